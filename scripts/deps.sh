@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages a build needs are present. Sourced by run.sh and
+# test.sh with the list of packages in $1. As root it installs what is missing;
+# otherwise it prints the exact install line and stops.
+beltrix_need_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+            echo "apt-get install failed" >&2; exit 1; }
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+BELTRIX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
+BELTRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev mtools dosfstools tmux)

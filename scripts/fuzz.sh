@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Real fuzzing with clang and libFuzzer: scripts/fuzz.sh TARGET [SECONDS]
+# TARGET is the name after fuzz_ (for example resfile, logfile, fatimage).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
+secs=${2:-60}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBELTRIX_FUZZ=ON \
+      -DBELTRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --target "fuzz_${target}"
+work=build-fuzz/corpus-${target}
+mkdir -p "$work"
+cp -n tests/fuzz/corpus/"${target}"/* "$work"/ 2>/dev/null || true
+exec build-fuzz/tests/"fuzz_${target}" -max_total_time="$secs" "$work"

@@ -1,0 +1,7 @@
+#include <cstdio>
+
+// Placeholder until the catalogue engine lands.
+int main() {
+    std::fputs("beltrix-log: not built yet\n", stderr);
+    return 1;
+}
