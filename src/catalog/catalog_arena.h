@@ -1,0 +1,46 @@
+// The memory of one catalogue: its entries, collections and notes are placed here one
+// after the other and released together when the catalogue goes. A catalogue never
+// changes once built, so nothing is freed piecemeal, and an entry costs its own bytes
+// and nothing for the allocator's bookkeeping.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class TCatalogArena {
+public:
+    TCatalogArena() = default;
+    TCatalogArena(const TCatalogArena&) = delete;
+    TCatalogArena& operator=(const TCatalogArena&) = delete;
+
+    // Room for Size bytes aligned to Align (a power of two, at most that of max_align_t).
+    // Throws std::bad_alloc when memory runs out.
+    void* Allocate(size_t Size, size_t Align);
+
+    // Builds a T in the arena. Its destructor never runs: only types whose destructor
+    // releases nothing belong here.
+    template <class T, class... Args>
+    T* New(Args&&... A) {
+        return ::new (Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(A)...);
+    }
+
+    // Bytes taken from the system for this arena, used or not.
+    size_t BytesReserved() const { return Reserved; }
+    // Bytes handed out (alignment gaps included).
+    size_t BytesUsed() const { return Used; }
+
+private:
+    static constexpr size_t FirstBlock = 4096;
+    static constexpr size_t LargestBlock = size_t(1) << 20;
+
+    std::vector<std::unique_ptr<std::byte[]>> Blocks;
+    std::byte* Next = nullptr;
+    std::byte* End = nullptr;
+    size_t NextBlockSize = FirstBlock;
+    size_t Reserved = 0;
+    size_t Used = 0;
+};

@@ -1,0 +1,51 @@
+// One catalogued disk: who the disk is and its whole entry tree.
+//
+// A TDiskLog comes from a scan of a drive (TDiskLog(Drive), drive_scan.cpp) or from a
+// log file (log_file.h). Its tree never changes afterwards; only LogName is set when
+// the catalogue is saved. Every entry, collection and note lives in the catalogue's
+// arena, so releasing the TDiskLog releases the whole tree at once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "catalog/catalog_arena.h"
+#include "catalog/fixed_text.h"
+#include "catalog/log_entry.h"
+#include "platform/streams.h"
+
+class TDiskLog : public TStreamable {
+public:
+    static const TStreamRec RDiskLog;
+
+    TFixedText<79> LogName;      // full path of the log file this catalogue belongs to
+    TFixedText<12> VolumeLabel;  // the label without its dot, or "NOLABEL"
+    TFixedText<2> Drive;         // letter and ":"
+    std::array<uint8_t, 4> Reserved{};
+    const TEntryCollection* Root = nullptr;  // none when the root has no entries
+
+    // An empty catalogue: texts empty, every position zero, no Root.
+    TDiskLog() = default;
+    // Scans the drive with the given letter: the whole tree, the volume label, and the
+    // proposed LogName (the label's first 8 characters + ".LOG" in the current
+    // directory).
+    explicit TDiskLog(char ADrive);
+    TDiskLog(const TDiskLog&) = delete;
+    TDiskLog& operator=(const TDiskLog&) = delete;
+
+    // Where the tree lives; builders of a catalogue place it here.
+    TCatalogArena& Arena() { return Storage; }
+    // Bytes the catalogue takes: this object and every block of its arena.
+    size_t MemoryUsed() const { return sizeof(*this) + Storage.BytesReserved(); }
+
+    const TStreamRec* StreamRec() const override { return &RDiskLog; }
+    // The signature, the 80, 13, 3 and 4 bytes of the head as they stand, then Root.
+    void Store(TStream& S) const override;
+
+private:
+    TCatalogArena Storage;
+};
+
+// Registers the catalogue's stream types: RDiskLog (4600) and RLogEntry (4601).
+void RegisterCatalogTypes();

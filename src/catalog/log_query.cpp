@@ -1,0 +1,54 @@
+#include "catalog/log_query.h"
+
+#include "catalog/name_match.h"
+#include "host/dos_types.h"
+
+int LogFindFirst(std::string_view Path, uint16_t AttrMask, TLogSearchRec& SearchRec, const TDiskLog& Disk) {
+    std::string P(Path.substr(0, 255));
+    UpcaseText(P);
+    if (P.size() >= 2 && P[1] == ':') P.erase(0, 2);
+    if (!P.empty() && P[0] == '\\') P.erase(0, 1);
+    const TEntryCollection* C = Disk.Root;
+    std::string_view Rest = P;
+    for (;;) {
+        if (C == nullptr) return ssPathNotFound;
+        const size_t Slash = Rest.find('\\');
+        if (Slash == std::string_view::npos) break;
+        const std::string_view Component = Rest.substr(0, Slash);
+        Rest.remove_prefix(Slash + 1);
+        const TLogEntry* Found = nullptr;
+        for (const TLogEntry& E : *C) {
+            if ((E.Attr & faDirectory) && E.Name.Text() == Component) {
+                Found = &E;
+                break;
+            }
+        }
+        if (Found == nullptr) return ssPathNotFound;
+        C = Found->SubDir;
+    }
+    SearchRec.Coll = C;
+    SearchRec.Index = 0;
+    SearchRec.AttrMask = AttrMask;
+    SearchRec.Mask = std::string(Rest.substr(0, 12));
+    return LogFindNext(SearchRec);
+}
+
+int LogFindNext(TLogSearchRec& SearchRec) {
+    const TEntryCollection* C = SearchRec.Coll;
+    if (C == nullptr) return ssNoMatch;
+    while (SearchRec.Index < C->Count()) {
+        const TLogEntry& E = *C->At(SearchRec.Index++);
+        if (EntryMatches(E, SearchRec)) {
+            SearchRec.Name = E.Name.Text();
+            SearchRec.Attr = E.Attr;
+            SearchRec.Time = E.Time;
+            SearchRec.Size = E.Size;
+            return ssFound;
+        }
+    }
+    return ssNoMatch;
+}
+
+bool EntryMatches(const TLogEntry& Entry, const TLogSearchRec& SearchRec) {
+    return (Entry.Attr & SearchRec.AttrMask) != 0 && MatchMask(Entry.Name.Text(), SearchRec.Mask);
+}
