@@ -1,0 +1,172 @@
+#include "host/dos_names.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/code_page.h"
+
+namespace {
+// Lower-case letters of code page 437 and their capitals.
+struct CasePair { uint8_t Lower, Upper; };
+constexpr CasePair kAccented[] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                  {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+
+// The short form of one character of a long name: its DOS capital in code page 437,
+// or none when the code page has no byte for it or DOS refuses it in a short name.
+bool ShortFormOf(char32_t cp, uint8_t& out) {
+    if (cp >= 'a' && cp <= 'z') cp -= 0x20;
+    auto b = UnicodeToCp437(cp);
+    if (!b) {
+        // Capitals outside the code page may still have a lower-case form in it
+        // (there is no such case in 437, but keep the rule general): give up.
+        return false;
+    }
+    out = DosUpcase(*b);
+    return IsShortNameChar(out);
+}
+
+std::string WithTail(const std::string& primary, const std::string& ext, unsigned n) {
+    const std::string tail = "~" + std::to_string(n);
+    std::string name = primary.substr(0, 8 - tail.size()) + tail;
+    if (!ext.empty()) name += "." + ext;
+    return name;
+}
+}  // namespace
+
+bool IsDosLower(uint8_t b) {
+    if (b >= 'a' && b <= 'z') return true;
+    for (auto p : kAccented)
+        if (p.Lower == b) return true;
+    return false;
+}
+
+uint8_t DosUpcase(uint8_t b) {
+    if (b >= 'a' && b <= 'z') return uint8_t(b - 0x20);
+    for (auto p : kAccented)
+        if (p.Lower == b) return p.Upper;
+    return b;
+}
+
+std::string DosUpcase(std::string_view Text) {
+    std::string out(Text);
+    for (auto& c : out) c = char(DosUpcase(uint8_t(c)));
+    return out;
+}
+
+bool IsShortNameChar(uint8_t b) {
+    if (b >= 0x80) return b != 0xE5 && b != 0xFF;  // E5 marks deleted entries, FF is blank
+    if (b >= 'A' && b <= 'Z') return true;
+    if (b >= '0' && b <= '9') return true;
+    switch (b) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
+    case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsValidShortName(std::string_view Name) {
+    const size_t dot = Name.find('.');
+    const std::string_view base = Name.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : Name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;
+    for (char c : base)
+        if (!IsShortNameChar(uint8_t(c))) return false;
+    for (char c : ext)
+        if (!IsShortNameChar(uint8_t(c))) return false;
+    return true;
+}
+
+TBasisName MakeBasisName(std::string_view HostName) {
+    // Each character to its short form, '_' where there is none; spaces dropped.
+    std::string chars;
+    TBasisName result;
+    for (size_t pos = 0; pos < HostName.size();) {
+        auto cp = DecodeUtf8(HostName, pos);
+        if (!cp) {  // a byte that is not UTF-8
+            ++pos;
+            chars += '_';
+            result.Lossy = true;
+            continue;
+        }
+        if (*cp == ' ') continue;
+        if (*cp == '.') { chars += '.'; continue; }
+        uint8_t b;
+        if (ShortFormOf(*cp, b)) {
+            chars += char(b);
+        } else {
+            chars += '_';
+            result.Lossy = true;
+        }
+    }
+    const size_t first = chars.find_first_not_of('.');
+    chars = first == std::string::npos ? std::string{} : chars.substr(first);
+    const size_t lastDot = chars.rfind('.');
+    for (char c : chars) {
+        if (c == '.' || result.Primary.size() == 8) break;
+        result.Primary += c;
+    }
+    if (lastDot != std::string::npos) {
+        for (size_t i = lastDot + 1; i < chars.size() && result.Ext.size() < 3; ++i) result.Ext += chars[i];
+    }
+    if (result.Primary.empty()) result.Primary = "_";
+    return result;
+}
+
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames) {
+    std::vector<std::string> alias(HostNames.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(HostNames.size() * 2);
+    enum class Kind { Exact, CaseOnly, Tail };
+    std::vector<Kind> kind(HostNames.size(), Kind::Tail);
+    std::vector<std::string> upper(HostNames.size());
+
+    for (size_t i = 0; i < HostNames.size(); ++i) {
+        auto cp = Utf8ToCp437(HostNames[i]);
+        if (!cp) continue;
+        if (IsValidShortName(*cp)) {
+            kind[i] = Kind::Exact;
+            alias[i] = *cp;
+            taken.insert(*cp);
+        } else {
+            std::string up = DosUpcase(*cp);
+            if (IsValidShortName(up)) {
+                kind[i] = Kind::CaseOnly;
+                upper[i] = std::move(up);
+            }
+        }
+    }
+    // Names that differ from a short name only by case keep it unless an exact name or
+    // an earlier name (byte order) already has it.
+    for (size_t i = 0; i < HostNames.size(); ++i) {
+        if (kind[i] != Kind::CaseOnly) continue;
+        if (taken.insert(upper[i]).second) alias[i] = upper[i];
+        else kind[i] = Kind::Tail;
+    }
+    // The rest get numeric tails, in byte order of their names.
+    std::unordered_map<std::string, unsigned> nextTail;
+    for (size_t i = 0; i < HostNames.size(); ++i) {
+        if (kind[i] != Kind::Tail) continue;
+        TBasisName basis;
+        if (!upper[i].empty()) {
+            const size_t dot = upper[i].find('.');
+            basis.Primary = upper[i].substr(0, dot);
+            if (dot != std::string::npos) basis.Ext = upper[i].substr(dot + 1);
+        } else {
+            basis = MakeBasisName(HostNames[i]);
+        }
+        unsigned& n = nextTail.try_emplace(basis.Primary + "." + basis.Ext, 1u).first->second;
+        for (; n <= 999999; ++n) {
+            std::string candidate = WithTail(basis.Primary, basis.Ext, n);
+            if (taken.insert(candidate).second) {
+                alias[i] = std::move(candidate);
+                ++n;
+                break;
+            }
+        }
+    }
+    return alias;
+}

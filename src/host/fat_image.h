@@ -1,0 +1,78 @@
+#pragma once
+// Read-only reader of FAT12, FAT16 and FAT32 volumes in a disk image or block device.
+//
+// Every read is bounds-checked against the image; every cluster chain is walked with a
+// step limit and range checks, so a damaged image (cut short, chains that loop or point
+// outside, a garbage boot sector) fails the operation and never hangs or reads outside.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the bytes of a volume come from.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Reads exactly Out.size() bytes at Offset; false on any failure or short read.
+    virtual bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) = 0;
+};
+
+std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath);
+std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes);
+
+struct TFatEntry {
+    std::string Name;           // "NAME.EXT" or "NAME"; a label as stored (11 characters at most)
+    uint8_t Attr = 0;
+    uint32_t Time = 0;          // packed modification date and time as stored
+    uint32_t Size = 0;          // as stored (callers may clamp)
+    uint32_t FirstCluster = 0;  // 0 for an empty file, or the root in ".."
+};
+
+class TFatImage {
+public:
+    enum class Kind { Fat12, Fat16, Fat32 };
+
+    // None when the boot sector does not describe a FAT volume that fits the rules.
+    // A first sector holding a partition table opens the first FAT partition.
+    static std::unique_ptr<TFatImage> Open(std::unique_ptr<TByteSource> Source);
+
+    Kind Type() const { return Type_; }
+    uint32_t ClusterCount() const { return ClusterCount_; }
+
+    // The entries of a directory in on-disk order, deleted and long-name entries left
+    // out, volume labels included. FirstCluster 0 is the root. None on damage.
+    std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
+    // The directory that the upper-case components name (empty: the root); none when a
+    // component is missing or not a directory.
+    std::optional<uint32_t> FindDirectory(const std::vector<std::string>& Components);
+    // The contents of a file, at most Size bytes; none on damage.
+    std::optional<std::vector<uint8_t>> ReadFile(uint32_t FirstCluster, uint32_t Size);
+    // The root's volume-label entry, trailing spaces removed; none when absent.
+    std::optional<std::string> VolumeLabel();
+
+private:
+    TFatImage() = default;
+    bool Init(std::unique_ptr<TByteSource> Source, uint64_t Base);
+    std::optional<uint32_t> NextCluster(uint32_t Cluster);
+    // Cluster numbers of a chain, at most MaxClusters; none when it breaks or loops.
+    std::optional<std::vector<uint32_t>> Chain(uint32_t First, uint32_t MaxClusters);
+    bool ReadCluster(uint32_t Cluster, uint8_t* Out);
+
+    std::unique_ptr<TByteSource> Source_;
+    uint64_t Base_ = 0;  // byte offset of the volume in the source
+    Kind Type_ = Kind::Fat12;
+    uint32_t BytesPerSector_ = 0;
+    uint32_t SectorsPerCluster_ = 0;
+    uint32_t BytesPerCluster_ = 0;
+    uint64_t FatOffset_ = 0;
+    uint32_t FatBytes_ = 0;
+    uint64_t RootOffset_ = 0;      // FAT12/16: the fixed root directory
+    uint32_t RootEntries_ = 0;
+    uint32_t RootCluster_ = 0;     // FAT32
+    uint64_t DataOffset_ = 0;
+    uint32_t ClusterCount_ = 0;
+    std::vector<uint8_t> Fat_;     // the first FAT, as far as the image holds it
+};

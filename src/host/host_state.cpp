@@ -1,0 +1,430 @@
+#include "host/host_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "host/code_page.h"
+#include "host/dos_names.h"
+#include "host/dos_types.h"
+#include "host/fat_image.h"
+
+namespace {
+// Listings kept for path resolution; beyond this many entries the cache starts afresh.
+constexpr size_t kMaxCachedEntries = 2'000'000;
+constexpr size_t kMaxImageDirs = 200'000;
+
+std::string DriveKey(char Drive, const std::string& Rel) { return std::string(1, Drive) + ":" + Rel; }
+
+
+// Whether the effective user may write an entry, judged from its mode bits.
+class TWriteAccess {
+public:
+    TWriteAccess() : Uid_(geteuid()) {
+        Groups_.push_back(getegid());
+        const int n = getgroups(0, nullptr);
+        if (n > 0) {
+            std::vector<gid_t> g(static_cast<size_t>(n));
+            const int got = getgroups(n, g.data());
+            if (got > 0) Groups_.insert(Groups_.end(), g.begin(), g.begin() + got);
+        }
+    }
+    bool Writable(const struct stat& st) const {
+        if (Uid_ == 0) return true;
+        if (st.st_uid == Uid_) return st.st_mode & S_IWUSR;
+        if (std::find(Groups_.begin(), Groups_.end(), st.st_gid) != Groups_.end()) return st.st_mode & S_IWGRP;
+        return st.st_mode & S_IWOTH;
+    }
+
+private:
+    uid_t Uid_;
+    std::vector<gid_t> Groups_;
+};
+
+uint8_t HostAttr(const struct stat& st, std::string_view Name, const TWriteAccess& Access, bool ReadOnlyFs) {
+    uint8_t attr = 0;
+    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
+    else attr |= faArchive;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) attr |= faSysFile;
+    if (!Name.empty() && Name[0] == '.') attr |= faHidden;
+    if (ReadOnlyFs || (!S_ISLNK(st.st_mode) && !Access.Writable(st))) attr |= faReadOnly;
+    return attr;
+}
+
+int OpenBeneathByComponents(int RootFd, std::string_view Rel, int Flags, mode_t Mode) {
+    int dir = dup(RootFd);
+    if (dir < 0) return -1;
+    size_t pos = 0;
+    while (true) {
+        const size_t slash = Rel.find('/', pos);
+        const std::string part(Rel.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos));
+        if (part == ".." || part == ".") { close(dir); errno = EXDEV; return -1; }
+        if (slash == std::string_view::npos) {
+            const int fd = openat(dir, part.c_str(), Flags | O_NOFOLLOW, Mode);
+            const int saved = errno;
+            close(dir);
+            errno = saved;
+            return fd;
+        }
+        const int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        close(dir);
+        if (next < 0) { errno = saved; return -1; }
+        dir = next;
+        pos = slash + 1;
+    }
+}
+}  // namespace
+
+std::string JoinHostPath(const std::string& Root, const std::string& Rel) {
+    if (Rel.empty()) return Root;
+    if (!Root.empty() && Root.back() == '/') return Root + Rel;
+    return Root + "/" + Rel;
+}
+
+int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t Mode) {
+    Flags |= O_CLOEXEC;
+    if (Rel.empty()) return open(Root.c_str(), Flags, Mode);
+    const int rootFd = open(Root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) return -1;
+    const std::string rel(Rel);
+    struct open_how how {};
+    how.flags = uint64_t(Flags);
+    how.mode = (Flags & (O_CREAT | O_TMPFILE)) ? Mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd = int(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) fd = OpenBeneathByComponents(rootFd, rel, Flags, Mode);
+    const int saved = errno;
+    close(rootFd);
+    errno = saved;
+    return fd;
+}
+
+std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath) {
+    char buf[256];
+    const ssize_t n = lgetxattr(HostPath.c_str(), "user.DOSATTRIB", buf, sizeof buf);
+    if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return std::nullopt;
+    unsigned value = 0;
+    bool any = false;
+    for (ssize_t i = 2; i < n && i < 10; ++i) {
+        const char c = buf[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else break;
+        value = value << 4 | unsigned(d);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return uint8_t(value & (faHidden | faSysFile | faArchive));
+}
+
+const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
+    auto it = ByName.find(std::string(UpperName));
+    return it == ByName.end() ? nullptr : &Entries[it->second];
+}
+
+THostState& THostState::Get() {
+    static THostState state;
+    return state;
+}
+
+THostState::THostState() {
+    const char* env = getenv("BELTRIX_DRIVES");
+    SetTable(env ? ParseDriveTable(env) : DefaultDriveTable());
+}
+
+void THostState::SetTable(std::vector<TDriveMapping> Table) {
+    std::sort(Table.begin(), Table.end(), [](auto& a, auto& b) { return a.Letter < b.Letter; });
+    Table_ = std::move(Table);
+    DirCache_.clear();
+    CachedEntries_ = 0;
+    for (auto& slot : Images_) slot = TImageSlot{};
+    for (auto& dir : CurDir) dir.clear();
+    CurrentDrive = 0;
+    // The working directory inside the drive that holds it, the deepest root winning.
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!ec) {
+        if (auto ref = HostToDosRef(cwd.string())) {
+            CurrentDrive = ref->Drive;
+            CurDir[size_t(ref->Drive - 'A')] = ref->Components;
+        }
+    }
+    if (CurrentDrive == 0 && !Table_.empty()) {
+        // The first hard-disk letter; a floppy only when there is nothing else.
+        auto it = std::find_if(Table_.begin(), Table_.end(), [](auto& m) { return m.Letter >= 'C'; });
+        CurrentDrive = it != Table_.end() ? it->Letter : Table_.front().Letter;
+    }
+}
+
+const TDriveMapping* THostState::Mapping(char Letter) const {
+    for (auto& m : Table_)
+        if (m.Letter == Letter) return &m;
+    return nullptr;
+}
+
+TDriveKind THostState::KindOf(char Letter) const {
+    const TDriveMapping* m = Mapping(Letter);
+    if (!m) return TDriveKind::Missing;
+    struct stat st;
+    if (stat(m->HostPath.c_str(), &st) != 0) return TDriveKind::Missing;
+    if (S_ISDIR(st.st_mode)) return TDriveKind::Directory;
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return TDriveKind::Image;
+    return TDriveKind::Missing;
+}
+
+std::optional<TDosPathRef> THostState::Parse(std::string_view Path) const {
+    TDosPathRef ref;
+    std::string_view rest = Path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const char l = char(DosUpcase(uint8_t(rest[0])));
+        if (l < 'A' || l > 'Z') return std::nullopt;
+        ref.Drive = l;
+        rest.remove_prefix(2);
+    } else {
+        ref.Drive = CurrentDrive;
+    }
+    if (ref.Drive < 'A' || ref.Drive > 'Z') return std::nullopt;
+    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
+    else ref.Components = CurDir[size_t(ref.Drive - 'A')];
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t end = rest.find_first_of("\\/", pos);
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view part = rest.substr(pos, end - pos);
+        if (part.empty() || part == ".") {
+        } else if (part == "..") {
+            if (!ref.Components.empty()) ref.Components.pop_back();
+        } else {
+            ref.Components.push_back(DosUpcase(part));
+        }
+        pos = end + 1;
+    }
+    return ref;
+}
+
+void THostState::Remember(const std::string& Key, std::shared_ptr<const TDirListing> Listing) {
+    if (CachedEntries_ + Listing->Entries.size() > kMaxCachedEntries) {
+        DirCache_.clear();
+        CachedEntries_ = 0;
+    }
+    auto [it, inserted] = DirCache_.try_emplace(Key);
+    if (!inserted) CachedEntries_ -= it->second->Entries.size();
+    CachedEntries_ += Listing->Entries.size();
+    it->second = std::move(Listing);
+}
+
+std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std::string& Rel, bool IsRoot) {
+    const TDriveMapping* m = Mapping(Drive);
+    if (!m) return nullptr;
+    const int fd = OpenBeneath(m->HostPath, Rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) return nullptr;
+    DIR* d = fdopendir(fd);
+    if (!d) { close(fd); return nullptr; }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    std::sort(names.begin(), names.end());
+
+    auto listing = std::make_shared<TDirListing>();
+    listing->IsRoot = IsRoot;
+    struct stat dirSt;
+    if (fstat(fd, &dirSt) != 0) { closedir(d); return nullptr; }
+    struct statvfs vfs;
+    const bool readOnlyFs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    const TWriteAccess access;
+    if (!IsRoot) {
+        struct stat parentSt;
+        if (fstatat(fd, "..", &parentSt, 0) != 0) parentSt = dirSt;
+        listing->Entries.push_back({".", {}, faDirectory, PackHostTime(dirSt.st_mtim.tv_sec), 0, 0});
+        listing->Entries.push_back({"..", {}, faDirectory, PackHostTime(parentSt.st_mtim.tv_sec), 0, 0});
+    }
+    const std::string hostDir = JoinHostPath(m->HostPath, Rel);
+    // xattrs are looked for only where the filesystem keeps them.
+    bool xattrs = true;
+    {
+        char probe[1];
+        if (lgetxattr(hostDir.c_str(), "user.DOSATTRIB", probe, 0) < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            xattrs = false;
+    }
+    std::vector<std::string> present;
+    present.reserve(names.size());
+    std::vector<TDirEntry> entries;
+    entries.reserve(names.size());
+    for (auto& name : names) {
+        struct stat st;
+        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+        TDirEntry e;
+        e.Attr = HostAttr(st, name, access, readOnlyFs);
+        if (xattrs) {
+            if (auto x = ReadDosAttribXattr(hostDir + "/" + name))
+                e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
+        }
+        e.Time = PackHostTime(st.st_mtim.tv_sec);
+        e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
+        e.HostName = name;
+        entries.push_back(std::move(e));
+        present.push_back(std::move(name));
+    }
+    closedir(d);
+    const std::vector<std::string> aliases = AssignShortNames(present);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (aliases[i].empty()) continue;
+        entries[i].Name = aliases[i];
+        listing->ByName.emplace(aliases[i], listing->Entries.size());
+        listing->Entries.push_back(std::move(entries[i]));
+    }
+    // A component may also be given by the host's own name, in any case.
+    for (size_t i = IsRoot ? 0 : 2; i < listing->Entries.size(); ++i)
+        listing->ByName.try_emplace(DosUpcase(Utf8ToCp437Lossy(listing->Entries[i].HostName)), i);
+    std::shared_ptr<const TDirListing> result = std::move(listing);
+    Remember(DriveKey(Drive, Rel), result);
+    return result;
+}
+
+std::shared_ptr<const TDirListing> THostState::CachedHostDir(char Drive, const std::string& Rel, bool IsRoot) {
+    auto it = DirCache_.find(DriveKey(Drive, Rel));
+    if (it != DirCache_.end()) return it->second;
+    return ListHostDir(Drive, Rel, IsRoot);
+}
+
+std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components, bool Fresh) {
+    std::string rel;
+    auto listing = Fresh ? ListHostDir(Drive, rel, true) : CachedHostDir(Drive, rel, true);
+    for (const auto& comp : Components) {
+        if (!listing) return std::nullopt;
+        const TDirEntry* e = listing->Find(comp);
+        if (!e && !Fresh) {  // the directory may have changed since it was read
+            listing = ListHostDir(Drive, rel, rel.empty());
+            if (!listing) return std::nullopt;
+            e = listing->Find(comp);
+        }
+        if (!e || !(e->Attr & faDirectory) || e->HostName.empty()) return std::nullopt;
+        rel = rel.empty() ? e->HostName : rel + "/" + e->HostName;
+        if (&comp != &Components.back())
+            listing = Fresh ? ListHostDir(Drive, rel, false) : CachedHostDir(Drive, rel, false);
+    }
+    return rel;
+}
+
+std::optional<TDosPathRef> THostState::HostToDosRef(std::string_view HostPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(fs::path(HostPath), ec), ec);
+    if (ec) return std::nullopt;
+    const TDriveMapping* best = nullptr;
+    fs::path bestRel;
+    size_t bestDepth = 0;
+    for (auto& m : Table_) {
+        if (KindOf(m.Letter) != TDriveKind::Directory) continue;
+        const fs::path root = fs::weakly_canonical(fs::path(m.HostPath), ec);
+        if (ec) continue;
+        const fs::path rel = target.lexically_relative(root);
+        if (rel.empty() || *rel.begin() == "..") continue;
+        const size_t depth = size_t(std::distance(root.begin(), root.end()));
+        if (!best || depth > bestDepth) {
+            best = &m;
+            bestRel = rel;
+            bestDepth = depth;
+        }
+    }
+    if (!best) return std::nullopt;
+    TDosPathRef ref;
+    ref.Drive = best->Letter;
+    std::string rel;
+    auto listing = CachedHostDir(ref.Drive, rel, true);
+    for (const auto& part : bestRel) {
+        const std::string name = part.string();
+        if (name == "." || name.empty()) continue;
+        const TDirEntry* found = nullptr;
+        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+            if (!listing) return std::nullopt;
+            for (auto& e : listing->Entries)
+                if (e.HostName == name) { found = &e; break; }
+            if (!found && attempt == 0) listing = ListHostDir(ref.Drive, rel, rel.empty());
+        }
+        if (!found) return std::nullopt;
+        ref.Components.push_back(found->Name);
+        rel = rel.empty() ? name : rel + "/" + name;
+        listing = (found->Attr & faDirectory) ? CachedHostDir(ref.Drive, rel, false) : nullptr;
+    }
+    return ref;
+}
+
+TFatImage* THostState::Image(char Drive, bool Revalidate) {
+    const TDriveMapping* m = Mapping(Drive);
+    if (!m) return nullptr;
+    TImageSlot& slot = Images_[size_t(Drive - 'A')];
+    struct stat st;
+    if (stat(m->HostPath.c_str(), &st) != 0) {
+        slot = TImageSlot{};
+        return nullptr;
+    }
+    const bool changed = !slot.Image || slot.Dev != st.st_dev || slot.Ino != st.st_ino ||
+                         slot.MTime != st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec ||
+                         slot.Size != st.st_size || (Revalidate && S_ISBLK(st.st_mode));
+    if (changed) {
+        slot = TImageSlot{};
+        auto source = OpenFileSource(m->HostPath);
+        if (!source) return nullptr;
+        slot.Image = TFatImage::Open(std::move(source));
+        slot.Dev = st.st_dev;
+        slot.Ino = st.st_ino;
+        slot.MTime = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        slot.Size = st.st_size;
+    }
+    return slot.Image.get();
+}
+
+std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const std::vector<std::string>& Components) {
+    TFatImage* image = Image(Drive, Components.empty());
+    if (!image) return nullptr;
+    TImageSlot& slot = Images_[size_t(Drive - 'A')];
+    std::string key;
+    for (auto& c : Components) key += (key.empty() ? "" : "\\") + c;
+    uint32_t cluster = 0;
+    if (!Components.empty()) {
+        auto it = slot.DirClusters.find(key);
+        if (it != slot.DirClusters.end()) {
+            cluster = it->second;
+        } else {
+            auto found = image->FindDirectory(Components);
+            if (!found) return nullptr;
+            cluster = *found;
+        }
+    }
+    auto entries = image->ReadDirectory(cluster);
+    if (!entries) return nullptr;
+    auto listing = std::make_shared<TDirListing>();
+    listing->IsRoot = Components.empty();
+    if (slot.DirClusters.size() > kMaxImageDirs) slot.DirClusters.clear();
+    for (auto& fe : *entries) {
+        TDirEntry e;
+        e.Name = (fe.Attr & faVolumeID) ? LabelAsEntryName(fe.Name) : fe.Name;
+        e.Attr = fe.Attr;
+        e.Time = fe.Time;
+        e.Size = ClampHostSize(fe.Size);
+        e.FirstCluster = fe.FirstCluster;
+        const bool special = (e.Attr & faVolumeID) || e.Name == "." || e.Name == "..";
+        if (!special) {
+            listing->ByName.try_emplace(e.Name, listing->Entries.size());
+            if ((e.Attr & faDirectory) && e.FirstCluster != 0)
+                slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
+        }
+        listing->Entries.push_back(std::move(e));
+    }
+    return listing;
+}

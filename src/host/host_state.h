@@ -1,0 +1,105 @@
+#pragma once
+// The emulated DOS state of the process (the drive table, the current drive and
+// directories) and the caches of directory listings that path resolution reads.
+// Internal to the host layer.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+#include "host/drives.h"
+
+class TFatImage;
+
+// One entry of a directory as the DOS side sees it.
+struct TDirEntry {
+    std::string Name;      // 8.3 name, code page 437 (the alias on a directory drive)
+    std::string HostName;  // the host's own name (directory drives), else empty
+    uint8_t Attr = 0;
+    uint32_t Time = 0;
+    uint32_t Size = 0;
+    uint32_t FirstCluster = 0;  // image drives
+};
+
+// A whole directory, read at once: entries in directory order ("." and ".." first but
+// in a root) and an index of the names a path component can take.
+struct TDirListing {
+    std::vector<TDirEntry> Entries;
+    std::unordered_map<std::string, size_t> ByName;  // upper-case name -> entry
+    bool IsRoot = false;
+    const TDirEntry* Find(std::string_view UpperName) const;
+};
+
+// A DOS path taken apart: the drive and the upper-case components below its root.
+struct TDosPathRef {
+    char Drive = 0;
+    std::vector<std::string> Components;
+};
+
+enum class TDriveKind { Missing, Directory, Image };
+
+class THostState {
+public:
+    static THostState& Get();
+
+    void SetTable(std::vector<TDriveMapping> Table);
+    const std::vector<TDriveMapping>& Table() const { return Table_; }
+    const TDriveMapping* Mapping(char Letter) const;
+    TDriveKind KindOf(char Letter) const;
+
+    char CurrentDrive = 0;
+    std::array<std::vector<std::string>, 26> CurDir;  // components below each root
+
+    // Splits a DOS path against the current drive and directory ("." and ".." done);
+    // none when it names no drive letter A..Z.
+    std::optional<TDosPathRef> Parse(std::string_view Path) const;
+
+    // Directory drives: the host path, relative to the drive's root ("" for the root,
+    // "a/b" below it), of the directory named by Components, every component a real
+    // directory (no link), found through the listings of the directories above it.
+    // Fresh reads every listing again instead of taking the cached one.
+    std::optional<std::string> ResolveHostDir(char Drive, const std::vector<std::string>& Components,
+                                              bool Fresh = false);
+    // Reads a directory of a directory drive afresh (also refreshing the cache).
+    std::shared_ptr<const TDirListing> ListHostDir(char Drive, const std::string& Rel, bool IsRoot);
+    // The DOS path of a host path inside a directory drive (the deepest root wins).
+    std::optional<TDosPathRef> HostToDosRef(std::string_view HostPath);
+
+    // Image drives: the open image, reopened when the image file changed (and, for a
+    // block device, whenever Revalidate asks, as a new medium may be in).
+    TFatImage* Image(char Drive, bool Revalidate = false);
+    std::shared_ptr<const TDirListing> ListImageDir(char Drive, const std::vector<std::string>& Components);
+
+private:
+    THostState();
+    std::shared_ptr<const TDirListing> CachedHostDir(char Drive, const std::string& Rel, bool IsRoot);
+    void Remember(const std::string& Key, std::shared_ptr<const TDirListing> Listing);
+
+    std::vector<TDriveMapping> Table_;
+    std::unordered_map<std::string, std::shared_ptr<const TDirListing>> DirCache_;
+    size_t CachedEntries_ = 0;
+    struct TImageSlot {
+        std::unique_ptr<TFatImage> Image;
+        dev_t Dev = 0;
+        ino_t Ino = 0;
+        int64_t MTime = 0;
+        int64_t Size = 0;
+        std::unordered_map<std::string, uint32_t> DirClusters;  // "A\B" -> first cluster
+    };
+    std::array<TImageSlot, 26> Images_;
+};
+
+std::vector<TDriveMapping> DefaultDriveTable();
+std::string JoinHostPath(const std::string& Root, const std::string& Rel);
+
+// The hidden, system and archive bits kept in user.DOSATTRIB ("0x22"), if any.
+std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath);
+
+// Opens Rel (components separated by "/") below the directory Root without following
+// any symbolic link and without leaving Root. -1 with errno on failure.
+int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t Mode = 0);

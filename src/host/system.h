@@ -1,0 +1,33 @@
+#pragma once
+// The other services of the host: the program's own path, the environment, the time
+// of day, free memory and the shell.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Host path of the running executable (/proc/self/exe), or empty.
+std::string ProgramPath();
+// The program path without its extension ("/usr/bin/beltrix" for /usr/bin/beltrix, or
+// for beltrix.exe); the resource and configuration files are this plus ".tvr"/".cfg".
+// Falls back to a search of "beltrix" in the working directory and along PATH.
+std::string GetExeBase();
+
+// The variable's value, or empty.
+std::string GetEnv(std::string_view Name);
+
+struct TTimeOfDay {
+    uint16_t Hour = 0, Minute = 0, Second = 0, Hundredths = 0;
+};
+TTimeOfDay GetTime();  // local time
+
+// Bytes of memory still available to the program: MemAvailable of the system, bounded
+// by the address-space and data limits of the process and its cgroup's limit.
+int64_t MemAvail();
+// True when MemAvail is below the safety reserve (LowMemoryReserve bytes).
+constexpr int64_t LowMemoryReserve = 16 * 1024 * 1024;
+bool LowMemory();
+
+// The command interpreter: COMSPEC, else SHELL, else /bin/sh.
+std::string ShellCommand();
+// Runs the shell (with the terminal as it is) and waits for it; its exit status or -1.
+int RunShell();
