@@ -85,12 +85,13 @@ TFileListing ReadFileListing(std::string_view WildCard) {
     // Directories are listed whatever the mask, so the user can always move on.
     const std::string AllFiles = Dir + "*.*";
     std::unique_ptr<TSearchItem> Parent;
-    for (int St = FindFirst(AllFiles, faDirectory, S); St == ssFound; St = FindNext(S)) {
+    const int First = FindFirst(AllFiles, faDirectory, S);
+    for (int St = First; St == ssFound; St = FindNext(S)) {
         if (!(S.Attr & faDirectory)) continue;
         if (S.Name == "..") Parent = ItemOf(S);
         else if (!S.Name.empty() && S.Name[0] != '.') Add(ItemOf(S));
     }
-    if (!IsRootDir(Dir)) {
+    if (First == ssFound && !IsRootDir(Dir)) {
         // A directory whose ".." the search did not return still offers the way up.
         if (!Parent) Parent = std::make_unique<TSearchItem>("..", faDirectory, 0x210000u, 0);
         Add(std::move(Parent));
@@ -129,7 +130,14 @@ bool ValidFileName(std::string_view FullName) {
 }
 
 std::string CompleteFileName(std::string_view Typed, std::string_view Directory, std::string_view WildCard) {
-    std::string S = IsRelativePath(Typed) ? FExpand(std::string(Directory) + std::string(Typed)) : FExpand(Typed);
+    std::string Path = IsRelativePath(Typed) ? std::string(Directory) + std::string(Typed) : std::string(Typed);
+    std::string S = FExpand(Path);
+    TPathParts W = FSplit(WildCard);
+    if (Path.empty() || Path.back() == '\\' || Path.back() == '/' || Path.back() == ':') {
+        // Only a directory: list it with the mask in force.
+        if (S.back() != '\\') S += '\\';
+        return S + W.Name + W.Ext;
+    }
     TPathParts P = FSplit(S);
     if (P.Ext == ".") {
         // "NAME." is DOS for "no extension": nothing is borrowed from the mask.
@@ -137,7 +145,6 @@ std::string CompleteFileName(std::string_view Typed, std::string_view Directory,
         return S;
     }
     if ((P.Name.empty() || P.Ext.empty()) && !IsDirectoryName(S)) {
-        TPathParts W = FSplit(WildCard);
         if (P.Name.empty() && P.Ext.empty()) {
             S = P.Dir + W.Name + W.Ext;
         } else if (P.Name.empty()) {
