@@ -69,7 +69,9 @@ TEST_F(DriveScan, InvariantsOfAScannedCatalogue) {
         EXPECT_GT(C.Count(), 0) << P;
         EXPECT_NE(E.Name.Text()[0], '.') << P;
         EXPECT_FALSE(E.HasNote()) << P;
-        if (E.SubDir) EXPECT_TRUE(E.Attr & faDirectory) << P;
+        if (E.SubDir) {
+            EXPECT_TRUE(E.Attr & faDirectory) << P;
+        }
         if (E.Attr & faHidden) SawHidden = true;
     });
     EXPECT_EQ(Count, 9);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "catalog_fixture.h"
+#include "log_bytes.h"
+#include "scan_fixture.h"
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+// Runs beltrix-log with the drive table of the test and the given working directory.
+class BeltrixLogCli : public TempDrives {
+protected:
+    std::string Drives;
+    std::filesystem::path WorkDir;
+
+    TRun Run(const std::string& Args) {
+        const auto ErrFile = Top / "stderr.txt";
+        const std::string Cmd = "cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " +
+                                Args + " 2>'" + ErrFile.string() + "'";
+        TRun R;
+        FILE* P = ::popen(Cmd.c_str(), "r");
+        std::array<char, 4096> Buf;
+        size_t N;
+        while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Out.append(Buf.data(), N);
+        const int W = ::pclose(P);
+        R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
+        std::ifstream E(ErrFile);
+        R.Err.assign(std::istreambuf_iterator<char>(E), {});
+        return R;
+    }
+
+    void SetUp() override {
+        TempDrives::SetUp();
+        MakeFile("d/readme.txt", 6);
+        MakeFile("d/sub/inner.dat", 2);
+        WorkDir = MakeDir("c/logs");
+        Drives = "C=" + (Top / "c").string() + ";D=" + (Top / "d").string();
+    }
+
+    std::vector<uint8_t> Bytes(const std::filesystem::path& P) {
+        std::ifstream In(P, std::ios::binary);
+        return {std::istreambuf_iterator<char>(In), {}};
+    }
+};
+
+TEST_F(BeltrixLogCli, ScanThenList) {
+    const TRun Scan = Run("scan D disk.log");
+    ASSERT_EQ(Scan.Status, 0) << Scan.Err;
+    EXPECT_EQ(Scan.Err, "");
+    // The log names itself by its DOS path, as the program would have saved it.
+    auto D = ReadBytes(Bytes(WorkDir / "disk.log"));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->LogName.Text(), "C:\\LOGS\\DISK.LOG");
+
+    const TRun L = Run("list disk.log");
+    ASSERT_EQ(L.Status, 0) << L.Err;
+    std::vector<std::string> Lines;
+    for (size_t S = 0, E; (E = L.Out.find('\n', S)) != std::string::npos; S = E + 1) Lines.push_back(L.Out.substr(S, E - S));
+    ASSERT_EQ(Lines.size(), 4u);
+    EXPECT_EQ(Lines[0], "NOLABEL\tD:\tC:\\LOGS\\DISK.LOG");
+    const std::string Pattern = "\t20\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t[0-9]{2}:[0-9]{2}:[0-9]{2}\t";
+    EXPECT_THAT(Lines[1], ::testing::MatchesRegex("D:\\\\README\\.TXT" + Pattern + "6"));
+    EXPECT_THAT(Lines[2], ::testing::StartsWith("D:\\SUB\t10\t"));
+    EXPECT_THAT(Lines[3], ::testing::MatchesRegex("D:\\\\SUB\\\\INNER\\.DAT" + Pattern + "2"));
+}
+
+TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
+    const auto File = Top / "noted.log";
+    std::ofstream(File, std::ios::binary).write(
+        reinterpret_cast<const char*>(TLogBytes()
+                                          .Head("A:\\FLOPPY.LOG", "FLOPPY", "A:")
+                                          .Collection(1)
+                                          .Item("GAME.EXE", 0x21, (uint32_t(0x2B4A) << 16) | 0x6C21, 1000, "best one")
+                                          .None()
+                                          .B.data()),
+        137 + 8 + 27 + 8);
+    const TRun L = Run("list '" + File.string() + "'");
+    ASSERT_EQ(L.Status, 0) << L.Err;
+    // 0x2B4A: 2001-10-10; 0x6C21: 13:33:02.
+    EXPECT_EQ(L.Out, "FLOPPY\tA:\tA:\\FLOPPY.LOG\nA:\\GAME.EXE\t21\t2001-10-10\t13:33:02\t1000\tbest one\n");
+}
+
+TEST_F(BeltrixLogCli, ExistingFileNeedsForce) {
+    std::ofstream(WorkDir / "keep.log") << "precious";
+    const TRun R = Run("scan D: keep.log");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_NE(R.Err.find("exists"), std::string::npos) << R.Err;
+    EXPECT_EQ(Bytes(WorkDir / "keep.log").size(), 8u);
+    EXPECT_EQ(Run("scan --force D: keep.log").Status, 0);
+    EXPECT_TRUE(ReadBytes(Bytes(WorkDir / "keep.log")));
+}
+
+TEST_F(BeltrixLogCli, OutsideTheDrivesTheHostPathIsTheName) {
+    const auto Outside = std::filesystem::temp_directory_path() / ("beltrix-cli-" + std::to_string(::getpid()) + ".log");
+    ASSERT_EQ(Run("scan d: '" + Outside.string() + "'").Status, 0);
+    auto D = ReadBytes(Bytes(Outside));
+    std::filesystem::remove(Outside);
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->LogName.Text(), Outside.string().substr(0, 79));
+}
+
+TEST_F(BeltrixLogCli, ErrorsAndUsage) {
+    std::ofstream(WorkDir / "text.log") << "just some text";
+    auto Damaged = StoreBytes(*MakeDisk({File("A")}));
+    Damaged.resize(Damaged.size() - 1);
+    std::ofstream(WorkDir / "cut.log", std::ios::binary).write(reinterpret_cast<const char*>(Damaged.data()), long(Damaged.size()));
+    std::ofstream(WorkDir / "empty.log");
+    struct Case { const char* Args; int Status; const char* Says; };
+    const Case Cases[] = {
+        {"list missing.log", 1, "missing.log: cannot open"},
+        {"list text.log", 1, "text.log: not a log file"},
+        {"list empty.log", 1, "empty.log: not a log file"},
+        {"list cut.log", 1, "cut.log: damaged log file"},
+        {"scan Q x.log", 1, "unknown drive Q:"},
+        {"scan D: /nonexistent-dir/x.log", 1, "cannot create"},
+        {"", 2, "no command"},
+        {"frob", 2, "unknown command"},
+        {"list", 2, "one file name"},
+        {"scan D:", 2, "a drive and a file name"},
+        {"scan DD: x.log", 2, "not a drive letter"},
+        {"list --bogus x.log", 2, "unknown option"},
+    };
+    for (const Case& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Status, C.Status) << C.Args;
+        EXPECT_NE(R.Err.find(C.Says), std::string::npos) << C.Args << ": " << R.Err;
+        EXPECT_EQ(R.Out, "") << C.Args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkDir / "x.log"));
+}
+
+TEST_F(BeltrixLogCli, HelpDescribesBothCommands) {
+    const TRun R = Run("--help");
+    EXPECT_EQ(R.Status, 0);
+    for (const char* Word : {"scan", "list", "--force", "BELTRIX_DRIVES", "Exit status"})
+        EXPECT_NE(R.Out.find(Word), std::string::npos) << Word;
+}
+
+}  // namespace
