@@ -64,7 +64,9 @@ std::string FSearch(std::string_view Name, std::string_view List) {
         return PathExists(candidate, &dir) && !dir;
     };
     if (Name.empty()) return {};
-    if (hit(std::string(Name))) return std::string(Name);
+    // The name as given is a DOS name against the current drive and directory, unless
+    // it is an absolute host path.
+    if (hit(Name[0] == '/' ? std::string(Name) : FExpand(Name))) return std::string(Name);
     size_t pos = 0;
     while (pos < List.size()) {
         size_t end = List.find(';', pos);

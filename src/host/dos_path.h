@@ -15,8 +15,8 @@ struct TPathParts {
 };
 TPathParts FSplit(std::string_view Path);
 
-// The first hit for Name: as given (against the current directory), then in each
-// directory of List (separated by ";", a "\" or "/" added where missing). A hit must
+// The first hit for Name: as given (a DOS name against the current drive and
+// directory, or an absolute host path), then in each directory of List (separated by ";", a "\" or "/" added where missing). A hit must
 // exist and be neither a directory nor a volume label. Directories are DOS paths or
 // host paths (see dos_file.h). Empty when there is none.
 std::string FSearch(std::string_view Name, std::string_view List);

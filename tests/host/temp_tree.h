@@ -1,5 +1,6 @@
 #pragma once
 // A temporary folder for host tests, removed with everything in it at the end.
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "host/dos_path.h"
+#include "host/drives.h"
+#include "temp_tree.h"
+
+namespace {
+class Drives : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResetDriveTable();
+        chdir(Saved.c_str());
+    }
+    std::string Saved = std::filesystem::current_path().string();
+    TTempTree T;
+};
+
+TEST(DriveTableSyntax, ParsesLettersPathsAndSkipsBadEntries) {
+    const auto table = ParseDriveTable("d=/srv/disk1.img;C=/home/ann/;junk;1=/x;E=;C=/home/bob; F=/dev/fd0");
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].Letter, 'C');
+    EXPECT_EQ(table[0].HostPath, "/home/bob");
+    EXPECT_EQ(table[1].Letter, 'D');
+    EXPECT_EQ(table[1].HostPath, "/srv/disk1.img");
+    EXPECT_EQ(table[2].Letter, 'F');
+    const auto relative = ParseDriveTable("C=rel/dir");
+    ASSERT_EQ(relative.size(), 1u);
+    EXPECT_EQ(relative[0].HostPath, (std::filesystem::current_path() / "rel/dir").string());
+}
+
+TEST_F(Drives, ProbeCountsMappedTargetsThatExistAndReadableFloppies) {
+    T.Dir("c");
+    T.File("floppy.img", std::string(1024, '\0'));
+    T.File("empty.img");
+    SetDriveTable("A=" + T.Path("floppy.img") + ";B=" + T.Path("empty.img") + ";C=" + T.Path("c") +
+                  ";D=" + T.Path("missing"));
+    EXPECT_TRUE(DriveExists('A'));
+    EXPECT_FALSE(DriveExists('B'));  // no sector to read
+    EXPECT_TRUE(DriveExists('C'));
+    EXPECT_FALSE(DriveExists('D'));
+    EXPECT_FALSE(DriveExists('E'));
+    EXPECT_EQ(GetCurrentDrive(), 'C');
+}
+
+TEST_F(Drives, RedirectionListNamesEveryMappedDriveFromD) {
+    T.Dir("c");
+    T.Dir("d");
+    T.Dir("f");
+    SetDriveTable("C=" + T.Path("c") + ";D=" + T.Path("d") + ";F=" + T.Path("f"));
+    std::string local, net;
+    ASSERT_TRUE(GetRedirectionEntry(0, local, net));
+    EXPECT_EQ(local, "D:");
+    EXPECT_EQ(net, "\\\\" + T.Path("d"));
+    ASSERT_TRUE(GetRedirectionEntry(1, local, net));
+    EXPECT_EQ(local, "F:");
+    EXPECT_FALSE(GetRedirectionEntry(2, local, net));
+    EXPECT_FALSE(GetRedirectionEntry(-1, local, net));
+}
+
+TEST_F(Drives, CurrentDirectoryStartsAtTheWorkingDirectoryAndFollowsChanges) {
+    T.Dir("c/Work Dir/sub");
+    T.Dir("d");
+    chdir(T.Path("c/Work Dir").c_str());
+    SetDriveTable("C=" + T.Path("c") + ";D=" + T.Path("d"));
+    EXPECT_EQ(GetCurDir(), "C:\\WORKDI~1");
+    EXPECT_EQ(GetCurDir('D'), "D:\\");
+    EXPECT_TRUE(SetCurDir("SUB"));
+    EXPECT_EQ(GetCurDir(), "C:\\WORKDI~1\\SUB");
+    EXPECT_EQ(std::filesystem::current_path(), T.Path("c/Work Dir/sub"));
+    EXPECT_FALSE(SetCurDir("C:\\NOSUCH"));
+    EXPECT_EQ(GetCurDir(), "C:\\WORKDI~1\\SUB");
+    EXPECT_TRUE(SetCurDir("D:\\"));
+    EXPECT_EQ(GetCurrentDrive(), 'D');
+    EXPECT_EQ(GetCurDir('C'), "C:\\WORKDI~1\\SUB");
+    EXPECT_FALSE(SetCurrentDrive('Q'));
+    EXPECT_TRUE(SetCurrentDrive('c'));
+    EXPECT_EQ(GetCurDir(), "C:\\WORKDI~1\\SUB");
+}
+
+TEST_F(Drives, WithoutTheWorkingDirectoryTheFirstDriveRootIsCurrent) {
+    T.Dir("d");
+    T.Dir("e");
+    chdir("/");
+    SetDriveTable("E=" + T.Path("e") + ";D=" + T.Path("d"));
+    EXPECT_EQ(GetCurDir(), "D:\\");
+}
+
+TEST_F(Drives, FullPathIsUpperCaseAgainstTheCurrentDriveAndDirectory) {
+    T.Dir("c/dos/sub");
+    SetDriveTable("C=" + T.Path("c") + ";D=" + T.Path("c"));
+    ASSERT_TRUE(SetCurDir("C:\\DOS"));
+    struct Case {
+        const char* In;
+        const char* Out;
+    };
+    for (const Case& c : {Case{"nolabel.log", "C:\\DOS\\NOLABEL.LOG"}, Case{"sub\\x.log", "C:\\DOS\\SUB\\X.LOG"},
+                          Case{"..\\a.log", "C:\\A.LOG"}, Case{"\\..\\..\\a.log", "C:\\A.LOG"},
+                          Case{"d:x.log", "D:\\X.LOG"}, Case{"d:\\top\\.\\x.log", "D:\\TOP\\X.LOG"},
+                          Case{"C:\\", "C:\\"}, Case{"c:", "C:\\DOS"}, Case{"C:\\DOS\\SUB\\", "C:\\DOS\\SUB"},
+                          Case{"C:/dos//sub", "C:\\DOS\\SUB"}})
+        EXPECT_EQ(FExpand(c.In), c.Out) << c.In;
+}
+
+TEST(SplitPath, DirectoryWithItsBackslashNameAndExtensionWithItsDot) {
+    struct Case {
+        const char* In;
+        const char* Dir;
+        const char* Name;
+        const char* Ext;
+    };
+    for (const Case& c : {Case{"C:\\UTIL\\BELTRIX.EXE", "C:\\UTIL\\", "BELTRIX", ".EXE"},
+                          Case{"C:\\README", "C:\\", "README", ""}, Case{"A:X.Y", "A:", "X", ".Y"},
+                          Case{"NAME.", "", "NAME", "."}, Case{"C:\\A.B\\C", "C:\\A.B\\", "C", ""},
+                          Case{"/usr/bin/beltrix", "/usr/bin/", "beltrix", ""}}) {
+        const TPathParts p = FSplit(c.In);
+        EXPECT_EQ(p.Dir, c.Dir) << c.In;
+        EXPECT_EQ(p.Name, c.Name) << c.In;
+        EXPECT_EQ(p.Ext, c.Ext) << c.In;
+    }
+}
+
+TEST_F(Drives, SearchAlongAPathListTakesTheCurrentDirectoryFirst) {
+    T.Dir("c/bin1");
+    T.Dir("c/bin2");
+    T.Dir("c/bin2/beltrix.exe");  // a directory does not count
+    T.File("c/bin1/beltrix.exe");
+    T.File("c/bin2/tool.exe");
+    SetDriveTable("C=" + T.Path("c"));
+    EXPECT_EQ(FSearch("BELTRIX.EXE", "C:\\BIN2;C:\\BIN1"), "C:\\BIN1\\BELTRIX.EXE");
+    EXPECT_EQ(FSearch("TOOL.EXE", "C:\\BIN1;C:\\BIN2\\"), "C:\\BIN2\\TOOL.EXE");
+    EXPECT_EQ(FSearch("tool.exe", T.Path("c/bin2")), T.Path("c/bin2") + "/tool.exe");  // a host list
+    ASSERT_TRUE(SetCurDir("C:\\BIN2"));
+    EXPECT_EQ(FSearch("TOOL.EXE", "C:\\BIN1"), "TOOL.EXE");
+    EXPECT_EQ(FSearch("NONE.EXE", "C:\\BIN1;C:\\BIN2"), "");
+}
+}  // namespace
