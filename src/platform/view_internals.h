@@ -1,0 +1,35 @@
+// Framework-internal hooks shared by the view, group and program code. Not for views.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class TView;
+
+namespace ViewInternals {
+
+// A link to a peer view read from a stream, resolved once its group is loaded.
+struct TPeerFixup {
+    uint16_t Index;  // 1 + insertion index in the group
+    std::function<void(TView*)> Fix;
+};
+
+// Views destroyed while an event is being handled are deleted when it has been.
+void EnterDispatch();
+void LeaveDispatch();
+struct TDispatchScope {
+    TDispatchScope() { EnterDispatch(); }
+    ~TDispatchScope() { LeaveDispatch(); }
+    TDispatchScope(const TDispatchScope&) = delete;
+    TDispatchScope& operator=(const TDispatchScope&) = delete;
+};
+
+void PushFixups(std::vector<TPeerFixup>* Fixups);
+void PopFixups();
+
+// True once after a view asked for another idle pass.
+bool TakeIdleRequest();
+// The command set of a program just started.
+void ResetCommands();
+
+}  // namespace ViewInternals
