@@ -1,0 +1,11 @@
+#include "app/app_status_line.h"
+
+#include "app/resources.h"
+#include "platform/stream_types.h"
+
+const TStreamRec TAppStatusLine::RAppStatusLine =
+    MakeStreamRec<TAppStatusLine>(StreamType::AppStatusLine, "TAppStatusLine");
+
+std::string TAppStatusLine::Hint(uint16_t AHelpCtx) {
+    return GetString(AHelpCtx);
+}

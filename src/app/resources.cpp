@@ -1,0 +1,38 @@
+#include "app/resources.h"
+
+#include "app/app_status_line.h"
+#include "app/fatal_exit.h"
+#include "app/res_buf_stream.h"
+#include "platform/collections.h"
+#include "platform/dialog.h"
+#include "platform/menus.h"
+#include "platform/status_line.h"
+#include "platform/view.h"
+
+// The list reads from the file's stream, so it is declared after the file and goes first.
+std::unique_ptr<TResourceFile> ResFile;
+std::unique_ptr<TStringList> Strings;
+
+void RegisterResourceTypes() {
+    RegisterObjects();
+    RegisterViews();
+    RegisterMenus();
+    RegisterDialogs();
+    RegisterStatusLine();
+    RegisterType(TAppStatusLine::RAppStatusLine);
+    RegisterType(TStringList::RStringList);
+}
+
+void OpenResources(std::string_view FileName) {
+    auto Stream = std::make_unique<TResBufStream>(FileName, StreamMode::OpenRead, 4096);
+    if (Stream->Status != stOk) FatalExit("Unable to open resource file.");
+    Strings.reset();
+    ResFile = std::make_unique<TResourceFile>(std::move(Stream));
+    RegisterResourceTypes();
+    Strings = ResFile->GetAs<TStringList>("Strings");
+    if (!Strings) FatalExit("Unable to read resources from resource file.");
+}
+
+std::string GetString(uint16_t Key) {
+    return Strings ? Strings->Get(Key) : std::string();
+}

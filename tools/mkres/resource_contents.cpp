@@ -1,0 +1,194 @@
+#include "resource_contents.h"
+
+#include <utility>
+
+#include "app/commands.h"
+#include "app/resources.h"
+#include "help_contexts.h"
+#include "platform/button.h"
+#include "platform/cluster.h"
+#include "platform/input_line.h"
+#include "platform/label.h"
+#include "platform/resource_file.h"
+#include "platform/static_text.h"
+#include "prefs/display_settings.h"
+
+#ifndef BELTRIX_VERSION
+#define BELTRIX_VERSION "1.0"
+#endif
+
+std::unique_ptr<TMenuBar> MakeMainMenu() {
+    auto Menu = NewMenu(
+        TSubMenu("~F~ile", kbAltF, hcFileMenu)
+            + NewItem("~L~og Disk...", "F2", kbF2, cmLogDisk, hcLogDisk)
+            + NewItem("Lo~a~d Log...", "F3", kbF3, cmLoadLog, hcLoadLog)
+            + NewItem("~S~earch...", "F7", kbF7, cmSearch, hcSearch)
+            + NewLine()
+            + NewItem("~D~OS Shell", "", kbNoKey, cmShell, hcDosShell)
+            + NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcExit),
+        TSubMenu("~W~indow", kbAltW, hcWindowMenu)
+            + NewItem("~T~ile", "", kbNoKey, cmTile, hcTile)
+            + NewItem("C~a~scade", "", kbNoKey, cmCascade, hcCascade)
+            + NewItem("Close A~l~l", "", kbNoKey, cmCloseAll, hcCloseAll)
+            + NewLine()
+            + NewItem("~Z~oom", "F5", kbF5, cmZoom, hcZoom)
+            + NewItem("~N~ext", "F6", kbF6, cmNext, hcNextWindow)
+            + NewItem("~P~revious", "Shift+F6", kbShiftF6, cmPrev, hcPrevWindow)
+            + NewItem("~C~lose", "Alt+F3", kbAltF3, cmClose, hcCloseWindow),
+        TSubMenu("~O~ptions", kbAltO, hcOptionsMenu)
+            + NewItem("~D~isplay Preferences...", "", kbNoKey, cmDisplayPrefs, hcDisplayPrefs)
+            + NewItem("~C~olours...", "", kbNoKey, cmColors, hcColors)
+            + NewItem("Screen ~L~ines", "", kbNoKey, cmScreenLines, hcScreenLines)
+            + NewLine()
+            + NewItem("~S~ave Configuration", "", kbNoKey, cmSaveConfig, hcSaveConfig),
+        TSubMenu("~H~elp", kbAltH, hcHelpMenu)
+            + NewItem("~A~bout...", "", kbNoKey, cmAbout, hcAbout));
+    auto Bar = std::make_unique<TMenuBar>(TRect(0, 0, 80, 1), std::move(Menu));
+    Bar->GrowMode = gfGrowHiX;
+    return Bar;
+}
+
+std::unique_ptr<TAppStatusLine> MakeStatusLine() {
+    // While a menu or a dialog of the resource file has the focus, the hint of its
+    // item takes the whole line.
+    std::vector<TStatusDef> Defs;
+    Defs.emplace_back(hcMenuFirst, hcDialogLast);
+    Defs.push_back(TStatusDef(0, 0xFFFF)
+                   + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit}
+                   + TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk}
+                   + TStatusItem{"~F3~ Load Log", kbF3, cmLoadLog}
+                   + TStatusItem{"~F10~ Menu", kbF10, cmMenu}
+                   + TStatusItem{"", kbAltF3, cmClose}
+                   + TStatusItem{"", kbF5, cmZoom}
+                   + TStatusItem{"", kbCtrlF5, cmResize}
+                   + TStatusItem{"", kbF6, cmNext}
+                   + TStatusItem{"", kbShiftF6, cmPrev});
+    auto Line = std::make_unique<TAppStatusLine>(TRect(0, 24, 80, 25), std::move(Defs));
+    Line->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+    return Line;
+}
+
+std::unique_ptr<TStrListMaker> MakeStrings() {
+    auto S = std::make_unique<TStrListMaker>();
+    S->Put(sNoFiles, "No files to show");
+    S->Put(sWorkingTitle, "Working");
+    S->Put(sNoDrives, "No drive can be listed.");
+    S->Put(sCannotCreateCfg, "Unable to write the configuration file (status %d).");
+    S->Put(sBadCfgSignature, "The configuration file is not one of this program.");
+    // At most 41 characters once "%s" is a drive such as "A:".
+    S->Put(sReadingDrive, "Reading drive %s...");
+
+    S->Put(hcFileMenu, "Catalogue drives, open logs and search them");
+    S->Put(hcLogDisk, "Read the whole tree of a drive and save it as a log file");
+    S->Put(hcLoadLog, "Open a saved log file in a browser window");
+    S->Put(hcSearch, "Find files by name in many log files at once");
+    S->Put(hcDosShell, "Run a command shell; type EXIT to return");
+    S->Put(hcExit, "Leave the program");
+    S->Put(hcWindowMenu, "Arrange, switch and close windows");
+    S->Put(hcTile, "Arrange the windows side by side");
+    S->Put(hcCascade, "Stack the windows one behind the other");
+    S->Put(hcCloseAll, "Close every browser window");
+    S->Put(hcZoom, "Enlarge the window to the whole desktop, or back");
+    S->Put(hcNextWindow, "Bring the next window to the front");
+    S->Put(hcPrevWindow, "Bring the previous window to the front");
+    S->Put(hcCloseWindow, "Close the window in front");
+    S->Put(hcOptionsMenu, "Display preferences, colours, screen lines, configuration");
+    S->Put(hcDisplayPrefs, "Choose which files the lists show, their order and columns");
+    S->Put(hcColors, "Preview and load a palette file");
+    S->Put(hcScreenLines, "Switch between 25 lines and 43/50 lines");
+    S->Put(hcSaveConfig, "Save preferences, palette and screen mode beside the program");
+    S->Put(hcHelpMenu, "About this program");
+    S->Put(hcAbout, "Program name and version");
+
+    S->Put(hcPrefMask, "Names of the files the lists show, such as *.* or *.TXT");
+    S->Put(hcPrefHidden, "Also show hidden and system files");
+    S->Put(hcPrefSortKey, "What the file lists are sorted by first");
+    S->Put(hcPrefDescending, "Reverse the order of the file lists");
+    S->Put(hcPrefCase, "Show names as stored instead of in lower case");
+    S->Put(hcPrefColumns, "Which columns the file lines show");
+    S->Put(hcPrefOK, "Use these settings");
+    S->Put(hcPrefCancel, "Leave the settings as they were");
+    S->Put(hcAboutOK, "Close this box");
+    return S;
+}
+
+std::unique_ptr<TDialog> MakeAboutBox() {
+    auto D = std::make_unique<TDialog>(TRect(0, 0, 46, 11), "About");
+    D->Options |= ofCentered;
+    D->Insert(std::make_unique<TStaticText>(
+        TRect(2, 2, 44, 7),
+        "\003beltrix\n"
+        "\003Version " BELTRIX_VERSION "\n"
+        "\n"
+        "\003Catalogues the files of your disks and\n"
+        "\003finds them again without the disks."));
+    auto OK = std::make_unique<TButton>(TRect(18, 8, 28, 10), "O~K~", cmOK, bfDefault);
+    OK->HelpCtx = hcAboutOK;
+    D->Insert(std::move(OK));
+    D->SelectNext(false);
+    return D;
+}
+
+std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
+    // Controls in the order of the settings block: the data record is that block.
+    auto D = std::make_unique<TDialog>(TRect(0, 0, 52, 19), "Display Preferences");
+    D->Options |= ofCentered;
+
+    auto Mask = std::make_unique<TInputLine>(TRect(15, 2, 31, 3), static_cast<int>(TMaskText::MaxLength));
+    Mask->HelpCtx = hcPrefMask;
+    TView* MaskView = D->Insert(std::move(Mask));
+    D->Insert(std::make_unique<TLabel>(TRect(2, 2, 14, 3), "File ~m~ask", MaskView));
+
+    auto Hidden = std::make_unique<TCheckBoxes>(TRect(3, 4, 49, 5),
+                                                std::initializer_list<std::string_view>{"Show ~h~idden and system files"});
+    Hidden->HelpCtx = hcPrefHidden;
+    D->Insert(std::move(Hidden));
+
+    auto Sort = std::make_unique<TRadioButtons>(
+        TRect(3, 7, 24, 11), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "~S~ize", "Date and ~t~ime"});
+    Sort->HelpCtx = hcPrefSortKey;
+    TView* SortView = D->Insert(std::move(Sort));
+    D->Insert(std::make_unique<TLabel>(TRect(2, 6, 12, 7), "Sort ~b~y", SortView));
+
+    auto Descending = std::make_unique<TCheckBoxes>(TRect(26, 7, 49, 8),
+                                                    std::initializer_list<std::string_view>{"~D~escending"});
+    Descending->HelpCtx = hcPrefDescending;
+    D->Insert(std::move(Descending));
+
+    auto Case = std::make_unique<TCheckBoxes>(TRect(26, 9, 49, 10),
+                                              std::initializer_list<std::string_view>{"Stored letter ~c~ase"});
+    Case->HelpCtx = hcPrefCase;
+    D->Insert(std::move(Case));
+
+    auto Columns = std::make_unique<TCheckBoxes>(
+        TRect(3, 13, 49, 15), std::initializer_list<std::string_view>{"S~i~ze", "D~a~te", "Ti~m~e", "Att~r~ibutes"});
+    Columns->HelpCtx = hcPrefColumns;
+    TView* ColumnsView = D->Insert(std::move(Columns));
+    D->Insert(std::make_unique<TLabel>(TRect(2, 12, 12, 13), "C~o~lumns", ColumnsView));
+
+    auto OK = std::make_unique<TButton>(TRect(14, 16, 24, 18), "O~K~", cmOK, bfDefault);
+    OK->HelpCtx = hcPrefOK;
+    D->Insert(std::move(OK));
+    auto Cancel = std::make_unique<TButton>(TRect(27, 16, 37, 18), "Cancel", cmCancel, bfNormal);
+    Cancel->HelpCtx = hcPrefCancel;
+    D->Insert(std::move(Cancel));
+
+    D->SelectNext(false);
+    return D;
+}
+
+bool WriteResourceFile(std::string_view FileName) {
+    RegisterResourceTypes();
+    auto Stream = std::make_unique<TBufStream>(FileName, StreamMode::Create);
+    if (Stream->Status != stOk) return false;
+    TResourceWriter Writer(std::move(Stream));
+    auto Strings = MakeStrings();
+    auto Menu = MakeMainMenu();
+    auto Status = MakeStatusLine();
+    auto About = MakeAboutBox();
+    auto Prefs = MakeDisplayPrefDialog();
+    bool Ok = Writer.Put(Strings.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu")
+              && Writer.Put(Status.get(), "StatusLine") && Writer.Put(About.get(), "AboutBox")
+              && Writer.Put(Prefs.get(), "DisplayPref");
+    return Writer.Close() && Ok;
+}
