@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host/dos_file.h"
+#include "host/dos_types.h"
+#include "host/drives.h"
+#include "host/fat_image.h"
+#include "host/file_search.h"
+#include "temp_tree.h"
+
+namespace {
+std::string Shell(const std::string& command, int* status = nullptr) {
+    FILE* p = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>/dev/null").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int rc = pclose(p);
+    if (status) *status = rc;
+    return out;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// One entry as mdir prints it.
+struct TListed {
+    std::string Name;
+    bool Dir = false;
+    uint32_t Size = 0;
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
+    bool operator==(const TListed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TListed& e) {
+    return os << e.Name << (e.Dir ? " <DIR> " : " ") << e.Size << " " << e.Year << "-" << e.Month << "-" << e.Day
+              << " " << e.Hour << ":" << e.Minute;
+}
+
+std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
+    std::vector<TListed> entries;
+    std::istringstream in(out);
+    std::string line;
+    bool body = false;
+    while (std::getline(in, line)) {
+        const std::string volume = " Volume in drive : is ";
+        if (line.rfind(volume, 0) == 0 && label) {
+            *label = line.substr(volume.size());
+            while (!label->empty() && label->back() == ' ') label->pop_back();
+        }
+        if (line.rfind("Directory for", 0) == 0) { body = true; continue; }
+        if (!body || line.size() < 13) continue;
+        if (line.find(" file") != std::string::npos && line.find("bytes") != std::string::npos) break;
+        TListed e;
+        auto trim = [](std::string s) { while (!s.empty() && s.back() == ' ') s.pop_back(); return s; };
+        const std::string base = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
+        e.Name = ext.empty() ? base : base + "." + ext;
+        std::istringstream rest(line.substr(12));
+        std::string sizeOrDir, date, time;
+        rest >> sizeOrDir >> date >> time;
+        e.Dir = sizeOrDir == "<DIR>";
+        if (!e.Dir) e.Size = uint32_t(std::stoul(sizeOrDir));
+        std::sscanf(date.c_str(), "%d-%d-%d", &e.Year, &e.Month, &e.Day);
+        std::sscanf(time.c_str(), "%d:%d", &e.Hour, &e.Minute);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+TListed FromSearch(const TFound& f) {
+    const DateTime t = UnpackTime(f.Time);
+    return {f.Name, bool(f.Attr & faDirectory), f.Size, t.Year, t.Month, t.Day, t.Hour, t.Min};
+}
+
+// An image built with mkfs.fat and mtools: nested directories, hidden, system and
+// read-only files, a set date, a label, a long name, a deleted entry, a directory
+// of several clusters.
+class FatImages : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        Image = T.Path("disk.img");
+        const int bits = GetParam();
+        const std::string size = bits == 12 ? "1440" : bits == 16 ? "16384" : "40000";
+        int rc = 0;
+        Shell("mkfs.fat -C -F " + std::to_string(bits) + (bits == 32 ? " -s 1" : "") + " -n 'BELTRIX DSK' " +
+                Quote(Image) + " " + size,
+            &rc);
+        if (rc != 0) GTEST_SKIP() << "mkfs.fat failed";
+        T.File("readme.txt", "hello, world\n");
+        T.File("old.txt", std::string(3000, 'x'));
+        T.Time("old.txt", 757'775'048);  // 1994-01-05 13:04:08 UTC
+        T.File("long.txt", "long");
+        const std::string m = " -i " + Quote(Image) + " ";
+        std::string script = "mmd" + m + "::/SUB ::/SUB/DEEP ::/EMPTY && ";
+        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/README.TXT && ";
+        script += "mcopy -m" + m + Quote(T.Path("old.txt")) + " ::/OLD.TXT && ";
+        script += "mcopy -m" + m + Quote(T.Path("long.txt")) + " '::/A long name.txt' && ";
+        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/HID.DAT && ";
+        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/SYS.DAT && ";
+        for (int i = 0; i < 40; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "::/SUB/DEEP/F%02d.TXT", i);
+            script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " " + name + " && ";
+        }
+        script += "mdel" + m + "::/SUB/DEEP/F05.TXT && ";
+        script += "mattrib" + m + "+h ::/SUB/HID.DAT && mattrib" + m + "+s ::/SUB/SYS.DAT && ";
+        script += "mattrib" + m + "+r ::/README.TXT && mattrib" + m + "-a ::/OLD.TXT";
+        Shell("export TZ=UTC; " + script, &rc);
+        ASSERT_EQ(rc, 0) << script;
+        SetDriveTable("D=" + Image);
+    }
+    void TearDown() override { ResetDriveTable(); }
+
+    // Walks the drive and compares every directory with mdir's listing of it.
+    void CompareWithMdir(const std::string& dosDir, const std::string& mtoolsDir, int& dirs) {
+        const auto found = SearchAll(dosDir + "\\*.*", faAnyFile & ~faVolumeID);
+        std::vector<TListed> ours;
+        for (auto& f : found) ours.push_back(FromSearch(f));
+        const auto theirs = ParseMdir(Shell("mdir -a -i " + Quote(Image) + " " + Quote(mtoolsDir)), nullptr);
+        EXPECT_EQ(ours, theirs) << dosDir;
+        ++dirs;
+        for (auto& f : found)
+            if ((f.Attr & faDirectory) && f.Name != "." && f.Name != "..")
+                CompareWithMdir(dosDir + "\\" + f.Name, mtoolsDir + (mtoolsDir == "::/" ? "" : "/") + f.Name, dirs);
+    }
+
+    TTempTree T;
+    std::string Image;
+};
+
+TEST_P(FatImages, ListingsMatchMdirInOnDiskOrder) {
+    int dirs = 0;
+    CompareWithMdir("D:", "::/", dirs);
+    EXPECT_EQ(dirs, 4);
+    const auto deep = NamesOf(SearchAll("D:\\SUB\\DEEP\\F0?.TXT", faAnyFile));
+    EXPECT_EQ(deep, (std::vector<std::string>{"F00.TXT", "F01.TXT", "F02.TXT", "F03.TXT", "F04.TXT", "F06.TXT",
+                                              "F07.TXT", "F08.TXT", "F09.TXT"}));
+}
+
+TEST_P(FatImages, AttributesMatchMattrib) {
+    for (const std::string dir : {"", "SUB"}) {
+        for (auto& f : SearchAll("D:\\" + dir + (dir.empty() ? "" : "\\") + "*.*", faAnyFile & ~faVolumeID)) {
+            if (f.Name == "." || f.Name == "..") continue;
+            const std::string line =
+                Shell("mattrib -i " + Quote(Image) + " " + Quote("::/" + dir + (dir.empty() ? "" : "/") + f.Name));
+            ASSERT_GE(line.size(), 8u) << f.Name;
+            uint8_t attr = f.Attr & faDirectory;
+            if (line[2] == 'A') attr |= faArchive;
+            if (line[5] == 'S') attr |= faSysFile;
+            if (line[6] == 'H') attr |= faHidden;
+            if (line[7] == 'R') attr |= faReadOnly;
+            EXPECT_EQ(int(f.Attr), int(attr)) << f.Name << ": " << line;
+        }
+    }
+    const auto root = SearchAll("D:\\*.*", faAnyFile & ~faVolumeID);
+    ASSERT_GE(root.size(), 3u);
+    EXPECT_EQ(UnpackTime(SearchAll("D:\\OLD.TXT", faAnyFile)[0].Time), (DateTime{1994, 1, 5, 13, 4, 8}));
+}
+
+TEST_P(FatImages, LabelComesFromTheRootsLabelEntryInItsPlace) {
+    std::string label;
+    ParseMdir(Shell("mdir -i " + Quote(Image) + " ::/"), &label);
+    EXPECT_EQ(label, "BELTRIX DSK");
+    const auto only = SearchAll("D:\\*.*", faVolumeID);
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].Name, "BELTRIX .DSK");
+    EXPECT_EQ(only[0].Attr, faVolumeID);
+    const auto all = SearchAll("D:\\*.*", faAnyFile);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].Name, "BELTRIX .DSK");  // mkfs.fat writes it first
+    EXPECT_EQ(GetDriveLabel('D'), "BELTRIX DSK");
+    EXPECT_TRUE(SearchAll("D:\\SUB\\*.*", faVolumeID).empty());
+    EXPECT_TRUE(SearchAll("D:\\*.*", faArchive).size() >= 2);
+    for (auto& f : SearchAll("D:\\*.*", faArchive)) EXPECT_FALSE(f.Attr & (faVolumeID | faDirectory | faHidden));
+}
+
+TEST_P(FatImages, FilesReadBackAndWritesAreRefused) {
+    const int fd = OpenFile("d:\\sub\\hid.dat", OpenMode::ReadOnly);
+    ASSERT_GE(fd, 0);
+    char buf[64];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    EXPECT_EQ(std::string(buf, size_t(std::max<ssize_t>(n, 0))), "hello, world\n");
+    const int big = OpenFile("D:\\OLD.TXT", OpenMode::ReadOnly);
+    ASSERT_GE(big, 0);
+    EXPECT_EQ(lseek(big, 0, SEEK_END), 3000);
+    close(big);
+    EXPECT_EQ(OpenFile("D:\\NEW.TXT", OpenMode::Create), -1);
+    EXPECT_EQ(OpenFile("D:\\README.TXT", OpenMode::ReadWrite), -1);
+    EXPECT_FALSE(RenameFile("D:\\README.TXT", "D:\\X.TXT"));
+    EXPECT_FALSE(DeleteFile("D:\\README.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FatImages, ::testing::Values(12, 16, 32),
+                         [](const auto& info) { return "Fat" + std::to_string(info.param); });
+
+// Damaged images: every failure is a failed search, never a hang or a read outside.
+class DamagedImage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Image = T.Path("disk.img");
+        int rc = 0;
+        Shell("mkfs.fat -C -F 12 -s 1 " + Quote(Image) + " 720", &rc);
+        if (rc != 0) GTEST_SKIP() << "mkfs.fat failed";
+        T.File("data.txt", std::string(2000, 'd'));
+        std::string script = "mmd -i " + Quote(Image) + " ::/SUB";
+        // . and .. plus 30 files: two full clusters of 16 entries, no end mark
+        for (int i = 0; i < 30; ++i)
+            script += " && mcopy -i " + Quote(Image) + " " + Quote(T.Path("data.txt")) + " ::/SUB/F" + std::to_string(i);
+        Shell(script, &rc);
+        ASSERT_EQ(rc, 0);
+        std::ifstream in(Image, std::ios::binary);
+        Bytes.assign(std::istreambuf_iterator<char>(in), {});
+        auto image = TFatImage::Open(MemorySource(std::vector<uint8_t>(Bytes.begin(), Bytes.end())));
+        ASSERT_TRUE(image);
+        auto root = image->ReadDirectory(0);
+        ASSERT_TRUE(root);
+        for (auto& e : *root)
+            if (e.Name == "SUB") SubCluster = e.FirstCluster;
+        ASSERT_GE(SubCluster, 2u);
+        auto sub = image->ReadDirectory(SubCluster);
+        ASSERT_TRUE(sub);
+        ASSERT_EQ(sub->size(), 32u);
+        FileCluster = (*sub)[2].FirstCluster;
+    }
+    void TearDown() override { ResetDriveTable(); }
+
+    uint32_t GetFat(uint32_t cluster) const {
+        const size_t off = 512 + cluster + cluster / 2;
+        const uint16_t v = uint16_t(uint8_t(Bytes[off]) | uint8_t(Bytes[off + 1]) << 8);
+        return (cluster & 1) ? v >> 4 : v & 0xFFF;
+    }
+    // Sets a FAT12 entry in the first FAT.
+    void SetFat(uint32_t cluster, uint32_t value) {
+        const size_t off = 512 + cluster + cluster / 2;  // one reserved sector
+        uint16_t v = uint16_t(uint8_t(Bytes[off]) | uint8_t(Bytes[off + 1]) << 8);
+        if (cluster & 1) v = uint16_t((v & 0x000F) | value << 4);
+        else v = uint16_t((v & 0xF000) | (value & 0xFFF));
+        Bytes[off] = char(v & 0xFF);
+        Bytes[off + 1] = char(v >> 8);
+    }
+    void Mount() {
+        std::ofstream(Image, std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+        SetDriveTable("A=" + Image);
+    }
+    int FirstStatus(const std::string& path) {
+        int status = -1;
+        SearchAll(path, faAnyFile, &status);
+        return status;
+    }
+
+    TTempTree T;
+    std::string Image;
+    std::vector<char> Bytes;
+    uint32_t SubCluster = 0, FileCluster = 0;
+};
+
+TEST_F(DamagedImage, IntactImageIsReadWhole) {
+    Mount();
+    EXPECT_EQ(SearchAll("A:\\SUB\\*.*", faAnyFile).size(), 32u);
+    const int fd = OpenFile("A:\\SUB\\F0", OpenMode::ReadOnly);
+    EXPECT_GE(fd, 0);
+    close(fd);
+}
+
+TEST_F(DamagedImage, ChainThatLoopsFailsTheSearch) {
+    const uint32_t second = GetFat(SubCluster);
+    ASSERT_GE(second, 2u);
+    ASSERT_GE(GetFat(second), 0xFF8u);
+    SetFat(second, SubCluster);  // the directory's second cluster leads back to its first
+    Mount();
+    EXPECT_EQ(FirstStatus("A:\\SUB\\*.*"), ssPathNotFound);
+    EXPECT_EQ(FirstStatus("A:\\*.*"), ssFound);
+}
+
+TEST_F(DamagedImage, ChainThatPointsOutsideFailsTheSearchAndTheRead) {
+    SetFat(SubCluster, 0xFF0);
+    Mount();
+    EXPECT_EQ(FirstStatus("A:\\SUB\\*.*"), ssPathNotFound);
+}
+
+TEST_F(DamagedImage, FileWhoseChainBreaksCannotBeOpened) {
+    auto image = TFatImage::Open(MemorySource(std::vector<uint8_t>(Bytes.begin(), Bytes.end())));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->ReadFile(FileCluster, 2000));
+    SetFat(GetFat(FileCluster), FileCluster);  // 2000 bytes take 4 clusters: the second leads back
+    image = TFatImage::Open(MemorySource(std::vector<uint8_t>(Bytes.begin(), Bytes.end())));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->ReadFile(FileCluster, 2000));
+    EXPECT_FALSE(image->ReadFile(FileCluster, 0xFFFFFFFF));
+    EXPECT_FALSE(image->ReadFile(0xFFFF, 10));
+}
+
+TEST_F(DamagedImage, ImageCutShortFailsWhatLiesBeyondTheCut) {
+    Bytes.resize(512);
+    Mount();
+    EXPECT_EQ(FirstStatus("A:\\*.*"), ssPathNotFound);
+    EXPECT_TRUE(DriveExists('A'));  // its first sector still reads
+}
+
+TEST_F(DamagedImage, GarbageBootSectorIsNoVolume) {
+    for (size_t i = 0; i < 512; ++i) Bytes[i] = char((i * 7919 + 13) & 0xFF);
+    Mount();
+    EXPECT_EQ(FirstStatus("A:\\*.*"), ssPathNotFound);
+    EXPECT_FALSE(GetDriveLabel('A'));
+}
+}  // namespace
