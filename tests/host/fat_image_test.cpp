@@ -308,3 +308,12 @@ TEST_F(DamagedImage, GarbageBootSectorIsNoVolume) {
     EXPECT_FALSE(GetDriveLabel('A'));
 }
 }  // namespace
+
+namespace {
+TEST(PartitionedDisk, OpensItsFirstFatPartition) {
+    SetDriveTable(std::string("E=") + BELTRIX_TEST_SOURCE_DIR + "/fuzz/corpus/fatimage/partitioned.img");
+    EXPECT_EQ(NamesOf(SearchAll("E:\\SUB\\DEEP\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "X.TXT"}));
+    EXPECT_EQ(GetDriveLabel('E'), "SEED12");
+    ResetDriveTable();
+}
+}  // namespace
