@@ -105,6 +105,11 @@ void TGroup::InsertBefore(std::unique_ptr<TView> P, TView* Target) {
     InsertView(std::move(P), Target);
     if (SaveState & sfVisible) Raw->Show();
     if (State & sfActive) Raw->SetState(sfActive, true);
+    if (Raw->Exposed()) {
+        TGroup* Root = this;
+        while (Root->Owner) Root = Root->Owner;
+        Root->UpdateScreen();
+    }
 }
 
 std::unique_ptr<TView> TGroup::Remove(TView* P) {

@@ -100,6 +100,10 @@ public:
     void FreeBuffers();
     bool HasBuffer() const { return !Buffer.empty(); }
 
+    // Sends the screen to the terminal at once; the program overrides it. Called when a
+    // view appears, so that a box shown before long work is seen.
+    virtual void UpdateScreen() {}
+
     // A root group (no owner) writes here.
     void SetScreen(TScreenBuffer* Screen) { OutputScreen = Screen; }
     TScreenBuffer* Screen() const { return OutputScreen; }
