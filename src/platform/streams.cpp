@@ -1,6 +1,5 @@
 #include "platform/streams.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+
+#include "host/dos_file.h"
 
 namespace {
 
@@ -17,13 +18,12 @@ std::map<uint16_t, const TStreamRec*>& Registry() {
     return Types;
 }
 
-// The one place that opens a file for a stream.
+// The one place that opens a file for a stream: DOS paths go through the drive table.
 int OpenStreamFile(std::string_view FileName, StreamMode Mode) {
-    std::string Path(FileName);
     switch (Mode) {
-    case StreamMode::Create: return ::open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    case StreamMode::OpenRead: return ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    case StreamMode::OpenReadWrite: return ::open(Path.c_str(), O_RDWR | O_CLOEXEC);
+    case StreamMode::Create: return OpenFile(FileName, OpenMode::Create);
+    case StreamMode::OpenRead: return OpenFile(FileName, OpenMode::ReadOnly);
+    case StreamMode::OpenReadWrite: return OpenFile(FileName, OpenMode::ReadWrite);
     }
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "host/drives.h"
 #include "platform/streams.h"
 
 namespace {
@@ -304,6 +305,28 @@ TEST_P(FileStream, MixedOperationsMatchAMemoryStream) {
         EXPECT_EQ(All, M.Bytes());
         if (!GetParam()) break;
     }
+}
+
+TEST_P(FileStream, DosPathsGoThroughTheDriveTable) {
+    const auto Dir = std::filesystem::path(Path + ".drive");
+    std::filesystem::create_directory(Dir);
+    SetDriveTable("T=" + Dir.string());
+    {
+        std::unique_ptr<TDosStream> S;
+        if (GetParam())
+            S = std::make_unique<TBufStream>("T:\\NEW.LOG", StreamMode::Create);
+        else
+            S = std::make_unique<TDosStream>("T:\\NEW.LOG", StreamMode::Create);
+        ASSERT_EQ(S->Status, stOk);
+        S->WriteStr("on T");
+    }
+    EXPECT_TRUE(std::filesystem::exists(Dir / "new.log"));  // new names in lower case
+    TDosStream S("t:\\new.log", StreamMode::OpenRead);
+    EXPECT_EQ(S.ReadStr(), "on T");
+    TDosStream Missing("Q:\\X", StreamMode::OpenRead);
+    EXPECT_EQ(Missing.Status, stInitError);
+    ResetDriveTable();
+    std::filesystem::remove_all(Dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStream, ::testing::Values(false, true),
