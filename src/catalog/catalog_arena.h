@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -14,6 +13,7 @@
 class TCatalogArena {
 public:
     TCatalogArena() = default;
+    ~TCatalogArena();
     TCatalogArena(const TCatalogArena&) = delete;
     TCatalogArena& operator=(const TCatalogArena&) = delete;
 
@@ -35,9 +35,18 @@ public:
 
 private:
     static constexpr size_t FirstBlock = 4096;
-    static constexpr size_t LargestBlock = size_t(1) << 20;
+    // Blocks grow to the size of a huge page, and blocks of that size are asked to be
+    // backed by huge pages: a large catalogue then costs few page faults.
+    static constexpr size_t LargestBlock = size_t(2) << 20;
 
-    std::vector<std::unique_ptr<std::byte[]>> Blocks;
+    struct TBlock {
+        std::byte* Start;
+        size_t Size;
+        bool Mapped;  // a huge-page block mapped on its own, else from operator new
+    };
+    std::byte* NewBlock(size_t Size, bool Huge);
+
+    std::vector<TBlock> Blocks;
     std::byte* Next = nullptr;
     std::byte* End = nullptr;
     size_t NextBlockSize = FirstBlock;

@@ -62,6 +62,7 @@ public:
 
 private:
     friend class TCatalogBuilder;
+    friend class TLogTreeReader;
     const uint8_t* NoteText = nullptr;  // length byte and characters, in the arena
 };
 

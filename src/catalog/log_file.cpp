@@ -11,8 +11,6 @@
 #include "platform/collections.h"
 #include "platform/stream_types.h"
 
-namespace {
-
 // Takes the bytes of a catalogue from a stream in large blocks, and never asks the
 // stream for a byte past the end of the file: a short file shows as a failed Take, not
 // as zeros.
@@ -45,6 +43,16 @@ public:
         return true;
     }
     bool Byte(uint8_t& V) { return Take(&V, 1); }
+    // The next N bytes (at most a block), left in place; none when the file is shorter.
+    const uint8_t* Peek(size_t N) {
+        if (End - Pos < N && !Fill(N)) return nullptr;
+        return Buffer.data() + Pos;
+    }
+    // Passes over bytes that Peek has shown.
+    void Skip(size_t N) {
+        Pos += N;
+        Taken += N;
+    }
 
     // Leaves the stream just after the bytes taken.
     void Finish() { S.Seek(Start + int32_t(Taken)); }
@@ -76,6 +84,8 @@ private:
     int32_t Start = 0;
 };
 
+namespace {
+
 // The least an item takes: type word, 22 bytes, empty note, type word 0.
 constexpr size_t SmallestItem = 27;
 
@@ -84,60 +94,77 @@ bool TakeText(TLogCursor& C, TFixedText<N>& T) {
     return C.Take(T.Bytes.data(), T.Width) && T.Sound();
 }
 
-class TTreeReader {
-public:
-    TTreeReader(TLogCursor& ACursor, TCatalogBuilder& ABuilder) : C(ACursor), B(ABuilder) {}
+uint32_t Long(const uint8_t* P) { return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24; }
 
-    // Root or SubDir: type word 0 or a collection record. Out receives the collection.
-    bool ReadOptionalCollection(const TEntryCollection** Out = nullptr) {
+}  // namespace
+
+// Reads the tree straight into the catalogue's arena: a collection record states its
+// count before its items, so each collection's array is made once, at its final size,
+// and its entries are built in place.
+class TLogTreeReader {
+public:
+    TLogTreeReader(TLogCursor& ACursor, TCatalogArena& AArena) : C(ACursor), Arena(AArena) {}
+
+    // Root or SubDir: type word 0 or a collection record.
+    bool ReadOptionalCollection(const TEntryCollection*& Out, int Depth) {
         uint16_t Type;
         if (!C.Word(Type)) return false;
+        Out = nullptr;
         if (Type == 0) return true;
-        return Type == StreamType::Collection && ReadCollection(Out);
+        return Type == StreamType::Collection && ReadCollection(Out, Depth);
     }
 
-    bool ReadCollection(const TEntryCollection** Out) {
+    // Count items (each from its type word) into room for them; the entries are sound
+    // only on success.
+    bool ReadItems(TLogEntry* Items, int Count, int Depth) {
+        for (int I = 0; I < Count; ++I) {
+            const uint8_t* P = C.Peek(SmallestItem);
+            if (P == nullptr || (P[0] | P[1] << 8) != StreamType::LogEntry) return false;
+            C.Skip(2);
+            if (!ReadItemBody(*::new (Items + I) TLogEntry(), Depth)) return false;
+        }
+        return true;
+    }
+
+    // Everything of an item after its type word.
+    bool ReadItemBody(TLogEntry& E, int Depth) {
+        const uint8_t* P = C.Peek(SmallestItem - 2);
+        if (P == nullptr) return false;
+        std::memcpy(E.Name.Bytes.data(), P, E.Name.Width);
+        if (!E.Name.Sound()) return false;
+        E.Attr = P[13];
+        E.Time = Long(P + 14);
+        E.Size = int32_t(Long(P + 18));
+        const uint8_t NoteLen = P[22];
+        C.Skip(23);
+        if (NoteLen > 0) {
+            auto* Note = static_cast<uint8_t*>(Arena.Allocate(NoteLen + 1u, 1));
+            Note[0] = NoteLen;
+            if (!C.Take(Note + 1, NoteLen)) return false;
+            E.NoteText = Note;
+        }
+        return ReadOptionalCollection(E.SubDir, Depth + 1);
+    }
+
+private:
+    bool ReadCollection(const TEntryCollection*& Out, int Depth) {
         uint16_t Count, Limit, Delta;
         if (!C.Word(Count) || !C.Word(Limit) || !C.Word(Delta)) return false;
         const int N = int16_t(Count);
         if (N < 0 || N > MaxCollectionSize || size_t(N) * SmallestItem > C.Available()) return false;
-        if (!B.BeginDirectory()) return false;  // nested too deeply
-        for (int I = 0; I < N; ++I)
-            if (!ReadItem()) return false;
-        const TEntryCollection* Coll = B.EndDirectory(int16_t(Limit), int16_t(Delta), true);
-        if (Out) *Out = Coll;
+        if (Depth > TCatalogBuilder::MaxDepth) return false;
+        auto* Items = static_cast<TLogEntry*>(Arena.Allocate(std::max(N, 1) * sizeof(TLogEntry), alignof(TLogEntry)));
+        if (!ReadItems(Items, N, Depth)) return false;
+        Out = Arena.New<TEntryCollection>(Items, N, std::clamp<int>(int16_t(Limit), N, MaxCollectionSize),
+                                          int16_t(Delta));
         return true;
     }
 
-    bool ReadItem() {
-        uint16_t Type;
-        if (!C.Word(Type) || Type != StreamType::LogEntry) return false;
-        return ReadItemBody();
-    }
-
-    // Everything of an item after its type word.
-    bool ReadItemBody() {
-        uint8_t Fixed[22];
-        if (!C.Take(Fixed, sizeof Fixed)) return false;
-        TLogEntry E;
-        std::memcpy(E.Name.Bytes.data(), Fixed, E.Name.Width);
-        if (!E.Name.Sound()) return false;
-        E.Attr = Fixed[13];
-        E.Time = uint32_t(Fixed[14]) | uint32_t(Fixed[15]) << 8 | uint32_t(Fixed[16]) << 16 | uint32_t(Fixed[17]) << 24;
-        E.Size = int32_t(uint32_t(Fixed[18]) | uint32_t(Fixed[19]) << 8 | uint32_t(Fixed[20]) << 16 |
-                         uint32_t(Fixed[21]) << 24);
-        uint8_t NoteLen;
-        if (!C.Byte(NoteLen)) return false;
-        char Note[255];
-        if (!C.Take(Note, NoteLen)) return false;
-        B.Add(E, {Note, NoteLen});
-        return ReadOptionalCollection();
-    }
-
-private:
     TLogCursor& C;
-    TCatalogBuilder& B;
+    TCatalogArena& Arena;
 };
+
+namespace {
 
 // The disk record after its type word.
 LogReadResult ReadDiskBody(TLogCursor& C, TDiskLog& D) {
@@ -149,9 +176,8 @@ LogReadResult ReadDiskBody(TLogCursor& C, TDiskLog& D) {
     if (!TakeText(C, D.LogName) || !TakeText(C, D.VolumeLabel) || !TakeText(C, D.Drive) ||
         !C.Take(D.Reserved.data(), D.Reserved.size()))
         return LogReadResult::Damaged;
-    TCatalogBuilder B(D.Arena());
-    TTreeReader R(C, B);
-    if (!R.ReadOptionalCollection(&D.Root)) return LogReadResult::Damaged;
+    TLogTreeReader R(C, D.Arena());
+    if (!R.ReadOptionalCollection(D.Root, 1)) return LogReadResult::Damaged;
     return LogReadResult::Ok;
 }
 
@@ -217,13 +243,11 @@ std::unique_ptr<TStreamable> LoadDetachedLogEntry(TStream& S) {
         TLogCursor C(S);
         if (!C.Usable) return nullptr;
         auto Arena = std::make_unique<TCatalogArena>();
-        TCatalogBuilder B(*Arena);
-        B.BeginDirectory();
-        TTreeReader R(C, B);
-        if (!R.ReadItemBody()) return nullptr;
-        const TEntryCollection* One = B.EndDirectory(1, 0, false);
+        TLogEntry Entry;
+        TLogTreeReader R(C, *Arena);
+        if (!R.ReadItemBody(Entry, 1)) return nullptr;
         C.Finish();
-        return std::make_unique<TDetachedLogEntry>(*One->At(0), std::move(Arena));
+        return std::make_unique<TDetachedLogEntry>(Entry, std::move(Arena));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
