@@ -1,7 +1,14 @@
-#include <cstdio>
+// Registers the catalogue's stream types, builds the application (which opens its
+// resource file and ends the program with exit code 1 when that fails), runs it until
+// the quit command, and ends with exit code 0.
+#include "app/catalog_app.h"
+#include "catalog/disk_log.h"
 
-// Placeholder until the application shell lands.
 int main() {
-    std::puts("beltrix: the application is not built yet.");
+    RegisterCatalogTypes();
+    {
+        TCatalogApp App;
+        App.Run();
+    }
     return 0;
 }

@@ -1,0 +1,147 @@
+#include "app/catalog_app.h"
+
+#include <utility>
+
+#include "app/command_handlers.h"
+#include "app/commands.h"
+#include "app/memory_view.h"
+#include "app/resources.h"
+#include "app/time_view.h"
+#include "host/system.h"
+#include "platform/desktop.h"
+#include "platform/dialog.h"
+#include "platform/menus.h"
+#include "platform/message_box.h"
+#include "platform/status_line.h"
+#include "prefs/display_settings.h"
+
+namespace {
+
+// Opens the resources while the base's argument is evaluated, so that a missing or
+// damaged resource file ends the program before the platform takes the terminal.
+std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
+                                                     std::unique_ptr<TTerminalBackend> Backend) {
+    OpenResources(FileName.empty() ? TCatalogApp::DefaultResourceFileName() : std::string(FileName));
+    return Backend;
+}
+
+}  // namespace
+
+std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
+
+TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Backend, std::string_view ResourceFileName)
+    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Backend))) {
+    InitViews();
+    DiskErrorPrompt.emplace(InstallDiskErrorPrompt(*this));
+    InsertClock();
+    InsertFreeMemView();
+    DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
+    LoadConfig();
+    if ((ScreenMode & smFont8x8) != DisplaySettings.ScreenMode) ToggleScreenMode();
+    ShowAbout();
+}
+
+TCatalogApp::~TCatalogApp() = default;
+
+void TCatalogApp::InsertClock() {
+    TRect R = GetExtent();
+    R.A.X = R.B.X - 9;
+    R.B.Y = R.A.Y + 1;
+    auto Clock = std::make_unique<TTimeView>(R);
+    Clock->GrowMode = gfGrowLoX | gfGrowHiX;
+    ClockView = Insert(std::move(Clock));
+}
+
+void TCatalogApp::InsertFreeMemView() {
+    TRect R = GetExtent();
+    --R.B.X;
+    R.A.X = R.B.X - 9;
+    R.A.Y = R.B.Y - 1;
+    auto View = std::make_unique<TMemoryView>(R);
+    View->GrowMode = gfGrowAll;
+    FreeMemView = Insert(std::move(View));
+}
+
+std::unique_ptr<TMenuBar> TCatalogApp::InitMenuBar(TRect R) {
+    auto Bar = GetResource<TMenuBar>("MainMenu");
+    // Stored for 80 columns; the terminal may be wider, and the bar spans the top line.
+    if (Bar) {
+        TRect B = Bar->GetBounds();
+        B.B.X = R.B.X;
+        Bar->SetBounds(B);
+        Bar->GrowMode = gfGrowHiX;
+    }
+    return Bar;
+}
+
+std::unique_ptr<TStatusLine> TCatalogApp::InitStatusLine(TRect R) {
+    auto Line = GetResource<TStatusLine>("StatusLine");
+    if (Line) {
+        R.A.Y = R.B.Y - 1;
+        Line->SetBounds(R);
+        Line->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+    }
+    return Line;
+}
+
+void TCatalogApp::HandleEvent(TEvent& Event) {
+    TApplication::HandleEvent(Event);
+    if (Event.What != evCommand) return;
+    switch (Event.Message.Command) {
+        case cmLogDisk: LogDisk(); break;
+        case cmLoadLog: LoadLog(); break;
+        case cmSearch: RunSearch(); break;
+        case cmDisplayPrefs: RunDisplayPrefs(); break;
+        case cmSaveConfig: SaveConfig(); break;
+        case cmColors: RunColors(); break;
+        case cmScreenLines: ToggleScreenMode(); break;
+        case cmAbout: ShowAbout(); break;
+        case cmShell: DosShell(); break;
+        case cmCloseAll: Message(DeskTop, evBroadcast, cmCloseAll, nullptr); break;
+        default: return;
+    }
+    ClearEvent(Event);
+}
+
+void TCatalogApp::Idle() {
+    TApplication::Idle();
+    if (TView* LogWindow = Message(DeskTop, evBroadcast, cmQueryLogWindow, nullptr)) {
+        EnableCommands(LogWindowCommands);
+        if (Message(LogWindow, evBroadcast, cmQueryFileList, nullptr))
+            EnableCommands(FileListCommands);
+        else
+            DisableCommands(FileListCommands);
+    } else {
+        DisableCommands(FileListCommands);
+        DisableCommands(LogWindowCommands);
+    }
+    TApplication::Idle();
+    if (ClockView) ClockView->Update();
+    if (FreeMemView) FreeMemView->Update();
+    const bool Tileable = DeskTop && DeskTop->FirstThat([](TView* V) {
+        return (V->Options & ofTileable) && (V->State & sfVisible);
+    });
+    if (Tileable)
+        EnableCommands(TileCommands);
+    else
+        DisableCommands(TileCommands);
+    if (DeskTop) Message(DeskTop, evIdle, 0, nullptr);
+}
+
+void TCatalogApp::ToggleScreenMode() {
+    // The platform sets the shadows for the new mode (1 column with 43/50 lines, else 2;
+    // none on a monochrome screen) and follows the rows the terminal really gives.
+    SetScreenMode(ScreenMode ^ smFont8x8);
+    DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
+    if (FreeMemView) Remove(FreeMemView);
+    FreeMemView = nullptr;
+    InsertFreeMemView();
+}
+
+void TCatalogApp::ShowAbout() {
+    if (auto About = GetResource<TDialog>("AboutBox")) ExecuteDialog(std::move(About), nullptr);
+}
+
+void TCatalogApp::OutOfMemory() {
+    MessageBox("There is not enough memory to complete this operation.", mfError | mfOKButton);
+}

@@ -1,0 +1,61 @@
+// TCatalogApp: the one application object.
+//
+// Construction, in order (the about box is open at the end, modally):
+//  1. The resource file beside the program is opened, the stream types registered and
+//     "Strings" loaded (OpenResources: exit code 1 with its message on failure) -- all
+//     before the terminal is taken.
+//  2. The platform takes the terminal and builds the desktop, then the status line
+//     ("StatusLine", on the last line) and the menu bar ("MainMenu", on the top line).
+//  3. The clock goes into the last 9 columns of the top line; 4. the free-memory view
+//     into the 9 columns that end one before the right edge of the last line.
+//  5. DisplaySettings.ScreenMode takes the screen mode found; 6. the configuration file
+//     is loaded (LoadConfig); 7. a saved 43/50-line mode differing from the screen's is
+//     restored (ToggleScreenMode); 8. the about box is shown.
+// Run() then handles events until cmQuit; destruction disposes of every view and gives
+// the terminal back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/application.h"
+#include "platform/disk_error_prompt.h"
+
+class TTimeView;
+class TMemoryView;
+
+class TCatalogApp : public TApplication {
+public:
+    // Backend: the terminal (the real one when none is given). ResourceFileName: the
+    // resource file (GetExeBase() + ".tvr" when empty).
+    explicit TCatalogApp(std::unique_ptr<TTerminalBackend> Backend = nullptr,
+                         std::string_view ResourceFileName = {});
+    ~TCatalogApp() override;
+
+    TTimeView* ClockView = nullptr;
+    TMemoryView* FreeMemView = nullptr;
+
+    void HandleEvent(TEvent& Event) override;
+    // Besides the platform's step: enables the command sets that fit the desktop,
+    // updates the clock and the free-memory figure, and sends evIdle to the desktop.
+    void Idle() override;
+    std::unique_ptr<TMenuBar> InitMenuBar(TRect R) override;
+    std::unique_ptr<TStatusLine> InitStatusLine(TRect R) override;
+    void OutOfMemory() override;
+
+    // Switches between 25 and 43/50 lines and keeps DisplaySettings.ScreenMode in step.
+    void ToggleScreenMode();
+    // Runs "AboutBox" modally; nothing when the resource file holds none.
+    void ShowAbout();
+
+    // GetExeBase() + ".tvr".
+    static std::string DefaultResourceFileName();
+
+private:
+    void InsertClock();
+    void InsertFreeMemView();
+
+    std::optional<TDiskErrorPromptGuard> DiskErrorPrompt;
+};

@@ -1,0 +1,244 @@
+// Start-up, the status views, the idle step and the screen-mode switch of the real
+// application, headless.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/commands.h"
+#include "app/memory_view.h"
+#include "app/time_view.h"
+#include "app_fixture.h"
+#include "platform/desktop.h"
+#include "platform/menus.h"
+#include "platform/status_line.h"
+#include "platform/window.h"
+
+namespace {
+
+bool IsClockText(const std::string& S) { return std::regex_match(S, std::regex(R"(\d\d:\d\d:\d\d )")); }
+bool IsMemoryText(const std::string& S) { return std::regex_match(S, std::regex(R"( *\d+[KMGT]?)")); }
+
+TEST_F(AppTest, AboutBoxShowsAtStartAndClosingItLeavesMenuClockStatusAndMemory) {
+    Start();
+    EXPECT_TRUE(Term->EverShowed("Version"));
+    EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
+
+    const std::string Top = Row(0);
+    for (const char* Title : {"File", "Window", "Options", "Help"}) EXPECT_NE(Top.find(Title), std::string::npos) << Title;
+    EXPECT_TRUE(IsClockText(Top.substr(71, 9))) << Top;
+
+    const std::string Bottom = Row(24);
+    EXPECT_NE(Bottom.find("Alt+X Exit"), std::string::npos) << Bottom;
+    EXPECT_TRUE(IsMemoryText(Bottom.substr(70, 9))) << Bottom;
+    EXPECT_EQ(Bottom[79], ' ');
+}
+
+TEST_F(AppTest, ViewsArePlacedByTheStartUpRules) {
+    TCatalogApp& App = Start();
+    ASSERT_NE(App.ClockView, nullptr);
+    ASSERT_NE(App.FreeMemView, nullptr);
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
+    EXPECT_EQ(App.StatusLine->GetBounds(), TRect(0, 24, 80, 25));
+    EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 80, 1));
+    EXPECT_EQ(TProgram::Application, &App);
+    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+}
+
+TEST_F(AppTest, StartsInTheScreenModeItFinds) {
+    TCatalogApp& App = Start(80, 50);
+    EXPECT_EQ(App.ScreenMode & smFont8x8, smFont8x8);
+    EXPECT_EQ(DisplaySettings.ScreenMode, 0x100);
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 49, 79, 50));
+}
+
+// A window that answers the idle step's questions the way a browser window would.
+class TFakeBrowser : public TWindow {
+public:
+    TFakeBrowser(bool AFileListFocused)
+        : TWindow(TRect(0, 0, 30, 10), "Fake", wnNoNumber), FileListFocused(AFileListFocused) {
+        Options |= ofTileable;
+        EventMask |= evBroadcast | evIdle;
+    }
+    bool FileListFocused;
+    int CloseAllSeen = 0;
+    int IdleSeen = 0;
+    void HandleEvent(TEvent& E) override {
+        TWindow::HandleEvent(E);
+        if (E.What == evIdle) ++IdleSeen;
+        if (E.What != evBroadcast) return;
+        if (E.Message.Command == cmQueryLogWindow) {
+            ClearEvent(E);
+        } else if (E.Message.Command == cmQueryFileList && FileListFocused) {
+            ClearEvent(E);
+        } else if (E.Message.Command == cmCloseAll) {
+            ++CloseAllSeen;
+        }
+    }
+};
+
+void ExpectEnabled(const TCommandSet& Set, bool Enabled) {
+    for (uint16_t C = 0; C < 256; ++C)
+        if (Set.Has(C)) {
+            EXPECT_EQ(TView::CommandEnabled(C), Enabled) << "command " << C;
+        }
+}
+
+TEST_F(AppTest, IdleStepEnablesCommandsByWhatTheDesktopHolds) {
+    TCatalogApp& App = Start();
+    ExpectEnabled(LogWindowCommands, false);
+    ExpectEnabled(FileListCommands, false);
+    ExpectEnabled(TileCommands, false);
+
+    auto* Browser = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(false));
+    App.Idle();
+    ExpectEnabled(LogWindowCommands, true);
+    ExpectEnabled(FileListCommands, false);
+    ExpectEnabled(TileCommands, true);
+
+    Browser->FileListFocused = true;
+    App.Idle();
+    ExpectEnabled(FileListCommands, true);
+
+    Browser->Hide();
+    App.Idle();
+    ExpectEnabled(TileCommands, false);
+
+    App.DeskTop->Remove(Browser);
+    App.Idle();
+    ExpectEnabled(LogWindowCommands, false);
+    ExpectEnabled(FileListCommands, false);
+}
+
+TEST_F(AppTest, IdleStepSendsEvIdleToTheDesktop) {
+    TCatalogApp& App = Start();
+    auto* Browser = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(false));
+    App.Idle();
+    App.Idle();
+    EXPECT_EQ(Browser->IdleSeen, 2);
+}
+
+TEST_F(AppTest, CloseAllIsBroadcastToEveryWindow) {
+    TCatalogApp& App = Start();
+    auto* A = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(false));
+    auto* B = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(true));
+    Term->PushCommand(cmCloseAll);
+    App.ProcessEvents();
+    EXPECT_EQ(A->CloseAllSeen, 1);
+    EXPECT_EQ(B->CloseAllSeen, 1);
+}
+
+TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
+    TCatalogApp& App = Start();
+    Term->PushCommand(cmScreenLines);
+    App.ProcessEvents();
+    EXPECT_EQ(Term->Size().Y, 50);
+    EXPECT_EQ(DisplaySettings.ScreenMode, 0x100);
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 49, 79, 50));
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+    EXPECT_TRUE(IsMemoryText(Row(49).substr(70, 9))) << Row(49);
+    EXPECT_NE(Row(49).find("Alt+X Exit"), std::string::npos);
+
+    Term->PushCommand(cmScreenLines);
+    App.ProcessEvents();
+    EXPECT_EQ(Term->Size().Y, 25);
+    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
+    EXPECT_TRUE(IsMemoryText(Row(24).substr(70, 9))) << Row(24);
+    EXPECT_TRUE(IsClockText(Row(0).substr(71, 9))) << Row(0);
+}
+
+TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClear) {
+    TCatalogApp& App = Start();
+    Term->HonourRowRequests = false;
+    Term->PushCommand(cmScreenLines);
+    App.ProcessEvents();
+    EXPECT_EQ(Term->Size().Y, 25);
+    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
+}
+
+TEST_F(AppTest, ResizeKeepsEveryViewOnItsEdge) {
+    TCatalogApp& App = Start();
+    Term->SetSize(120, 40);
+    App.ProcessEvents();
+    EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 120, 1));
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(111, 0, 120, 1));
+    EXPECT_EQ(App.StatusLine->GetBounds(), TRect(0, 39, 120, 40));
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(110, 39, 119, 40));
+    EXPECT_TRUE(IsClockText(Row(0).substr(111, 9))) << Row(0);
+    EXPECT_TRUE(IsMemoryText(Row(39).substr(110, 9))) << Row(39);
+}
+
+TEST_F(AppTest, WideTerminalGetsAMenuBarAcrossTheTopLine) {
+    TCatalogApp& App = Start(132, 30);
+    EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 132, 1));
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(123, 0, 132, 1));
+}
+
+TEST_F(AppTest, F10OpensTheMenuAndAltXQuits) {
+    TCatalogApp& App = Start();
+    Term->Shots.clear();
+    Term->PushKey(kbF10);
+    Term->PushKey(kbEnter);  // pulls down the first menu
+    Term->PushKey(kbEsc);
+    Term->PushKey(kbEsc);
+    Term->PushKey(kbAltX);
+    App.Run();  // returns on the quit command
+    EXPECT_TRUE(Term->EverShowed("Load Log..."));
+    EXPECT_TRUE(Term->EverShowed("DOS Shell"));
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
+TEST_F(AppTest, AboutCommandShowsTheBoxAgain) {
+    TCatalogApp& App = Start();
+    Term->Shots.clear();
+    Term->PushCommand(cmAbout);
+    Term->PushKey(kbEnter);
+    App.ProcessEvents();
+    EXPECT_TRUE(Term->EverShowed("Version"));
+    EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
+}
+
+TEST_F(AppTest, OutOfMemoryShowsItsMessage) {
+    TCatalogApp& App = Start();
+    Term->PushKey(kbEnter);
+    App.OutOfMemory();
+    EXPECT_TRUE(Term->EverShowed("There is not enough memory"));
+}
+
+// Commands whose subsystems come with later parts answer without harm.
+TEST_F(AppTest, LaterCommandsAnswerWithABoxAndChangeNothing) {
+    TCatalogApp& App = Start();
+    for (uint16_t C : {cmLogDisk, cmLoadLog, cmSearch, cmDisplayPrefs, cmSaveConfig, cmColors}) {
+        Term->PushCommand(C);
+        Term->PushKey(kbEnter);
+    }
+    App.ProcessEvents();
+    EXPECT_EQ(App.DeskTop->Count(), 1u);  // the background only
+    EXPECT_TRUE(Term->EverShowed("not available"));
+}
+
+class TShellFreeApp : public TCatalogApp {
+public:
+    using TCatalogApp::TCatalogApp;
+    int Shells = 0;
+    int ExecShell() override {
+        ++Shells;
+        return 0;
+    }
+};
+
+TEST_F(AppTest, DosShellGivesTheTerminalBackAndRedraws) {
+    auto& App = Start<TShellFreeApp>();
+    Term->PushCommand(cmShell);
+    App.ProcessEvents();
+    EXPECT_EQ(App.Shells, 1);
+    EXPECT_EQ(Term->Suspends, 1);
+    EXPECT_FALSE(Term->Suspended);
+    EXPECT_NE(Row(0).find("File"), std::string::npos);
+    EXPECT_NE(Row(24).find("Alt+X Exit"), std::string::npos);
+}
+
+}  // namespace
