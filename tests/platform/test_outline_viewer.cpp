@@ -322,3 +322,60 @@ TEST(OutlineNodes, EmptyOutlineDrawsBlankAndIgnoresKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutlineStream, RoundTripKeepsTreeExpansionAndFocus) {
+    RegisterOutline();
+    TOutline Tree(TRect(1, 2, 21, 8), nullptr, nullptr, SampleTree());
+    Tree.Adjust(Tree.GetNode(2), true);  // DOS
+    Tree.Foc = 3;
+    TMemoryStream S;
+    S.Put(&Tree);
+    ASSERT_EQ(S.Status, stOk);
+    S.Seek(0);
+    auto Loaded = S.GetAs<TOutline>();
+    ASSERT_TRUE(Loaded);
+    EXPECT_EQ(S.GetPos(), S.GetSize());
+    Loaded->Awaken();
+    EXPECT_EQ(Loaded->GetBounds(), TRect(1, 2, 21, 8));
+    EXPECT_EQ(Loaded->Foc, 3);
+    std::vector<std::string> Want, Got;
+    Tree.Update();
+    Tree.ForEach([&](TObject* N, int Level, int, TOutlineViewer::TGraphBits, uint16_t F) {
+        Want.push_back(Tree.GetText(N) + std::to_string(Level) + std::to_string(F));
+    });
+    Loaded->ForEach([&](TObject* N, int Level, int, TOutlineViewer::TGraphBits, uint16_t F) {
+        Got.push_back(Loaded->GetText(N) + std::to_string(Level) + std::to_string(F));
+    });
+    EXPECT_EQ(Got, Want);
+    EXPECT_EQ(Loaded->Limit.Y, 7);
+}
+
+TEST(OutlineStream, DamagedTreesAreRefused) {
+    TOutline Empty(TRect(0, 0, 10, 5), nullptr, nullptr, nullptr);
+    TMemoryStream Head;
+    Empty.TOutlineViewer::Store(Head);  // the viewer part only
+    auto WithTail = [&](std::vector<uint8_t> Tail) {
+        std::vector<uint8_t> B = Head.Bytes();
+        B.insert(B.end(), Tail.begin(), Tail.end());
+        return B;
+    };
+    const std::vector<uint8_t> Cases[] = {
+        WithTail({1, 1, 'R', 1, 5, 0}),           // five children promised, none there
+        WithTail({1, 1, 'R', 1, 0xFF, 0xFF}),     // far too many children
+    };
+    for (const auto& Bytes : Cases) {
+        TMemoryStream S(Bytes);
+        TOutline T(S);
+        EXPECT_NE(S.Status, stOk);
+        EXPECT_EQ(T.Root, nullptr);
+    }
+    TMemoryStream Fine(WithTail({1, 1, 'R', 1, 1, 0, 1, 'C', 0, 0, 0}));
+    TOutline T(Fine);
+    EXPECT_EQ(Fine.Status, stOk);
+    ASSERT_TRUE(T.Root);
+    EXPECT_EQ(T.Root->ChildList->Text, "C");
+}
+
+}  // namespace
