@@ -109,9 +109,9 @@ int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t
     return fd;
 }
 
-std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath) {
-    char buf[256];
-    const ssize_t n = lgetxattr(HostPath.c_str(), "user.DOSATTRIB", buf, sizeof buf);
+namespace {
+// The bits of a user.DOSATTRIB value ("0x22", as Samba and Wine write it first).
+std::optional<uint8_t> ParseDosAttrib(const char* buf, ssize_t n) {
     if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return std::nullopt;
     unsigned value = 0;
     bool any = false;
@@ -127,6 +127,41 @@ std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath) {
     }
     if (!any) return std::nullopt;
     return uint8_t(value & (faHidden | faSysFile | faArchive));
+}
+
+#ifndef SYS_getxattrat
+#if defined(__x86_64__) || defined(__aarch64__) || defined(__riscv)
+#define SYS_getxattrat 464
+#endif
+#endif
+
+// user.DOSATTRIB of an entry of an open directory, looked up relative to it (as the
+// status is), so a deep tree does not cost a walk of the whole path per entry. Kernels
+// without getxattrat fall back to the full path. Errno ENODATA/ENOTSUP when absent.
+ssize_t DosAttribAt(int DirFd, const char* Name, const std::string& HostDir, char* Buf, size_t Size) {
+#ifdef SYS_getxattrat
+    static bool available = true;
+    if (available) {
+        struct {
+            uint64_t Value;
+            uint32_t Size;
+            uint32_t Flags;
+        } args{uint64_t(uintptr_t(Buf)), uint32_t(Size), 0};
+        const long n = syscall(SYS_getxattrat, DirFd, Name, AT_SYMLINK_NOFOLLOW, "user.DOSATTRIB", &args, sizeof args);
+        if (n >= 0 || (errno != ENOSYS && errno != EINVAL)) return ssize_t(n);
+        available = false;
+    }
+#else
+    (void)DirFd;
+    (void)Name;
+#endif
+    return lgetxattr((HostDir + "/" + Name).c_str(), "user.DOSATTRIB", Buf, Size);
+}
+}  // namespace
+
+std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath) {
+    char buf[256];
+    return ParseDosAttrib(buf, lgetxattr(HostPath.c_str(), "user.DOSATTRIB", buf, sizeof buf));
 }
 
 const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
@@ -232,13 +267,6 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
     if (fd < 0) return nullptr;
     DIR* d = fdopendir(fd);
     if (!d) { close(fd); return nullptr; }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
-    }
-    std::sort(names.begin(), names.end());
-
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = IsRoot;
     struct stat dirSt;
@@ -260,26 +288,31 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
         if (lgetxattr(hostDir.c_str(), "user.DOSATTRIB", probe, 0) < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
             xattrs = false;
     }
-    std::vector<std::string> present;
-    present.reserve(names.size());
+    // One status per entry, taken in the directory's own order (kinder to the inode
+    // cache than name order); sorted by name afterwards.
     std::vector<TDirEntry> entries;
-    entries.reserve(names.size());
-    for (auto& name : names) {
+    while (dirent* de = readdir(d)) {
+        const char* name = de->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         struct stat st;
-        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
         TDirEntry e;
         e.Attr = HostAttr(st, name, access, readOnlyFs);
-        if (xattrs) {
-            if (auto x = ReadDosAttribXattr(hostDir + "/" + name))
-                e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
+        if (xattrs && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {  // links cannot carry user xattrs
+            char buf[256];
+            const ssize_t n = DosAttribAt(fd, name, hostDir, buf, sizeof buf);
+            if (auto x = ParseDosAttrib(buf, n)) e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
         }
         e.Time = PackHostTime(st.st_mtim.tv_sec);
         e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
         e.HostName = name;
         entries.push_back(std::move(e));
-        present.push_back(std::move(name));
     }
     closedir(d);
+    std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.HostName < b.HostName; });
+    std::vector<std::string> present;
+    present.reserve(entries.size());
+    for (auto& e : entries) present.push_back(e.HostName);
     const std::vector<std::string> aliases = AssignShortNames(present);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (aliases[i].empty()) continue;
