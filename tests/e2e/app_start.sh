@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real program in a real terminal (tmux): the about box at start, the menu bar
+# with the clock and the status line with free memory once it is closed, F10 opens
+# the menu, the DOS shell comes back to a redrawn screen, a resize redraws at the new
+# size, Alt+X ends with exit code 0 and the terminal as it was.
+set -euo pipefail
+
+BUILD=${1:?usage: app_start.sh BUILD_DIR}
+EXE="$BUILD/src/beltrix"
+[[ -x "$EXE" && -f "$BUILD/src/beltrix.tvr" ]] || { echo "missing $EXE or its beltrix.tvr"; exit 1; }
+
+WORK=$(mktemp -d)
+SOCK="beltrix-e2e-$$"
+cleanup() { tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen ---"
+    tmux -L "$SOCK" capture-pane -p 2>/dev/null || true
+    exit 1
+}
+screen() { tmux -L "$SOCK" capture-pane -p -N; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+# Waits up to 5 seconds for a pattern (grep -E) on the screen.
+wait_for() {
+    for _ in $(seq 50); do
+        screen | grep -Eq -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "never showed: $1"
+}
+keys() { tmux -L "$SOCK" send-keys "$@"; sleep 0.3; }
+
+# The shell inside tmux records the terminal settings before and after the run.
+cat > "$WORK/run.sh" <<SH
+stty -a > "$WORK/stty.before"
+COMSPEC=/bin/sh "$EXE"
+echo \$? > "$WORK/exit"
+stty -a > "$WORK/stty.after"
+echo PROGRAM-ENDED
+sleep 600
+SH
+tmux -L "$SOCK" new-session -d -x 80 -y 25 "bash $WORK/run.sh"
+
+wait_for "Version [0-9]"
+wait_for "beltrix"
+keys Escape
+wait_for "Alt\+X Exit"
+screen | grep -q "Version" && fail "about box still open"
+row 0 | grep -Eq '^ *File +Window +Options +Help' || fail "no menu bar"
+row 0 | grep -Eq '[0-9]{2}:[0-9]{2}:[0-9]{2} $' || fail "no clock at the right end of the top line"
+row 24 | grep -Eq ' [0-9]+[KMGT]? $' || fail "no free-memory figure at the right end of the status line"
+
+keys F10
+keys Enter
+wait_for "Load Log\.\.\."
+keys Escape
+keys Escape
+screen | grep -q "Load Log\.\.\." && fail "menu did not close"
+
+# DOS shell from the File menu: the screen is given back and taken again.
+keys F10
+keys Enter
+keys d
+wait_for "Type EXIT to return"
+keys "exit" Enter
+wait_for "Alt\+X Exit"
+row 0 | grep -Eq '^ *File' || fail "menu bar not redrawn after the shell"
+
+# A resize redraws everything at the new size.
+tmux -L "$SOCK" resize-window -x 100 -y 30
+sleep 0.5
+wait_for "Alt\+X Exit"
+row 0 | grep -Eq '[0-9]{2}:[0-9]{2}:[0-9]{2} $' || fail "clock not at the new right end"
+[[ $(row 0 | wc -L) -eq 100 ]] || fail "top line not 100 columns wide"
+row 29 | grep -q "Alt+X Exit" || fail "status line not on the new last line"
+row 29 | grep -Eq ' [0-9]+[KMGT]? $' || fail "free memory not on the new last line"
+
+keys M-x
+wait_for "PROGRAM-ENDED"
+[[ $(cat "$WORK/exit") == 0 ]] || fail "exit code $(cat "$WORK/exit")"
+diff <(grep -o -- '-\?icanon\|-\?echo\b\|-\?isig' "$WORK/stty.before") \
+     <(grep -o -- '-\?icanon\|-\?echo\b\|-\?isig' "$WORK/stty.after") >/dev/null \
+    || fail "terminal modes not restored"
+screen | grep -q "Alt+X Exit" && fail "program screen left behind"
+echo "PASS"
