@@ -10,11 +10,9 @@ const TStreamRec TGroup::RGroup = MakeStreamRec<TGroup>(StreamType::Group, "TGro
 TGroup::TGroup(const TRect& Bounds) : TView(Bounds) {
     Options |= ofSelectable | ofBuffered;
     EventMask = 0xFFFF;
-    Clip = GetExtent();
 }
 
 TGroup::TGroup(TStream& S) : TView(S) {
-    Clip = GetExtent();
     std::vector<ViewInternals::TPeerFixup> Fixups;
     ViewInternals::PushFixups(&Fixups);
     struct TPop {
@@ -217,7 +215,9 @@ void TGroup::DrawSubViewsIn(TRect R, TView* Start) {
     R.Intersect(GetExtent());
     if (R.Empty()) return;
     TRect Saved = Clip;
+    bool SavedClipping = Clipping;
     Clip = R;
+    Clipping = true;
     bool Behind = Start == nullptr;
     for (auto& P : Subviews) {
         if (!Behind) {
@@ -230,11 +230,13 @@ void TGroup::DrawSubViewsIn(TRect R, TView* Start) {
         if (!B.Empty()) P->DrawView();
     }
     Clip = Saved;
+    Clipping = SavedClipping;
 }
 
 void TGroup::WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells, int Count) {
-    if (Y < Clip.A.Y || Y >= Clip.B.Y) return;
-    int From = std::max(X, Clip.A.X), To = std::min(X + Count, Clip.B.X);
+    TRect C = Clipping ? Clip : GetExtent();
+    if (Y < C.A.Y || Y >= C.B.Y) return;
+    int From = std::max(X, C.A.X), To = std::min(X + Count, C.B.X);
     if (From >= To) return;
     Cells += From - X;
     X = From;
@@ -339,7 +341,6 @@ void TGroup::ChangeBounds(const TRect& Bounds) {
     }
     FreeBuffers();
     SetBounds(Bounds);
-    Clip = GetExtent();
     // Draw once at the end, not once per subview.
     ++LockFlag;
     ForEach([&](TView* P) {

@@ -126,7 +126,8 @@ private:
 
     std::vector<TCell> Buffer;
     int LockFlag = 0;
-    TRect Clip;
+    TRect Clip;             // while Clipping: the part being redrawn
+    bool Clipping = false;
     TScreenBuffer* OutputScreen = nullptr;
     friend class TView;
 };
