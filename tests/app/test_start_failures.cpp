@@ -30,6 +30,8 @@ const TStreamRec TForeign::RForeign = MakeStreamRec<TForeign>(200, "TForeign");
 class StartFailure : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterType(TStringList::RStringList);
+        RegisterType(TForeign::RForeign);
         Dir = fs::temp_directory_path() / ("beltrix-start-" + std::to_string(::getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
@@ -50,8 +52,11 @@ protected:
         std::string Out;
         int ExitCode;
     };
-    Result Run() {
-        const std::string Cmd = "cd / && '" + (Dir / "beltrix").string() + "' </dev/null 2>/dev/null";
+    // Runs the copy; with a terminal (a pseudo-terminal through script(1)) when asked.
+    Result Run(bool WithTerminal = false) {
+        const std::string Exe = "'" + (Dir / "beltrix").string() + "'";
+        const std::string Cmd = WithTerminal ? "cd / && TERM=xterm script -qec " + Exe + " /dev/null </dev/null 2>/dev/null"
+                                             : "cd / && " + Exe + " </dev/null 2>/dev/null";
         FILE* P = ::popen(Cmd.c_str(), "r");
         Result R{"", -1};
         if (!P) return R;
@@ -94,7 +99,6 @@ TEST_F(StartFailure, FileThatIsNoResourceFile) {
 }
 
 TEST_F(StartFailure, StringsOfAnUnregisteredType) {
-    RegisterType(TForeign::RForeign);
     TForeign Foreign;
     WriteResources({{&Foreign, "Strings"}});
     const auto R = Run();
@@ -117,6 +121,19 @@ TEST_F(StartFailure, StringsReachingPastTheEndOfTheFile) {
     const auto R = Run();
     EXPECT_EQ(R.Out, "Error in stream: Code = -3 Info = 0\n");
     EXPECT_EQ(R.ExitCode, 1);
+}
+
+// Once the screen is taken, a stream error gives the terminal back before its line.
+TEST_F(StartFailure, AboutBoxOfAnUnregisteredTypeEndsTheRunningProgram) {
+    TStrListMaker Texts;
+    Texts.Put(10001, "Working");
+    TForeign Foreign;
+    WriteResources({{&Texts, "Strings"}, {&Foreign, "AboutBox"}});
+    const auto R = Run(true);
+    EXPECT_EQ(R.ExitCode, 1);
+    const std::string Line = "Error in stream: Code = -5 Info = 200\r\n";
+    ASSERT_GE(R.Out.size(), Line.size());
+    EXPECT_EQ(R.Out.substr(R.Out.size() - Line.size()), Line);
 }
 
 }  // namespace
