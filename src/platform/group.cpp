@@ -91,7 +91,11 @@ std::unique_ptr<TView> TGroup::RemoveView(TView* P) {
     return Own;
 }
 
-void TGroup::Insert(std::unique_ptr<TView> P) { InsertBefore(std::move(P), First()); }
+TView* TGroup::Insert(std::unique_ptr<TView> P) {
+    TView* Raw = P.get();
+    InsertBefore(std::move(P), First());
+    return Raw && Raw->Owner == this ? Raw : nullptr;
+}
 
 void TGroup::InsertBefore(std::unique_ptr<TView> P, TView* Target) {
     if (!P || P->Owner || (Target && Target->Owner != this)) return;

@@ -29,7 +29,7 @@ public:
     TPhase Phase = phFocused;
     uint16_t EndState = 0;
 
-    void Insert(std::unique_ptr<TView> P);
+    TView* Insert(std::unique_ptr<TView> P);
     void InsertBefore(std::unique_ptr<TView> P, TView* Target);
     // Takes P out of the group (uncovering what was under it) and gives it back.
     std::unique_ptr<TView> Remove(TView* P);
