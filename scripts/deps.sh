@@ -22,3 +22,4 @@ beltrix_need_packages() {
 }
 BELTRIX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
 BELTRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev mtools dosfstools tmux)
+BELTRIX_FUZZ_PACKAGES=(clang libclang-rt-dev)

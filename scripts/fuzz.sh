@@ -3,6 +3,8 @@
 # TARGET is the name after fuzz_ (for example resfile, logfile, fatimage).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/deps.sh
+beltrix_need_packages "${BELTRIX_BUILD_PACKAGES[@]}" "${BELTRIX_TEST_PACKAGES[@]}" "${BELTRIX_FUZZ_PACKAGES[@]}"
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
 secs=${2:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBELTRIX_FUZZ=ON \
