@@ -255,9 +255,9 @@ TEST(DialogData, RecordGoesInAndComesBackInControlOrder) {
     H.Dialog->GetData(&Rec);
     EXPECT_EQ(std::string(Rec.Mask, Rec.MaskLen), "*.txt");
     EXPECT_EQ(Rec.Mask[5], 0);
-    EXPECT_EQ(Rec.ShowHidden, 1);
-    EXPECT_EQ(Rec.SortKey, 3);
-    EXPECT_EQ(Rec.Columns, 0x00FB);
+    EXPECT_EQ(+Rec.ShowHidden, 1);
+    EXPECT_EQ(+Rec.SortKey, 3);
+    EXPECT_EQ(+Rec.Columns, 0x00FB);
 }
 
 TEST(DialogData, ValidAlwaysAcceptsCancel) {

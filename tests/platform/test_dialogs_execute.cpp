@@ -70,8 +70,8 @@ TEST_F(ExecuteDialogTest, EditedRecordComesBackOnOk) {
     EXPECT_EQ(App->ExecuteDialog(MakePrefs(), &Rec), cmOK);
     EXPECT_TRUE(Destroyed);
     EXPECT_EQ(std::string(Rec.Mask, Rec.MaskLen), "*.txt");
-    EXPECT_EQ(Rec.SortKey, 2);
-    EXPECT_EQ(Rec.Columns, 0x00F7);
+    EXPECT_EQ(+Rec.SortKey, 2);
+    EXPECT_EQ(+Rec.Columns, 0x00F7);
     // The dialog showed the record it was given, centred on the desktop.
     const auto& Rows = BoxScreen();
     EXPECT_NE(Rows[1 + 4 + 2].find("*.*"), std::string::npos) << Rows[7];
