@@ -145,16 +145,17 @@ TEST_F(BuiltResources, DisplayPrefDataRecordIsTheSettingsBlock) {
     In.ColumnFlags = 0x00F5;
     In.ScreenMode = 0x100;
     D->SetData(&In);
+    // The block is packed: its words are copied out before gtest binds them to references.
     TDisplaySettings Out;
     Out.ScreenMode = 0x1234;
     D->GetData(&Out);
     EXPECT_EQ(Out.FileMask.Text(), "*.TXT");
-    EXPECT_EQ(Out.ShowHidden, 1);
-    EXPECT_EQ(Out.SortKey, 3);
-    EXPECT_EQ(Out.SortDescending, 1);
-    EXPECT_EQ(Out.UpperCase, 0);
-    EXPECT_EQ(Out.ColumnFlags, 0x00F5);
-    EXPECT_EQ(Out.ScreenMode, 0x1234);
+    EXPECT_EQ(uint16_t{Out.ShowHidden}, 1);
+    EXPECT_EQ(uint16_t{Out.SortKey}, 3);
+    EXPECT_EQ(uint16_t{Out.SortDescending}, 1);
+    EXPECT_EQ(uint16_t{Out.UpperCase}, 0);
+    EXPECT_EQ(uint16_t{Out.ColumnFlags}, 0x00F5);
+    EXPECT_EQ(uint16_t{Out.ScreenMode}, 0x1234);
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ TEST_F(AppTest, ViewsArePlacedByTheStartUpRules) {
     EXPECT_EQ(App.StatusLine->GetBounds(), TRect(0, 24, 80, 25));
     EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 80, 1));
     EXPECT_EQ(TProgram::Application, &App);
-    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
 }
 
 TEST_F(AppTest, StartsInTheScreenModeItFinds) {
     TCatalogApp& App = Start(80, 50);
     EXPECT_EQ(App.ScreenMode & smFont8x8, smFont8x8);
-    EXPECT_EQ(DisplaySettings.ScreenMode, 0x100);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0x100);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 49, 79, 50));
 }
 
@@ -133,7 +133,7 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     Term->PushCommand(cmScreenLines);
     App.ProcessEvents();
     EXPECT_EQ(Term->Size().Y, 50);
-    EXPECT_EQ(DisplaySettings.ScreenMode, 0x100);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0x100);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 49, 79, 50));
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
     EXPECT_TRUE(IsMemoryText(Row(49).substr(70, 9))) << Row(49);
@@ -142,7 +142,7 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     Term->PushCommand(cmScreenLines);
     App.ProcessEvents();
     EXPECT_EQ(Term->Size().Y, 25);
-    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
     EXPECT_TRUE(IsMemoryText(Row(24).substr(70, 9))) << Row(24);
@@ -155,7 +155,7 @@ TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClear) {
     Term->PushCommand(cmScreenLines);
     App.ProcessEvents();
     EXPECT_EQ(Term->Size().Y, 25);
-    EXPECT_EQ(DisplaySettings.ScreenMode, 0);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
 }
 
