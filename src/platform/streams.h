@@ -162,7 +162,9 @@ private:
     int GetDepth = 0;
 };
 
-// A stream over a file, unbuffered. Open failure sets stInitError with errno as info.
+// A stream over a file, unbuffered. Paths "X:..." go through the drive table, others are
+// host paths. Open failure sets stInitError with errno as info; it happens while the
+// stream is being built, before a derived Error override can run, so callers check Status.
 class TDosStream : public TStream {
 public:
     TDosStream(std::string_view FileName, StreamMode Mode);

@@ -250,6 +250,22 @@ TEST_P(FileStream, CreateWriteReopenReadOnly) {
     EXPECT_EQ(S->Status, stReadError);
 }
 
+TEST_P(FileStream, ReadWriteOpensAnExistingFileWithoutEmptyingIt) {
+    { Open(StreamMode::Create)->WriteStr("abcdef"); }
+    {
+        auto S = Open(StreamMode::OpenReadWrite);
+        ASSERT_EQ(S->Status, stOk);
+        EXPECT_EQ(S->GetSize(), 7);
+        S->Seek(2);
+        S->WriteByte('X');
+        EXPECT_EQ(S->ReadByte(), 'c');
+    }
+    auto S = Open(StreamMode::OpenRead);
+    EXPECT_EQ(S->ReadStr(), "aXcdef");
+    auto Missing = std::make_unique<TDosStream>(Path + ".none", StreamMode::OpenReadWrite);
+    EXPECT_EQ(Missing->Status, stInitError);
+}
+
 TEST_P(FileStream, OpenFailuresAndWritesToReadOnly) {
     auto Missing = Open(StreamMode::OpenRead);
     EXPECT_EQ(Missing->Status, stInitError);
