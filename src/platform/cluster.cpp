@@ -156,7 +156,8 @@ void TCluster::MoveSel(int Tries, int Item) {
 
 void TCluster::HandleEvent(TEvent& Event) {
     TView::HandleEvent(Event);
-    if (!(Options & ofSelectable) || ItemCount() == 0) return;
+    // A cluster without rows (possible from a damaged stream) has nothing to work on.
+    if (!(Options & ofSelectable) || ItemCount() == 0 || Size.Y <= 0) return;
     const int Count = ItemCount();
     if (Event.What == evMouseDown) {
         const int I = FindSel(MakeLocal(Event.Mouse.Where));
