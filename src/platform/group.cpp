@@ -28,7 +28,7 @@ TGroup::TGroup(TStream& S) : TView(S) {
             break;
         }
         Obj.release();
-        InsertView(std::unique_ptr<TView>(V), nullptr);
+        InsertView(std::unique_ptr<TView>(V), First());
     }
     for (auto& F : Fixups) F.Fix(At(F.Index - 1));
     TView* Cur = nullptr;
