@@ -158,7 +158,9 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNa
         } else {
             basis = MakeBasisName(HostNames[i]);
         }
-        unsigned& n = nextTail.try_emplace(basis.Primary + "." + basis.Ext, 1u).first->second;
+        // Every name whose primary part starts alike gives the same candidates, so one
+        // counter per such start gives the first free tail without probing from 1 again.
+        unsigned& n = nextTail.try_emplace(basis.Primary.substr(0, 6) + "." + basis.Ext, 1u).first->second;
         for (; n <= 999999; ++n) {
             std::string candidate = WithTail(basis.Primary, basis.Ext, n);
             if (taken.insert(candidate).second) {

@@ -336,6 +336,7 @@ std::shared_ptr<const TDirListing> THostState::CachedHostDir(char Drive, const s
 
 std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components, bool Fresh) {
     std::string rel;
+    if (Components.empty()) return rel;
     auto listing = Fresh ? ListHostDir(Drive, rel, true) : CachedHostDir(Drive, rel, true);
     for (const auto& comp : Components) {
         if (!listing) return std::nullopt;

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         // a tail that an existing name already has is skipped
         AliasCase{{"LONGFI~1.TXT", "long file a.txt", "long file b.txt"},
                   {{"LONGFI~1.TXT", "LONGFI~1.TXT"}, {"long file a.txt", "LONGFI~2.TXT"}, {"long file b.txt", "LONGFI~3.TXT"}}},
+        // different long primaries that cut to the same start share the tails
+        AliasCase{{"reportalpha.txt", "reportbeta.txt", "reportgamma.txt"},
+                  {{"reportalpha.txt", "REPORT~1.TXT"}, {"reportbeta.txt", "REPORT~2.TXT"}, {"reportgamma.txt", "REPORT~3.TXT"}}},
         // a name that is not UTF-8 at all
         AliasCase{{std::string("bad\xff") + "name"}, {{std::string("bad\xff") + "name", "BAD_NA~1"}}}));
 
