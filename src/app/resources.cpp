@@ -5,6 +5,7 @@
 #include "app/res_buf_stream.h"
 #include "platform/collections.h"
 #include "platform/dialog.h"
+#include "platform/file_dialog.h"
 #include "platform/menus.h"
 #include "platform/status_line.h"
 #include "platform/view.h"
@@ -15,10 +16,11 @@ std::unique_ptr<TStringList> Strings;
 
 void RegisterResourceTypes() {
     RegisterObjects();
-    RegisterViews();
+    RegisterViews();  // views, and the application's background and desktop
     RegisterMenus();
-    RegisterDialogs();
     RegisterStatusLine();
+    RegisterDialogs();
+    RegisterFileDialog();
     RegisterType(TAppStatusLine::RAppStatusLine);
     RegisterType(TStringList::RStringList);
 }
