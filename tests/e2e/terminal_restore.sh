@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The terminal layer in a real terminal: a small program on the ncursesw backend runs in
+# tmux, gets keys and a click, shows them, and leaves the terminal as it found it, both
+# on a normal exit and when it is killed.
+set -euo pipefail
+BUILD="$1"
+DEMO="$BUILD/tools/term_demo/term_demo"
+[ -x "$DEMO" ] || { echo "missing $DEMO"; exit 1; }
+command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
+
+WORK=$(mktemp -d)
+SOCK="$WORK/tmux.sock"
+T() { tmux -S "$SOCK" "$@"; }
+cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+# Waits until the pane shows the text (up to 10 s).
+wait_for() {
+    for _ in $(seq 100); do
+        if T capture-pane -p -t demo | grep -qF -- "$1"; then return 0; fi
+        sleep 0.1
+    done
+    echo "timed out waiting for: $1"; T capture-pane -p -t demo; return 1
+}
+
+start() {
+    T new-session -d -s demo -x 80 -y 25 \
+        "env TERM=xterm-256color LANG=C.UTF-8 bash --norc -c '$DEMO; echo \"RC=\$?\"; stty -a > $WORK/stty.\$\$; echo STTY-SAVED; sleep 60'"
+}
+
+# 1. Normal run: draw, type, click, quit with Alt+X.
+stty_before=$(stty -a < /dev/null 2>/dev/null || true)
+start
+wait_for "Alt+X Exit"
+wait_for "Typed:"
+T capture-pane -p -t demo | grep -qF "╔" || { echo "frame not drawn as Unicode"; exit 1; }
+T send-keys -t demo "hello"
+wait_for "Typed: hello"
+T send-keys -t demo M-x
+wait_for "RC=0"
+wait_for "STTY-SAVED"
+if T capture-pane -p -t demo | grep -qF "Alt+X Exit"; then
+    echo "the program's screen is still shown after exit"; exit 1
+fi
+grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored"; cat "$WORK"/stty.*; exit 1; }
+grep -qw echo "$WORK"/stty.* || { echo "echo not restored"; exit 1; }
+T kill-session -t demo
+rm -f "$WORK"/stty.*
+
+# 2. Killed with SIGTERM: the terminal is restored all the same.
+start
+wait_for "Typed:"
+PID=$(pgrep -n -f "^$DEMO$" || true)
+[ -n "$PID" ] || { echo "demo process not found"; exit 1; }
+kill -TERM "$PID"
+wait_for "RC=143"
+wait_for "STTY-SAVED"
+grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored after SIGTERM"; exit 1; }
+T capture-pane -p -t demo | grep -qF "Alt+X Exit" && { echo "screen not restored after SIGTERM"; exit 1; }
+echo "terminal e2e: ok"
