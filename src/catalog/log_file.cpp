@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "catalog/catalog_builder.h"
-#include "host/dos_file.h"
 #include "platform/collections.h"
 #include "platform/stream_types.h"
 
@@ -204,10 +203,6 @@ std::unique_ptr<TDiskLog> ReadBody(TStream& S, bool WithTypeWord, LogReadResult*
     return Disk;
 }
 
-bool IsDosPath(std::string_view P) {
-    return P.size() >= 2 && P[1] == ':' && ((P[0] >= 'A' && P[0] <= 'Z') || (P[0] >= 'a' && P[0] <= 'z'));
-}
-
 // An entry read on its own: it and its subtree live in an arena it owns.
 class TDetachedLogEntry final : public TLogEntry {
 public:
@@ -222,17 +217,8 @@ private:
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why) { return ReadBody(S, true, Why); }
 
 std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why) {
-    std::string Path(FileName);
-    if (IsDosPath(FileName)) {
-        auto Host = DosToHostPath(FileName);
-        if (!Host) {
-            if (Why) *Why = LogReadResult::CannotOpen;
-            return nullptr;
-        }
-        Path = *Host;
-    }
-    // The cursor reads in blocks of 64 KiB; a buffer as large keeps that one read a block.
-    TBufStream S(Path, StreamMode::OpenRead, 64 * 1024);
+    // The cursor reads in blocks of 64 KiB; a stream buffer as large keeps each one read.
+    TBufStream S(FileName, StreamMode::OpenRead, 64 * 1024);
     return ReadBody(S, true, Why);
 }
 
