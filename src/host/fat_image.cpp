@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <unordered_set>
 
+#include "host/critical_error.h"
+
 namespace {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -21,7 +23,7 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFF;
 
 class TFileSource final : public TByteSource {
 public:
-    TFileSource(int Fd, uint64_t Size) : Fd_(Fd), Size_(Size) {}
+    TFileSource(int Fd, uint64_t Size, char Drive) : Fd_(Fd), Size_(Size), Drive_(Drive) {}
     ~TFileSource() override { close(Fd_); }
     uint64_t Size() const override { return Size_; }
     bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) override {
@@ -29,6 +31,9 @@ public:
         while (Length > 0) {
             const ssize_t n = pread(Fd_, Out, Length, off_t(Offset));
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EIO || errno == ENOMEDIUM) && Drive_ &&
+                ReportCriticalError(Drive_) == TCriticalAction::Retry)
+                continue;
             if (n <= 0) return false;
             Out += n;
             Offset += uint64_t(n);
@@ -40,6 +45,7 @@ public:
 private:
     int Fd_;
     uint64_t Size_;
+    char Drive_;
 };
 
 class TMemorySource final : public TByteSource {
@@ -72,7 +78,7 @@ bool IsFatPartitionType(uint8_t t) {
 }
 }  // namespace
 
-std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath) {
+std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive) {
     const int fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -86,7 +92,7 @@ std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath) {
         close(fd);
         return nullptr;
     }
-    return std::make_unique<TFileSource>(fd, size);
+    return std::make_unique<TFileSource>(fd, size, Drive);
 }
 
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes) {

@@ -20,7 +20,10 @@ public:
     virtual bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) = 0;
 };
 
-std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath);
+// A read error of the medium (EIO, no medium) of a source opened for a Drive letter is
+// reported through ReportCriticalError (host/critical_error.h), which may ask for the
+// read again; with Drive 0 it fails at once.
+std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive = 0);
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes);
 
 struct TFatEntry {

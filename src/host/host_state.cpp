@@ -412,7 +412,7 @@ TFatImage* THostState::Image(char Drive, bool Revalidate) {
                          slot.Size != st.st_size || (Revalidate && S_ISBLK(st.st_mode));
     if (changed) {
         slot = TImageSlot{};
-        auto source = OpenFileSource(m->HostPath);
+        auto source = OpenFileSource(m->HostPath, Drive);
         if (!source) return nullptr;
         slot.Image = TFatImage::Open(std::move(source));
         slot.Dev = st.st_dev;
