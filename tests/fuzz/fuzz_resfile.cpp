@@ -5,12 +5,21 @@
 #include <span>
 
 #include "platform/collections.h"
+#include "platform/dialog.h"
+#include "platform/menus.h"
 #include "platform/resource_file.h"
+#include "platform/status_line.h"
 #include "platform/string_list.h"
+#include "platform/view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const bool Registered = [] {
+        // Everything the program's own resource file may hold.
         RegisterObjects();
+        RegisterViews();
+        RegisterMenus();
+        RegisterDialogs();
+        RegisterStatusLine();
         RegisterType(TStringList::RStringList);
         return true;
     }();
