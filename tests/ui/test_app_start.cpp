@@ -42,7 +42,11 @@ TEST_F(AppTest, ViewsArePlacedByTheStartUpRules) {
     EXPECT_EQ(App.StatusLine->GetBounds(), TRect(0, 24, 80, 25));
     EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 80, 1));
     EXPECT_EQ(TProgram::Application, &App);
+    // Without a configuration file the settings keep their defaults.
+    EXPECT_EQ(DisplaySettings.FileMask.Text(), "*.*");
+    EXPECT_EQ(uint16_t{DisplaySettings.ColumnFlags}, 0x00FF);
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
+    EXPECT_EQ(HiddenAttrMask, 30);
 }
 
 TEST_F(AppTest, StartsInTheScreenModeItFinds) {
