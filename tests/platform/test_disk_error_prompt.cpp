@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/disk_error_prompt.h"
 #include "platform/memory_backend.h"
 
@@ -93,6 +94,32 @@ TEST_F(DiskErrorPromptTest, InstalledHandlerAnswersForTheHostAndGuardRestores) {
     }
     EXPECT_EQ(ReportCriticalError('B'), TCriticalAction::Retry);  // the one before is back
     SetCriticalErrorHandler(std::move(Previous));
+}
+
+TEST(DiskErrorPromptInApplication, AsksOnTheStatusLineInItsColoursAndRestoresIt) {
+    class TTestApp : public TApplication {
+    public:
+        explicit TTestApp(std::unique_ptr<TTerminalBackend> B) : TApplication(std::move(B)) { InitViews(); }
+    };
+    auto B = std::make_unique<TWatchingBackend>(80, 25);
+    TWatchingBackend& Term = *B;
+    TTestApp App(std::move(B));
+    App.RedrawAll();
+    const std::string StatusBefore = Term.Row(24);
+    const uint8_t AttrBefore = Term.AttrAt(0, 24);
+    {
+        auto Guard = InstallDiskErrorPrompt(App);
+        Term.PushKey(kbEnter);  // retry once, then give up
+        Term.PushKey(kbEsc);
+        int Asked = 0;
+        while (ReportCriticalError('A') == TCriticalAction::Retry) ++Asked;
+        EXPECT_EQ(Asked, 1);
+        EXPECT_EQ(Term.ShownWhileAsking.substr(0, 33), " Cannot read the disk in drive A:");
+        EXPECT_EQ(Term.KeyAttrWhileAsking, static_cast<uint8_t>(App.CurrentPalette()[3]));
+        EXPECT_EQ(Term.Row(24), StatusBefore);
+        EXPECT_EQ(Term.AttrAt(0, 24), AttrBefore);
+    }
+    EXPECT_EQ(ReportCriticalError('A'), TCriticalAction::Fail);  // no handler: fails at once
 }
 
 }  // namespace
