@@ -46,12 +46,12 @@ TEST(WorkingBox, TitleIsString10001OrEmpty) {
     Strings.reset();
     EXPECT_EQ(NewWorkingBox("Searching...")->Title, "");
 
+    RegisterType(TStringList::RStringList);
     TStrListMaker Maker;
     Maker.Put(sWorkingTitle, "Please wait");
     TMemoryStream S;
     S.Put(&Maker);
     S.Seek(0);
-    RegisterType(TStringList::RStringList);
     Strings = S.GetAs<TStringList>();
     ASSERT_NE(Strings, nullptr);
     EXPECT_EQ(NewWorkingBox("Searching...")->Title, "Please wait");
