@@ -185,6 +185,7 @@ int TSortedCollection::IndexOf(const TObject* Item) const {
 }
 
 int TSortedCollection::Insert(std::unique_ptr<TObject> Item) {
+    if (!Item) return -1;  // an absent item has no place in an order
     int I;
     if (Search(KeyOf(Item.get()), I) && !Duplicates) {
         if (Item) FreeItem(std::move(Item));

@@ -115,7 +115,8 @@ public:
     // the place where Key belongs (before the first item that does not come before it).
     virtual bool Search(const TObject* Key, int& Index) const;
     int IndexOf(const TObject* Item) const override;
-    // Refuses (-1, item released) an item equal to one present unless Duplicates is set.
+    // Refuses (-1, item released) an item equal to one present unless Duplicates is set,
+    // and an absent item.
     int Insert(std::unique_ptr<TObject> Item) override;
 
     bool Duplicates = false;

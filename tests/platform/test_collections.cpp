@@ -179,6 +179,7 @@ TEST_F(Collections, SortedInsertionAndSearch) {
     TIntSorted C(10, 10);
     for (int V : {50, 10, 40, 20, 30, 20}) C.Insert(std::make_unique<TTracked>(V));
     ASSERT_EQ(C.Count(), 5);  // the second 20 refused
+    EXPECT_EQ(C.Insert(nullptr), -1);
     for (int I = 0; I < 5; ++I) EXPECT_EQ(ValueAt(C, I), (I + 1) * 10);
     TTracked Key(35);
     int Index = -1;
