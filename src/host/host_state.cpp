@@ -159,10 +159,6 @@ ssize_t DosAttribAt(int DirFd, const char* Name, const std::string& HostDir, cha
 }
 }  // namespace
 
-std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath) {
-    char buf[256];
-    return ParseDosAttrib(buf, lgetxattr(HostPath.c_str(), "user.DOSATTRIB", buf, sizeof buf));
-}
 
 const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
     auto it = ByName.find(std::string(UpperName));

@@ -97,9 +97,6 @@ private:
 std::vector<TDriveMapping> DefaultDriveTable();
 std::string JoinHostPath(const std::string& Root, const std::string& Rel);
 
-// The hidden, system and archive bits kept in user.DOSATTRIB ("0x22"), if any.
-std::optional<uint8_t> ReadDosAttribXattr(const std::string& HostPath);
-
 // Opens Rel (components separated by "/") below the directory Root without following
 // any symbolic link and without leaving Root. -1 with errno on failure.
 int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t Mode = 0);
