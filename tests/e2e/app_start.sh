@@ -7,7 +7,8 @@ set -euo pipefail
 
 BUILD=${1:?usage: app_start.sh BUILD_DIR}
 EXE="$BUILD/src/beltrix"
-[[ -x "$EXE" && -f "$BUILD/src/beltrix.tvr" ]] || { echo "missing $EXE or its beltrix.tvr"; exit 1; }
+[[ -x "$EXE" ]] || EXE="$BUILD/beltrix"
+[[ -x "$EXE" && -f "${EXE%/*}/beltrix.tvr" ]] || { echo "missing $EXE or the beltrix.tvr beside it"; exit 1; }
 
 WORK=$(mktemp -d)
 SOCK="beltrix-e2e-$$"
