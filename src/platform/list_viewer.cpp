@@ -63,7 +63,8 @@ void TListViewer::Draw() {
     int ColWidth = Size.X / NumCols + 1;
     TDrawBuffer B;
     for (int I = 0; I < Size.Y; ++I) {
-        for (int J = 0; J < NumCols; ++J) {
+        // Columns past the right edge cannot be seen (a stored list may claim very many).
+        for (int J = 0; J < NumCols && J * ColWidth < Size.X; ++J) {
             int Item = J * Size.Y + I + TopItem;
             int CurCol = J * ColWidth;
             uint8_t Color;
