@@ -575,7 +575,7 @@ TMenuBox::TMenuBox(const TRect& Bounds, std::unique_ptr<TMenu> AMenu)
 TMenuBox::TMenuBox(TStream& S) : TMenuView(S) {}
 
 TRect TMenuBox::GetItemRect(const TMenuItem* Item) const {
-    int I = IndexOfItem(Item);
+    int I = IndexOf(Item);
     if (I < 0) return TRect();
     return TRect(2, I + 1, Size.X - 2, I + 2);
 }

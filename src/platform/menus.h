@@ -110,14 +110,13 @@ public:
 protected:
     uint16_t ColorFor(const TMenuItem& Item, bool Highlighted) const;
     bool IsBar() const { return Size.Y == 1; }
-
-    int IndexOfItem(const TMenuItem* Item) const { return IndexOf(Item); }
+    // Position of Item in Menu, or -1.
+    int IndexOf(const TMenuItem* Item) const;
 
 private:
     std::unique_ptr<TMenu> OwnedMenu;
     enum class Step { None, Open, Choose, Leave };
     Step React(TEvent& E, bool& AutoSelect, uint16_t& Result);
-    int IndexOf(const TMenuItem* Item) const;
     void MoveCurrent(int Direction, bool Wrap);
     bool InParentChain(TPoint Global) const;
     TMenuView* TopMenu();

@@ -160,6 +160,18 @@ TEST_F(MenuTest, ArrowsAcrossTheBarKeepTheBoxesOpen) {
     EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmAboutBox}));
 }
 
+TEST_F(MenuTest, AltLetterOfAnotherBarItemAndShortcutsWorkWhileABoxIsOpen) {
+    Root.Key(kbAltF);
+    Root.Key(kbAltW);  // File's box closes, Window's opens
+    Snap();
+    Root.Key(kbAltX);  // Exit's shortcut, from inside Window's box
+    Run();
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0], WindowBox);
+    EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmQuit}));
+    EXPECT_EQ(Trim(Root.Row(1)), "");
+}
+
 TEST_F(MenuTest, NestedSubmenuOpensBesideItsItem) {
     Root.Key(kbAltW);
     Root.Key('m');
