@@ -5,6 +5,7 @@
 
 #include "file_dialog_fixture.h"
 #include "host/dos_types.h"
+#include "platform/file_info_pane.h"
 #include "platform/file_list.h"
 #include "platform/streams.h"
 
@@ -137,6 +138,23 @@ TEST_F(FileNameRulesTest, PredicatesTable) {
     EXPECT_FALSE(ValidFileName("C:\\A+B.LOG"));            // a character DOS refuses
     EXPECT_FALSE(ValidFileName("C:\\A B.LOG"));
     EXPECT_FALSE(ValidFileName("C:\\"));
+}
+
+TEST(FileInfoTextTest, NameSizeOrDirectoryDateAndTwelveHourTime) {
+    struct Case {
+        TSearchItem Entry;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {{"A.LOG", faArchive, PackTime({1995, 1, 2, 15, 4, 0}), 1234},
+         "A.LOG        1234      Jan  2, 1995   3:04pm"},
+        {{"SUB", faDirectory, PackTime({2001, 12, 31, 0, 59, 0}), 0},
+         "SUB          Directory Dec 31, 2001  12:59am"},
+        {{"NOON.TXT", faArchive, PackTime({1980, 6, 15, 12, 0, 0}), 2147483647u},
+         "NOON.TXT     2147483647 Jun 15, 1980  12:00pm"},
+        {{"", faArchive, 0, 0}, ""},  // no entry focused
+    };
+    for (const auto& T : Cases) EXPECT_EQ(FileInfoText(T.Entry), T.Expected) << T.Entry.Name;
 }
 
 }  // namespace
