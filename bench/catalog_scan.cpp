@@ -44,6 +44,7 @@ int main(int Argc, char** Argv) {
 
     double Find = 1e9, Scan = 1e9, Cli = 1e9;
     long Entries = 0, NameBytes = 0;
+    size_t Memory = 0;
     const fs::path CliPath = BinDir.parent_path() / "src" / "beltrix-log";
     const bool HaveCli = fs::exists(CliPath);
     for (int Run = 0; Run < 3; ++Run) {
@@ -52,7 +53,10 @@ int main(int Argc, char** Argv) {
         Scan = std::min(Scan, catbench::Seconds([&] {
             TDiskLog Disk('T');
             if (!SaveDiskLog(Disk, Log)) std::fprintf(stderr, "save failed\n");
-            if (Entries == 0) catbench::Count(Disk.Root, Entries, NameBytes);
+            if (Entries == 0) {
+                catbench::Count(Disk.Root, Entries, NameBytes);
+                Memory = Disk.MemoryUsed();
+            }
         }));
         if (HaveCli)
             Cli = std::min(Cli, catbench::ShellSeconds("BELTRIX_DRIVES=" + Q + "T=" + Tree.string() + Q + " " + Q +
@@ -60,6 +64,7 @@ int main(int Argc, char** Argv) {
     }
     std::filesystem::remove(Log);
     std::printf("entries catalogued            %ld\n", Entries);
+    std::printf("scanned catalogue             %.1f bytes per entry\n", double(Memory) / double(Entries));
     std::printf("find -printf                  %.3f s  %9.0f entries/s\n", Find, double(Entries) / Find);
     std::printf("scan and save (in process)    %.3f s  %9.0f entries/s  (%.2f x find)\n", Scan,
                 double(Entries) / Scan, Scan / Find);
