@@ -18,6 +18,8 @@ bool IsMovementKey(uint16_t KeyCode) {
     case kbRight:
     case kbHome:
     case kbEnd:
+    case kbCtrlLeft:
+    case kbCtrlRight:
         return true;
     default:
         return false;
@@ -188,6 +190,14 @@ void TInputLine::HandleEvent(TEvent& Event) {
         break;
     case kbRight:
         if (CurPos < Length()) ++CurPos;
+        break;
+    case kbCtrlLeft:
+        while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] == ' ') --CurPos;
+        while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] != ' ') --CurPos;
+        break;
+    case kbCtrlRight:
+        while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] != ' ') ++CurPos;
+        while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] == ' ') ++CurPos;
         break;
     case kbHome:
         CurPos = 0;

@@ -1,8 +1,9 @@
 // TInputLine: a one-line text field of at most MaxLen characters (MaxLen up to 255).
 //
-//  - Editing: printable characters insert (or overwrite in overwrite mode, Ins), Left,
-//    Right, Home, End move, Backspace and Del delete (the selection when there is one),
-//    Shift with a movement key selects, Ctrl+Y clears. Typing replaces the selection.
+//  - Editing: printable characters insert (or overwrite in overwrite mode, Ins); Left,
+//    Right, Home, End, and Ctrl+Left, Ctrl+Right by words, move; Backspace and Del
+//    delete (the selection when there is one); Shift with a movement key selects;
+//    Ctrl+Y clears. Typing replaces the selection.
 //    A character that would make the text longer than MaxLen is refused.
 //  - Gaining the selection selects the whole text, so typing replaces it.
 //  - A text wider than the view scrolls; arrows at the ends show there is more.

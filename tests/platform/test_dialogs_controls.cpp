@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"shift_home_selects_and_typing_replaces", "abc def", 10,
                  Keys({kbEnd, kbLeft, kbLeft, kbLeft}) + std::vector<TEvent>{TEvent::Key(kbHome, kbLeftShift)} + Typed("X"),
                  "Xdef", 1},
+        EditCase{"ctrl_arrows_move_by_words", "one two  three", 20,
+                 Keys({kbEnd, kbCtrlLeft, kbCtrlLeft}) + Typed("X") + Keys({kbCtrlRight}) + Typed("Y"), "one Xtwo  Ythree", 11},
         EditCase{"ctrl_y_clears", "abc", 10, Keys({kbCtrlY}), "", 0},
         EditCase{"overwrite_mode", "abc", 10, Keys({kbHome, kbIns}) + Typed("XY"), "XYc", 2},
         EditCase{"wordstar_keys", "abc", 10, Keys({kbCtrlS, kbCtrlS, kbCtrlG}), "ac", 1},
