@@ -256,7 +256,7 @@ void TOutlineViewer::HandleEvent(TEvent& Event) {
         bool Double = Event.Mouse.Double;
         int PressLine = Delta.Y + Press.Y;
         TEvent E = Event;
-        do {
+        auto Track = [&] {
             TPoint M = MakeLocal(E.Mouse.Where);
             int Line;
             if (M.Y < 0)
@@ -271,7 +271,11 @@ void TOutlineViewer::HandleEvent(TEvent& Event) {
                 PlaceCursor();
                 DrawView();
             }
-        } while (MouseEvent(E, evMouseMove | evMouseAuto));
+        };
+        // A release inside counts too: it may come at a line no move reported.
+        Track();
+        while (MouseEvent(E, evMouseMove | evMouseAuto)) Track();
+        if (E.What == evMouseUp && MouseInView(E.Mouse.Where)) Track();
         if (Double) {
             Selected(Foc);
         } else if (PressLine == Foc && Press.X >= 0 && Press.X + Delta.X < GraphWidth(Foc)) {
