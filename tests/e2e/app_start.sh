@@ -6,8 +6,8 @@
 set -euo pipefail
 
 BUILD=${1:?usage: app_start.sh BUILD_DIR}
-EXE="$BUILD/src/beltrix"
-[[ -x "$EXE" ]] || EXE="$BUILD/beltrix"
+EXE="$BUILD/beltrix"
+[[ -x "$EXE" ]] || EXE="$BUILD/src/beltrix"
 [[ -x "$EXE" && -f "${EXE%/*}/beltrix.tvr" ]] || { echo "missing $EXE or the beltrix.tvr beside it"; exit 1; }
 
 WORK=$(mktemp -d)
