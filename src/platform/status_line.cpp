@@ -155,7 +155,7 @@ void TStatusLine::HandleEvent(TEvent& Event) {
         if (!MouseInView(Event.Mouse.Where)) break;
         const TStatusItem* Last = nullptr;
         TEvent E = Event;
-        do {
+        auto Track = [&] {
             TPoint P = MakeLocal(E.Mouse.Where);
             const TStatusItem* Under = MouseInView(E.Mouse.Where) && P.Y == 0 ? ItemAt(P.X) : nullptr;
             if (Under != Last || E.What == evMouseDown) {
@@ -163,7 +163,10 @@ void TStatusLine::HandleEvent(TEvent& Event) {
                 Pressed = Under;
                 DrawView();
             }
-        } while (MouseEvent(E, evMouseMove));
+        };
+        Track();
+        while (MouseEvent(E, evMouseMove)) Track();
+        Track();  // where the button came up decides
         Pressed = nullptr;
         DrawView();
         if (Last && CommandEnabled(Last->Command)) PutEvent(TEvent::Command(Last->Command));

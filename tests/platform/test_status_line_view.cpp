@@ -135,6 +135,11 @@ TEST_F(StatusLineTest, ClickSendsTheCommandOfTheItemUnderTheRelease) {
     Root.Mouse(evMouseUp, 38, 4);
     Root.RunScript();
     EXPECT_TRUE(Root.PutCommands.empty());
+
+    Root.Mouse(evMouseDown, 15, 4);
+    Root.Mouse(evMouseUp, 3, 4);  // came up over Alt+X Exit
+    Root.RunScript();
+    EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmQuit}));
 }
 
 TEST_F(StatusLineTest, HintIsCutAtTheRightEdge) {
