@@ -141,6 +141,8 @@ TMenuView::TMenuView(TStream& S) : TView(S) {
     OwnedMenu = ReadMenu(S);
     if (!OwnedMenu) OwnedMenu = std::make_unique<TMenu>();
     Menu = OwnedMenu.get();
+    // The flags were stored with the command set of whoever wrote the stream.
+    UpdateMenu();
 }
 
 void TMenuView::Store(TStream& S) const {
@@ -282,6 +284,7 @@ uint16_t TMenuView::Execute() {
     std::optional<TEvent> Start = std::exchange(PendingStart, std::nullopt);
     bool AutoSelect = std::exchange(PendingOpen, false);
     LeftByEscape = false;
+    UpdateMenu();
     if (!Current && Menu) Current = Menu->DefaultItem();
     DrawView();
 

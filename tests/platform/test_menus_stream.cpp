@@ -49,6 +49,29 @@ TEST_F(MenuStreamTest, BarRoundTripKeepsTheWholeTreeAndTheView) {
     EXPECT_TRUE(Loaded->Options & ofPreProcess);
     ExpectSameMenu(*Bar.Menu, *Loaded->Menu);
     EXPECT_EQ(S.GetPos(), S.GetSize());
+    // The stored form: the view's fields, then the first item of the first submenu.
+    TMemoryStream Plain;
+    static_cast<const TView&>(Bar).TView::Store(Plain);
+    size_t At = 2 + Plain.Bytes().size();
+    const std::vector<uint8_t> FileItem = {1, 6, '~', 'F', '~', 'i', 'l', 'e', 0, 0, 0, 0x00, 0x21, 7, 0};
+    EXPECT_TRUE(std::equal(FileItem.begin(), FileItem.end(), S.Bytes().begin() + static_cast<std::ptrdiff_t>(At)));
+}
+
+TEST_F(MenuStreamTest, LoadedItemsFollowTheCommandSetInForce) {
+    TCommandSet Saved = TView::GetCommands();
+    TView::DisableCommand(30);
+    TMenuBar Bar(TRect(0, 0, 80, 1), SampleMenu());
+    ASSERT_TRUE(Bar.Menu->Items[0].SubMenu->Items[0].Disabled);
+    TMemoryStream S;
+    S.Put(&Bar);
+    TView::EnableCommand(30);
+    TView::DisableCommand(1);
+    S.Seek(0);
+    auto Loaded = S.GetAs<TMenuBar>();
+    TView::SetCommands(Saved);
+    ASSERT_TRUE(Loaded);
+    EXPECT_FALSE(Loaded->Menu->Items[0].SubMenu->Items[0].Disabled);
+    EXPECT_TRUE(Loaded->Menu->Items[0].SubMenu->Items[2].Disabled);
 }
 
 TEST_F(MenuStreamTest, BoxRoundTripKeepsItsPlace) {
