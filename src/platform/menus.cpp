@@ -179,6 +179,13 @@ TMenuItem* TMenuView::FindItem(char Ch) {
     return nullptr;
 }
 
+TMenuItem* TMenuView::FindSubMenuKey(uint16_t KeyCode) {
+    if (KeyCode == kbNoKey || !Menu) return nullptr;
+    for (TMenuItem& It : Menu->Items)
+        if (It.IsSubMenu() && !It.Disabled && It.KeyCode == KeyCode) return &It;
+    return nullptr;
+}
+
 TMenuItem* TMenuView::HotKey(uint16_t KeyCode) {
     if (KeyCode == kbNoKey || !Menu) return nullptr;
     // An explicit stack: the search never depends on how deep a loaded menu is.
@@ -478,6 +485,8 @@ void TMenuView::HandleEvent(TEvent& Event) {
     case evKeyDown:
         if (TMenuItem* It = FindItem(GetAltChar(Event.KeyDown.KeyCode)); It && IsBar()) {
             Run(nullptr, It, true);
+        } else if (TMenuItem* Sub = IsBar() ? FindSubMenuKey(Event.KeyDown.KeyCode) : nullptr) {
+            Run(nullptr, Sub, true);
         } else if (TMenuItem* P = HotKey(Event.KeyDown.KeyCode)) {
             uint16_t Cmd = P->Command;
             ClearEvent(Event);

@@ -96,6 +96,8 @@ public:
 
     // The item whose hot letter is Ch (any case), if it can be chosen.
     TMenuItem* FindItem(char Ch);
+    // The submenu of this menu that its own key (TSubMenu's KeyCode) pulls down.
+    TMenuItem* FindSubMenuKey(uint16_t KeyCode);
     // The command item anywhere below this menu whose shortcut is KeyCode and is enabled.
     TMenuItem* HotKey(uint16_t KeyCode);
     // Where Item is drawn, in this view's coordinates.

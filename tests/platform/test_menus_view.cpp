@@ -30,7 +30,7 @@ protected:
             NewMenu(TSubMenu("~F~ile", kbAltF) + NewItem("~O~pen log...", "F3", kbF3, cmOpenLog, 1001) +
                         NewItem("~S~oon", "", kbNoKey, cmSoon) + NewLine() +
                         NewItem("E~x~it", "Alt+X", kbAltX, cmQuit),
-                    TSubMenu("~W~indow", kbAltW) + NewItem("~T~ile", "", kbNoKey, cmTile) +
+                    TSubMenu("~W~indow", kbF9) + NewItem("~T~ile", "", kbNoKey, cmTile) +
                         NewSubMenu("~M~ore", hcNoContext, NewMenu(NewItem("~A~bout", "", kbNoKey, cmAboutBox))),
                     NewItem("~H~elp", "", kbNoKey, cmAboutBox))));
         Root.Redraw();
@@ -170,6 +170,16 @@ TEST_F(MenuTest, AltLetterOfAnotherBarItemAndShortcutsWorkWhileABoxIsOpen) {
     EXPECT_EQ(Seen[0], WindowBox);
     EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmQuit}));
     EXPECT_EQ(Trim(Root.Row(1)), "");
+}
+
+TEST_F(MenuTest, ASubmenusOwnKeyPullsItDown) {
+    Root.Key(kbF9);  // Window's key
+    Snap();
+    Root.Key(kbEsc);
+    Root.Key(kbEsc);
+    Run();
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0], WindowBox);
 }
 
 TEST_F(MenuTest, NestedSubmenuOpensBesideItsItem) {
