@@ -456,8 +456,10 @@ TMenuView::Step TMenuView::React(TEvent& E, bool& AutoSelect, uint16_t& Result) 
         return Step::None;
     }
 
-    if (E.What == evCommand && E.Message.Command == cmMenu) {
-        if (ParentMenu) PutEvent(E);
+    if (E.What == evCommand) {
+        // cmMenu closes the menu; any other command (a status line key) closes it too
+        // and goes on to be carried out.
+        if (ParentMenu || E.Message.Command != cmMenu) PutEvent(E);
         return Step::Leave;
     }
     return Step::None;

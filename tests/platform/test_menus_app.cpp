@@ -56,7 +56,7 @@ public:
     }
     void HandleEvent(TEvent& E) override {
         TApplication::HandleEvent(E);
-        if (E.What == evCommand && (E.Message.Command == cmOpenLog || E.Message.Command == cmSoon)) {
+        if (E.What == evCommand && (E.Message.Command == cmOpenLog || E.Message.Command == cmSoon || E.Message.Command == cmFar)) {
             Commands.push_back(E.Message.Command);
             ClearEvent(E);
         }
@@ -105,6 +105,15 @@ TEST_F(MenusInTheApp, F10ThroughTheStatusLineOpensTheMenuAndTheChoiceReachesTheA
     App->ProcessEvents();
     EXPECT_EQ(App->Commands, (std::vector<uint16_t>{cmOpenLog}));
     EXPECT_EQ(Term->Find("Open log"), (TPoint{-1, -1}));  // the box has gone again
+}
+
+TEST_F(MenusInTheApp, AStatusLineKeyClosesTheMenuAndIsCarriedOut) {
+    Term->PushKey(kbAltF);
+    Term->PushKey(kbDown);
+    Term->PushKey(kbF9);  // the status line turns it into cmFar
+    App->ProcessEvents();
+    EXPECT_EQ(App->Commands, (std::vector<uint16_t>{cmFar}));
+    EXPECT_EQ(Term->Find("Open log"), (TPoint{-1, -1}));
 }
 
 TEST_F(MenusInTheApp, HintFollowsTheHighlightedItemWhileTheMenuIsOpen) {
