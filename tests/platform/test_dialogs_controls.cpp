@@ -10,6 +10,8 @@
 #include "platform/button.h"
 #include "platform/cluster.h"
 #include "platform/input_line.h"
+#include "platform/list_box.h"
+#include "platform/scrollbar.h"
 #include "platform/static_text.h"
 
 namespace {
@@ -305,6 +307,48 @@ TEST(Button, FocusedButtonIsDrawnSelectedAndTakesTheDefault) {
     Ok->Focus();
     EXPECT_FALSE(Cancel->AmDefault);
     EXPECT_TRUE(Ok->AmDefault);
+}
+
+// --- List box ------------------------------------------------------------------
+
+int LiveItems = 0;
+struct TCountedItem : TStringItem {
+    explicit TCountedItem(std::string_view T) : TStringItem(T) { ++LiveItems; }
+    ~TCountedItem() override { --LiveItems; }
+};
+
+std::unique_ptr<TCollection> Lines(std::initializer_list<std::string_view> Texts) {
+    auto C = std::make_unique<TCollection>(4, 4);
+    for (auto T : Texts) C->Insert(std::make_unique<TCountedItem>(T));
+    return C;
+}
+
+TEST(ListBox, OwnsItsListShowsItAndFocusesTheFirstLine) {
+    LiveItems = 0;
+    {
+        TDialogHarness H;
+        auto* Bar = H.Add(std::make_unique<TScrollBar>(TRect(20, 2, 21, 5)));
+        auto* Box = H.Add(std::make_unique<TListBox>(TRect(2, 2, 20, 5), 1, Bar));
+        H.Show();
+        EXPECT_EQ(H.Text(2, 2, 9), " <empty> ");
+        Box->NewList(Lines({"C:", "D:  SRV\\DATA", "E:", "F:"}));
+        EXPECT_EQ(Box->Range, 4);
+        EXPECT_EQ(Box->Focused, 0);
+        EXPECT_EQ(H.Text(2, 3, 16), " D:  SRV\\DATA   ");
+        EXPECT_EQ(Box->GetText(1, 4), "D:  ");
+        EXPECT_EQ(Box->GetText(9, 10), "");
+
+        Box->NewList(Lines({"X"}));  // the old list is released
+        EXPECT_EQ(LiveItems, 1);
+        auto Taken = Box->TakeList();
+        EXPECT_EQ(Box->Range, 0);
+        EXPECT_EQ(LiveItems, 1);
+        Taken.reset();
+        EXPECT_EQ(LiveItems, 0);
+        Box->NewList(Lines({"Y", "Z"}));
+        EXPECT_EQ(Box->DataSize(), 0u);
+    }
+    EXPECT_EQ(LiveItems, 0);  // released with the box
 }
 
 }  // namespace
