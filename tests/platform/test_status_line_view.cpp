@@ -154,7 +154,7 @@ TEST_F(StatusLineTest, HintIsCutAtTheRightEdge) {
 }
 
 TEST(StatusLineStream, RoundTripAndReuseByADerivedType) {
-    static const TStreamRec RCustom = MakeStreamRec<THintLine>(900, "TCustomStatusLine");
+    static const TStreamRec RCustom = MakeStreamRec<THintLine>(920, "TCustomStatusLine");
     struct TCustom : THintLine {
         using THintLine::THintLine;
         const TStreamRec* StreamRec() const override { return &RCustom; }
@@ -166,7 +166,7 @@ TEST(StatusLineStream, RoundTripAndReuseByADerivedType) {
     TMemoryStream S;
     S.Put(&Line);
     ASSERT_EQ(S.Status, stOk);
-    EXPECT_EQ(S.Bytes()[0] | (S.Bytes()[1] << 8), 900);
+    EXPECT_EQ(S.Bytes()[0] | (S.Bytes()[1] << 8), 920);
     S.Seek(0);
     auto Loaded = S.GetAs<THintLine>();
     ASSERT_TRUE(Loaded);
