@@ -1,7 +1,9 @@
 // Walks a host folder as a DOS drive through FindFirst/FindNext, the way the drive
 // scan does (depth first, each level's search open while the level below is read),
 // and compares with find(1) printing size, time and mode for the same tree.
-//   bench_host_walk DIR [ROUNDS]
+//   bench_host_walk DIR [ROUNDS [walk]]
+// With "walk" only the walk is timed (for profiling). One untimed find first brings the
+// tree into the inode cache, so neither side pays for the disk.
 // Make a tree with bench_gen_tree first (e.g. 1,000,000 entries, or one directory
 // of 100,000 entries: bench_gen_tree DIR 100000 100000 0).
 #include <chrono>
@@ -36,20 +38,27 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR [ROUNDS [walk]]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool walkOnly = argc > 3 && std::string(argv[3]) == "walk";
     SetDriveTable("X=" + dir);
+    const std::string command = "find '" + dir + "' -printf '%s %T@ %m\\n' | wc -l";
+    if (std::system((command + " > /dev/null").c_str()) != 0) std::fprintf(stderr, "find failed\n");
     for (int round = 1; round <= rounds; ++round) {
         auto start = std::chrono::steady_clock::now();
         TWalkTotals totals;
         Walk("X:", totals);
         const double walk = Seconds(start);
+        if (walkOnly) {
+            std::printf("round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s)\n", round,
+                        totals.Entries, walk, totals.Entries / walk);
+            continue;
+        }
 
         start = std::chrono::steady_clock::now();
-        const std::string command = "find '" + dir + "' -printf '%s %T@ %m\\n' | wc -l";
         FILE* p = popen(command.c_str(), "r");
         long found = 0;
         if (!p || std::fscanf(p, "%ld", &found) != 1) found = -1;
