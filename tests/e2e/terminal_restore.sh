@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal layer in a real terminal: a small program on the ncursesw backend runs in
-# tmux, gets keys and a click, shows them, and leaves the terminal as it found it, both
-# on a normal exit and when it is killed.
+# tmux, gets keys, clicks, a double click and the wheel, follows a resize, shows code page
+# characters as Unicode, and leaves the terminal as it found it, both on a normal exit and
+# when it is killed by a signal.
 set -euo pipefail
 BUILD="$1"
 DEMO="$BUILD/tools/term_demo/term_demo"
@@ -28,6 +29,9 @@ start() {
         "env TERM=xterm-256color LANG=C.UTF-8 bash --norc -c '$DEMO; echo \"RC=\$?\"; stty -a > $WORK/stty.\$\$; echo STTY-SAVED; sleep 60'"
 }
 
+# Sends the bytes of an SGR mouse report (the form the program asks the terminal for).
+mouse() { T send-keys -t demo -H $(printf '%s' "$1" | od -An -tx1); }
+
 # 1. Normal run: draw, type, click, quit with Alt+X.
 stty_before=$(stty -a < /dev/null 2>/dev/null || true)
 start
@@ -36,6 +40,22 @@ wait_for "Typed:"
 T capture-pane -p -t demo | grep -qF "╔" || { echo "frame not drawn as Unicode"; exit 1; }
 T send-keys -t demo "hello"
 wait_for "Typed: hello"
+wait_for "Marks: ·√░▒▓█"
+# The view's second line is row 7, from column 5 (1-based, as the terminal counts).
+mouse $'\e[<0;10;7M'; mouse $'\e[<0;10;7m'
+wait_for "Clicks: 1 double: 0"
+sleep 0.5  # past the double-click time
+mouse $'\e[<0;12;7M\e[<0;12;7m\e[<0;12;7M\e[<0;12;7m'
+wait_for "Clicks: 3 double: 1"
+mouse $'\e[<65;12;7M\e[<65;12;7M\e[<64;12;7M\e[<65;12;7M'
+wait_for "wheel: 2"
+# A larger terminal: the status line moves to the new last row.
+T resize-window -t demo -x 100 -y 30
+for _ in $(seq 100); do
+    T capture-pane -p -t demo | sed -n 30p | grep -qF "Alt+X Exit" && break
+    sleep 0.1
+done
+T capture-pane -p -t demo | sed -n 30p | grep -qF "Alt+X Exit" || { echo "no redraw after resize"; T capture-pane -p -t demo; exit 1; }
 T send-keys -t demo M-x
 wait_for "RC=0"
 wait_for "STTY-SAVED"
@@ -47,14 +67,19 @@ grep -qw echo "$WORK"/stty.* || { echo "echo not restored"; exit 1; }
 T kill-session -t demo
 rm -f "$WORK"/stty.*
 
-# 2. Killed with SIGTERM: the terminal is restored all the same.
-start
-wait_for "Typed:"
-PID=$(pgrep -n -f "^$DEMO$" || true)
-[ -n "$PID" ] || { echo "demo process not found"; exit 1; }
-kill -TERM "$PID"
-wait_for "RC=143"
-wait_for "STTY-SAVED"
-grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored after SIGTERM"; exit 1; }
-T capture-pane -p -t demo | grep -qF "Alt+X Exit" && { echo "screen not restored after SIGTERM"; exit 1; }
+# 2. Killed by a signal, asked to end or fatal: the terminal is restored all the same.
+for SIG in TERM INT HUP SEGV; do
+    start
+    wait_for "Typed:"
+    PID=$(pgrep -n -f "^$DEMO$" || true)
+    [ -n "$PID" ] || { echo "demo process not found"; exit 1; }
+    kill -"$SIG" "$PID"
+    wait_for "RC=$((128 + $(kill -l "$SIG")))"
+    wait_for "STTY-SAVED"
+    grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored after SIG$SIG"; exit 1; }
+    grep -qw echo "$WORK"/stty.* || { echo "echo not restored after SIG$SIG"; exit 1; }
+    T capture-pane -p -t demo | grep -qF "Alt+X Exit" && { echo "screen not restored after SIG$SIG"; exit 1; }
+    T kill-session -t demo
+    rm -f "$WORK"/stty.*
+done
 echo "terminal e2e: ok"

@@ -13,7 +13,7 @@ class TEchoView : public TView {
 public:
     explicit TEchoView(const TRect& R) : TView(R) {
         Options |= ofSelectable;
-        EventMask |= evMouseDown;
+        EventMask |= evMouseDown | evMouseWheel;
         ShowCursor();
     }
     void Draw() override {
@@ -23,8 +23,14 @@ public:
         B.MoveStr(0, "Typed: " + Typed, Color, Size.X);
         WriteLine(0, 0, Size.X, 1, B);
         B.MoveChar(0, ' ', Color, Size.X);
-        B.MoveStr(0, "Clicks: " + std::to_string(Clicks), Color, Size.X);
+        B.MoveStr(0, "Clicks: " + std::to_string(Clicks) + " double: " + std::to_string(Doubles) +
+                         " wheel: " + std::to_string(Wheel),
+                  Color, Size.X);
         WriteLine(0, 1, Size.X, 1, B);
+        // Code page characters that have no ASCII look-alike: the terminal must get Unicode.
+        B.MoveChar(0, ' ', Color, Size.X);
+        B.MoveStr(0, "Marks: \xFA\xFB\xB0\xB1\xB2\xDB", Color, Size.X);
+        WriteLine(0, 2, Size.X, 1, B);
         SetCursor(static_cast<int>(7 + Typed.size()), 0);
     }
     TPalette GetPalette() const override { return "\x06"; }
@@ -36,6 +42,11 @@ public:
             ClearEvent(E);
         } else if (E.What == evMouseDown) {
             ++Clicks;
+            if (E.Mouse.Double) ++Doubles;
+            DrawView();
+            ClearEvent(E);
+        } else if (E.What == evMouseWheel) {
+            Wheel += E.Mouse.Wheel == mwDown ? 1 : -1;
             DrawView();
             ClearEvent(E);
         }
@@ -43,7 +54,7 @@ public:
 
 private:
     std::string Typed;
-    int Clicks = 0;
+    int Clicks = 0, Doubles = 0, Wheel = 0;
 };
 
 class TDemoApp : public TApplication {
@@ -51,7 +62,7 @@ public:
     TDemoApp() {
         InitViews();
         auto W = std::make_unique<TWindow>(TRect(2, 2, 50, 10), "Demo", 1);
-        W->Insert(std::make_unique<TEchoView>(TRect(2, 2, 46, 4)));
+        W->Insert(std::make_unique<TEchoView>(TRect(2, 2, 46, 5)));
         InsertWindow(std::move(W));
     }
 };
