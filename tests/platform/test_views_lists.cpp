@@ -116,6 +116,74 @@ TEST_F(ViewsLists, AnEmptyListSaysSoAndShrinkingKeepsTheFocusInRange) {
     EXPECT_EQ(Term->Row(2).substr(2, 7), "<empty>");
 }
 
+// A scroller that shows the number of each row of its area.
+class TRowScroller : public TScroller {
+public:
+    using TScroller::TScroller;
+    TPalette GetPalette() const override { return "\x06\x07"; }
+    void Draw() override {
+        TDrawBuffer B;
+        for (int Y = 0; Y < Size.Y; ++Y) {
+            B.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(1)), Size.X);
+            B.MoveStr(0, "row " + std::to_string(Delta.Y + Y), static_cast<uint8_t>(GetColor(1)), Size.X);
+            WriteLine(0, Y, Size.X, 1, B);
+        }
+    }
+};
+
+TEST(ViewsScroller, FollowsItsBarThroughPageClicksThumbDragsAndTheWheel) {
+    auto Backend = std::make_unique<TMemoryBackend>(80, 25);
+    TMemoryBackend* Term = Backend.get();
+    TPlainApp App(std::move(Backend));
+    auto W = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "Rows", 0);
+    auto* Bar = W->Insert(std::make_unique<TScrollBar>(TRect(29, 1, 30, 11)));
+    auto* Area = W->Insert(std::make_unique<TRowScroller>(TRect(1, 1, 29, 11), nullptr, Bar));
+    Area->SetLimit(28, 50);
+    TWindow* Win = App.InsertWindow(std::move(W));
+    App.RedrawAll();
+    // The bar is at screen column 29, rows 2 (up arrow) to 11 (down arrow).
+    EXPECT_EQ(Bar->MaxVal, 40);
+    EXPECT_EQ(Bar->PgStep, 9);
+    auto Step = [&] {
+        App.ProcessEvents();
+        App.RedrawAll();
+    };
+    auto ThumbRow = [&] {
+        for (int Y = 3; Y < 11; ++Y)
+            if (Term->CharAt(29, Y) == 0xFE) return Y;
+        return -1;
+    };
+    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 0 ");
+    EXPECT_EQ(ThumbRow(), 3);
+
+    Term->Click({29, 9});  // the page area below the thumb
+    Step();
+    EXPECT_EQ(Bar->Value, 9);
+    EXPECT_EQ(Area->Delta.Y, 9);
+    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 9 ");
+
+    Term->Drag({29, ThumbRow()}, {29, 10});
+    Step();
+    EXPECT_EQ(Bar->Value, 40);
+    EXPECT_EQ(Term->Row(11).substr(1, 7), "row 49 ");
+    EXPECT_EQ(ThumbRow(), 10);
+
+    Term->Wheel({10, 5}, mwUp);
+    Step();
+    EXPECT_EQ(Area->Delta.Y, 37);
+
+    Area->ScrollTo(0, 5);
+    App.RedrawAll();
+    EXPECT_EQ(Bar->Value, 5);
+    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 5 ");
+
+    // The bar shows only while its scroller is selected in the active window.
+    App.InsertWindow(std::make_unique<TWindow>(TRect(40, 0, 60, 5), "Other", 0));
+    EXPECT_FALSE(Bar->GetState(sfVisible));
+    Win->Select();
+    EXPECT_TRUE(Bar->GetState(sfVisible));
+}
+
 TEST(ViewsStreams, WindowWithFrameScrollBarAndListRoundTrips) {
     RegisterViews();
     TWindow W(TRect(3, 4, 40, 14), "Stored", 7);
