@@ -13,6 +13,7 @@
 #include "platform/format_str.h"
 #include "platform/input_line.h"
 #include "platform/menus.h"
+#include "platform/screen.h"
 #include "platform/static_text.h"
 #include "prefs/display_settings.h"
 
@@ -100,6 +101,46 @@ TEST_F(BuiltResources, StatusLineIsTheProgramsOwnWithExitAndMenuKeys) {
     const uint16_t Ctx = Bar->Menu->Items.front().HelpCtx;
     EXPECT_EQ(Line->Hint(Ctx), GetString(Ctx));
     EXPECT_FALSE(Line->Hint(Ctx).empty());
+}
+
+// Every help context that the menus and the dialogs of the file give: on an 80-column
+// line, its definition's items, the separator and its whole hint stand left of the
+// free-memory figure (the last 10 columns), and a hint never stands alone after a
+// separator at the left edge.
+TEST_F(BuiltResources, EveryHintFitsBesideItsItemsBeforeTheFreeMemoryFigure) {
+    auto Line = GetResource<TStatusLine>("StatusLine");
+    auto Bar = GetResource<TMenuBar>("MainMenu");
+    ASSERT_NE(Line, nullptr);
+    ASSERT_NE(Bar, nullptr);
+    std::vector<uint16_t> Contexts;
+    std::vector<const TMenuItem*> Items;
+    CollectItems(*Bar->Menu, Items);
+    for (const TMenuItem* Item : Items)
+        if (!Item->IsSeparator()) Contexts.push_back(Item->HelpCtx);
+    for (const char* Name : {"AboutBox", "DisplayPref"}) {
+        auto D = GetResource<TDialog>(Name);
+        ASSERT_NE(D, nullptr) << Name;
+        D->ForEach([&](TView* V) {
+            if (V->HelpCtx != hcNoContext) Contexts.push_back(V->HelpCtx);
+        });
+    }
+    ASSERT_GT(Contexts.size(), 20u);
+    for (uint16_t Ctx : Contexts) {
+        const std::string Hint = Line->Hint(Ctx);
+        ASSERT_FALSE(Hint.empty()) << Ctx;
+        const TStatusDef* Def = nullptr;
+        for (const auto& D : Line->Defs)
+            if (D.Min <= Ctx && Ctx <= D.Max) {
+                Def = &D;
+                break;
+            }
+        ASSERT_NE(Def, nullptr) << Ctx;
+        int Width = 0;
+        for (const auto& Item : Def->Items)
+            if (!Item.Text.empty()) Width += CStrLen(Item.Text) + 2;
+        EXPECT_GT(Width, 0) << Ctx << ": the hint would follow a bare separator";
+        EXPECT_LE(Width + 2 + static_cast<int>(Hint.size()), 80 - 10) << Ctx << ": " << Hint;
+    }
 }
 
 TEST_F(BuiltResources, AboutBoxNamesTheProgramAndItsVersion) {

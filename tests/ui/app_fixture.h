@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ public:
     void Flush(const TScreenBuffer& Screen) override {
         TMemoryBackend::Flush(Screen);
         Shots.push_back(Rows());
+    }
+    // Keys typed only once the program has drawn its idle screen and waits for input.
+    std::deque<uint16_t> KeysWhenWaiting;
+    bool GetEvent(TEvent& Event, int TimeoutMs) override {
+        if (TimeoutMs > 0 && Pending() == 0 && !KeysWhenWaiting.empty()) {
+            PushKey(KeysWhenWaiting.front());
+            KeysWhenWaiting.pop_front();
+        }
+        return TMemoryBackend::GetEvent(Event, TimeoutMs);
     }
     // True when some flush showed Text.
     bool EverShowed(const std::string& Text) const {

@@ -195,14 +195,19 @@ TEST_F(AppTest, F10OpensTheMenuAndAltXQuits) {
     EXPECT_EQ(Term->Pending(), 0u);
 }
 
-TEST_F(AppTest, AboutCommandShowsTheBoxAgain) {
+TEST_F(AppTest, AboutCommandShowsTheBoxAgainWithItsHintOnTheStatusLine) {
     TCatalogApp& App = Start();
     Term->Shots.clear();
     Term->PushCommand(cmAbout);
-    Term->PushKey(kbEnter);
+    Term->KeysWhenWaiting.push_back(kbEnter);
     App.ProcessEvents();
     EXPECT_TRUE(Term->EverShowed("Version"));
     EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
+    // While it was open, the status line named the way out, then the focused button's hint.
+    bool HintShown = false;
+    for (const auto& Shot : Term->Shots)
+        HintShown |= Shot[24].rfind(" Esc Cancel \xB3 Close this box ", 0) == 0;
+    EXPECT_TRUE(HintShown);
 }
 
 TEST_F(AppTest, OutOfMemoryShowsItsMessage) {

@@ -49,10 +49,13 @@ std::unique_ptr<TMenuBar> MakeMainMenu() {
 }
 
 std::unique_ptr<TAppStatusLine> MakeStatusLine() {
-    // While a menu or a dialog of the resource file has the focus, the hint of its
-    // item takes the whole line.
+    // While a menu or a dialog of the resource file has the focus, the line names the
+    // way out and gives the rest of its width to the hint of the focused item (after
+    // the separator, which has an item to divide it from). Esc itself is left to the
+    // menu or dialog, which closes one level; a click on the item cancels.
     std::vector<TStatusDef> Defs;
-    Defs.emplace_back(hcMenuFirst, hcDialogLast);
+    Defs.push_back(TStatusDef(hcMenuFirst, hcMenuLast) + TStatusItem{"~Esc~ Close", kbNoKey, cmCancel});
+    Defs.push_back(TStatusDef(hcDialogFirst, hcDialogLast) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(0, 0xFFFF)
                    + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit}
                    + TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk}
@@ -92,11 +95,11 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
     S->Put(hcNextWindow, "Bring the next window to the front");
     S->Put(hcPrevWindow, "Bring the previous window to the front");
     S->Put(hcCloseWindow, "Close the window in front");
-    S->Put(hcOptionsMenu, "Display preferences, colours, screen lines, configuration");
-    S->Put(hcDisplayPrefs, "Choose which files the lists show, their order and columns");
+    S->Put(hcOptionsMenu, "Preferences, colours, screen lines and configuration");
+    S->Put(hcDisplayPrefs, "Which files the lists show, their order and columns");
     S->Put(hcColors, "Preview and load a palette file");
     S->Put(hcScreenLines, "Switch between 25 lines and 43/50 lines");
-    S->Put(hcSaveConfig, "Save preferences, palette and screen mode beside the program");
+    S->Put(hcSaveConfig, "Save the preferences, palette and screen mode");
     S->Put(hcHelpMenu, "About this program");
     S->Put(hcAbout, "Program name and version");
 
