@@ -16,6 +16,11 @@ struct TPoint {
     int X = 0;
     int Y = 0;
 
+    // Spelt out so TPoint(X, Y) works with every compiler, not only those that build
+    // aggregates from parentheses.
+    constexpr TPoint() = default;
+    constexpr TPoint(int AX, int AY) : X(AX), Y(AY) {}
+
     friend bool operator==(const TPoint&, const TPoint&) = default;
     TPoint& operator+=(const TPoint& P) { X += P.X; Y += P.Y; return *this; }
     TPoint& operator-=(const TPoint& P) { X -= P.X; Y -= P.Y; return *this; }
