@@ -1,14 +1,22 @@
 // Registers the catalogue's stream types, builds the application (which opens its
 // resource file and ends the program with exit code 1 when that fails), runs it until
-// the quit command, and ends with exit code 0.
+// the quit command, and ends with exit code 0. A program that cannot have its terminal
+// (input or output not a terminal, a terminal type curses does not know) says so in one
+// line and ends with exit code 1; by then the application has given the terminal back.
+#include <cstdio>
+#include <exception>
+
 #include "app/catalog_app.h"
 #include "catalog/disk_log.h"
 
 int main() {
     RegisterCatalogTypes();
-    {
+    try {
         TCatalogApp App;
         App.Run();
+    } catch (const std::exception& E) {
+        std::printf("beltrix: %s\n", E.what());
+        return 1;
     }
     return 0;
 }

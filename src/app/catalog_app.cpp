@@ -31,8 +31,8 @@ std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr
 
 TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Backend, std::string_view ResourceFileName)
     : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Backend))) {
-    InitViews();
     DiskErrorPrompt.emplace(InstallDiskErrorPrompt(*this));
+    InitViews();
     InsertClock();
     InsertFreeMemView();
     DisplaySettings.ScreenMode = ScreenMode & smFont8x8;

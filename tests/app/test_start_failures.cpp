@@ -52,11 +52,13 @@ protected:
         std::string Out;
         int ExitCode;
     };
-    // Runs the copy; with a terminal (a pseudo-terminal through script(1)) when asked.
-    Result Run(bool WithTerminal = false) {
+    // Runs the copy; on a terminal of type Term (a pseudo-terminal through script(1))
+    // when one is given, else with no terminal at all.
+    Result Run(const char* Term = nullptr) {
         const std::string Exe = "'" + (Dir / "beltrix").string() + "'";
-        const std::string Cmd = WithTerminal ? "cd / && TERM=xterm script -qec " + Exe + " /dev/null </dev/null 2>/dev/null"
-                                             : "cd / && " + Exe + " </dev/null 2>/dev/null";
+        const std::string Cmd = Term ? "cd / && TERM=" + std::string(Term) + " script -qec " + Exe +
+                                           " /dev/null </dev/null 2>/dev/null"
+                                     : "cd / && " + Exe + " </dev/null 2>/dev/null";
         FILE* P = ::popen(Cmd.c_str(), "r");
         Result R{"", -1};
         if (!P) return R;
@@ -77,25 +79,49 @@ TEST_F(StartFailure, NoResourceFile) {
     EXPECT_EQ(R.ExitCode, 1);
 }
 
+// On a terminal the text is all there is: the screen was never taken.
+TEST_F(StartFailure, NoResourceFileOnATerminal) {
+    const auto R = Run("xterm");
+    EXPECT_EQ(R.Out, "Unable to open resource file.");
+    EXPECT_EQ(R.ExitCode, 1);
+}
+
+TEST_F(StartFailure, ResourceFileThatIsAFolder) {
+    fs::create_directory(Dir / "beltrix.tvr");
+    const auto R = Run();
+    EXPECT_EQ(R.Out, "Unable to open resource file.");
+    EXPECT_EQ(R.ExitCode, 1);
+}
+
+TEST_F(StartFailure, NoUsableTerminal) {
+    fs::copy_file(fs::path(BELTRIX_EXE).parent_path() / "beltrix.tvr", Dir / "beltrix.tvr");
+    auto R = Run();
+    EXPECT_EQ(R.Out, "beltrix: not a terminal\n");
+    EXPECT_EQ(R.ExitCode, 1);
+    R = Run("no-such-terminal-type");
+    EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n");
+    EXPECT_EQ(R.ExitCode, 1);
+}
+
 TEST_F(StartFailure, ResourceFileWithoutStrings) {
     TStrListMaker Texts;
     Texts.Put(10000, "x");
     WriteResources({{&Texts, "NotStrings"}});
-    const auto R = Run();
+    const auto R = Run("xterm");
     EXPECT_EQ(R.Out, "Unable to read resources from resource file.");
     EXPECT_EQ(R.ExitCode, 1);
 }
 
 TEST_F(StartFailure, FileThatIsNoResourceFile) {
-    {
+    for (const char* Content : {"", "[menus]\nFile=Exit\n"}) {
         std::FILE* F = std::fopen((Dir / "beltrix.tvr").c_str(), "wb");
         ASSERT_NE(F, nullptr);
-        std::fputs("[menus]\nFile=Exit\n", F);
+        std::fputs(Content, F);
         std::fclose(F);
+        const auto R = Run();
+        EXPECT_EQ(R.Out, "Unable to read resources from resource file.") << Content;
+        EXPECT_EQ(R.ExitCode, 1);
     }
-    const auto R = Run();
-    EXPECT_EQ(R.Out, "Unable to read resources from resource file.");
-    EXPECT_EQ(R.ExitCode, 1);
 }
 
 TEST_F(StartFailure, StringsOfAnUnregisteredType) {
@@ -129,7 +155,7 @@ TEST_F(StartFailure, AboutBoxOfAnUnregisteredTypeEndsTheRunningProgram) {
     Texts.Put(10001, "Working");
     TForeign Foreign;
     WriteResources({{&Texts, "Strings"}, {&Foreign, "AboutBox"}});
-    const auto R = Run(true);
+    const auto R = Run("xterm");
     EXPECT_EQ(R.ExitCode, 1);
     const std::string Line = "Error in stream: Code = -5 Info = 200\r\n";
     ASSERT_GE(R.Out.size(), Line.size());
