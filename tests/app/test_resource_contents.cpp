@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "app/app_status_line.h"
@@ -66,6 +68,34 @@ TEST_F(BuiltResources, MainMenuSendsEveryUserCommandWithHotLettersAndHints) {
     TMenuItem* Exit = Bar->HotKey(kbAltX);
     ASSERT_NE(Exit, nullptr);
     EXPECT_EQ(Exit->Command, cmQuit);
+}
+
+// The README's table of menus: one row per item, with its path and all its keys.
+TEST_F(BuiltResources, ReadmeListsEveryMenuCommandWithPathAndKeys) {
+    std::ifstream In(std::filesystem::path(BELTRIX_TEST_SOURCE_DIR) / ".." / "README.md");
+    ASSERT_TRUE(In) << "README.md";
+    const std::string Readme((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    auto Plain = [](const std::string& Name) {
+        std::string T;
+        for (char C : Name)
+            if (C != '~') T += C;
+        return T;
+    };
+    auto Bar = GetResource<TMenuBar>("MainMenu");
+    ASSERT_NE(Bar, nullptr);
+    int Rows = 0;
+    for (const auto& Menu : Bar->Menu->Items) {
+        ASSERT_NE(Menu.SubMenu, nullptr) << Menu.Name;
+        for (const auto& Item : Menu.SubMenu->Items) {
+            if (Item.IsSeparator()) continue;
+            std::string Keys = std::string("Alt+") + Menu.HotChar() + " " + Item.HotChar();
+            if (!Item.Param.empty()) Keys += ", " + Item.Param;
+            const std::string Row = "| " + Plain(Menu.Name) + " > " + Plain(Item.Name) + " | " + Keys + " |";
+            EXPECT_NE(Readme.find(Row), std::string::npos) << Row;
+            ++Rows;
+        }
+    }
+    EXPECT_GE(Rows, 13);
 }
 
 TEST_F(BuiltResources, HotLettersAreUniqueWithinEachMenu) {
