@@ -10,10 +10,13 @@
 #include "app/app_status_line.h"
 #include "app/commands.h"
 #include "app/resources.h"
+#include "platform/button.h"
 #include "platform/cluster.h"
 #include "platform/dialog.h"
 #include "platform/format_str.h"
+#include "platform/hot_key.h"
 #include "platform/input_line.h"
+#include "platform/label.h"
 #include "platform/menus.h"
 #include "platform/screen.h"
 #include "platform/static_text.h"
@@ -108,6 +111,25 @@ TEST_F(BuiltResources, HotLettersAreUniqueWithinEachMenu) {
             if (Item.IsSeparator()) continue;
             EXPECT_TRUE(Seen.insert(Item.HotChar()).second) << Item.Name;
             if (Item.SubMenu) Menus.push_back(Item.SubMenu.get());
+        }
+    }
+}
+
+// Alt and a letter reaches one control of the dialog, never two.
+TEST_F(BuiltResources, DisplayPrefHotLettersAreUnique) {
+    auto D = GetResource<TDialog>("DisplayPref");
+    ASSERT_NE(D, nullptr);
+    std::vector<std::string> Texts;
+    D->ForEach([&](TView* V) {
+        if (auto* L = dynamic_cast<TLabel*>(V)) Texts.push_back(L->Text);
+        if (auto* C = dynamic_cast<TCluster*>(V)) Texts.insert(Texts.end(), C->Strings.begin(), C->Strings.end());
+        if (auto* B = dynamic_cast<TButton*>(V)) Texts.push_back(B->Title);
+    });
+    ASSERT_GE(Texts.size(), 15u);
+    std::set<char> Seen;
+    for (const auto& T : Texts) {
+        if (const char Hot = HotKeyOf(T)) {
+            EXPECT_TRUE(Seen.insert(Hot).second) << T;
         }
     }
 }

@@ -132,49 +132,48 @@ std::unique_ptr<TDialog> MakeAboutBox() {
     return D;
 }
 
+namespace {
+
+// Gives View its help context and inserts it into D.
+template <class TControl>
+TView* InsertWithHelp(TDialog& D, std::unique_ptr<TControl> View, uint16_t HelpCtx) {
+    View->HelpCtx = HelpCtx;
+    return D.Insert(std::move(View));
+}
+
+std::unique_ptr<TCheckBoxes> CheckBoxes(const TRect& R, std::initializer_list<std::string_view> Items) {
+    return std::make_unique<TCheckBoxes>(R, Items);
+}
+
+}  // namespace
+
 std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
     // Controls in the order of the settings block: the data record is that block.
     auto D = std::make_unique<TDialog>(TRect(0, 0, 52, 19), "Display Preferences");
     D->Options |= ofCentered;
 
-    auto Mask = std::make_unique<TInputLine>(TRect(15, 2, 31, 3), static_cast<int>(TMaskText::MaxLength));
-    Mask->HelpCtx = hcPrefMask;
-    TView* MaskView = D->Insert(std::move(Mask));
-    D->Insert(std::make_unique<TLabel>(TRect(2, 2, 14, 3), "File ~m~ask", MaskView));
+    TView* Mask = InsertWithHelp(
+        *D, std::make_unique<TInputLine>(TRect(15, 2, 31, 3), static_cast<int>(TMaskText::MaxLength)), hcPrefMask);
+    D->Insert(std::make_unique<TLabel>(TRect(2, 2, 14, 3), "File ~m~ask", Mask));
 
-    auto Hidden = std::make_unique<TCheckBoxes>(TRect(3, 4, 49, 5),
-                                                std::initializer_list<std::string_view>{"Show ~h~idden and system files"});
-    Hidden->HelpCtx = hcPrefHidden;
-    D->Insert(std::move(Hidden));
+    InsertWithHelp(*D, CheckBoxes(TRect(3, 4, 49, 5), {"Show ~h~idden and system files"}), hcPrefHidden);
 
-    auto Sort = std::make_unique<TRadioButtons>(
-        TRect(3, 7, 24, 11), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "~S~ize", "Date and ~t~ime"});
-    Sort->HelpCtx = hcPrefSortKey;
-    TView* SortView = D->Insert(std::move(Sort));
-    D->Insert(std::make_unique<TLabel>(TRect(2, 6, 12, 7), "Sort ~b~y", SortView));
+    TView* Sort = InsertWithHelp(
+        *D,
+        std::make_unique<TRadioButtons>(
+            TRect(3, 7, 24, 11), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "~S~ize", "Date and ~t~ime"}),
+        hcPrefSortKey);
+    D->Insert(std::make_unique<TLabel>(TRect(2, 6, 12, 7), "Sort ~b~y", Sort));
 
-    auto Descending = std::make_unique<TCheckBoxes>(TRect(26, 7, 49, 8),
-                                                    std::initializer_list<std::string_view>{"~D~escending"});
-    Descending->HelpCtx = hcPrefDescending;
-    D->Insert(std::move(Descending));
+    InsertWithHelp(*D, CheckBoxes(TRect(26, 7, 49, 8), {"~D~escending"}), hcPrefDescending);
+    InsertWithHelp(*D, CheckBoxes(TRect(26, 9, 49, 10), {"Stored letter ~c~ase"}), hcPrefCase);
 
-    auto Case = std::make_unique<TCheckBoxes>(TRect(26, 9, 49, 10),
-                                              std::initializer_list<std::string_view>{"Stored letter ~c~ase"});
-    Case->HelpCtx = hcPrefCase;
-    D->Insert(std::move(Case));
+    TView* Columns = InsertWithHelp(
+        *D, CheckBoxes(TRect(3, 13, 49, 15), {"Si~z~e", "D~a~te", "T~i~me", "Att~r~ibutes"}), hcPrefColumns);
+    D->Insert(std::make_unique<TLabel>(TRect(2, 12, 12, 13), "C~o~lumns", Columns));
 
-    auto Columns = std::make_unique<TCheckBoxes>(
-        TRect(3, 13, 49, 15), std::initializer_list<std::string_view>{"S~i~ze", "D~a~te", "Ti~m~e", "Att~r~ibutes"});
-    Columns->HelpCtx = hcPrefColumns;
-    TView* ColumnsView = D->Insert(std::move(Columns));
-    D->Insert(std::make_unique<TLabel>(TRect(2, 12, 12, 13), "C~o~lumns", ColumnsView));
-
-    auto OK = std::make_unique<TButton>(TRect(14, 16, 24, 18), "O~K~", cmOK, bfDefault);
-    OK->HelpCtx = hcPrefOK;
-    D->Insert(std::move(OK));
-    auto Cancel = std::make_unique<TButton>(TRect(27, 16, 37, 18), "Cancel", cmCancel, bfNormal);
-    Cancel->HelpCtx = hcPrefCancel;
-    D->Insert(std::move(Cancel));
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(14, 16, 24, 18), "O~K~", cmOK, bfDefault), hcPrefOK);
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(27, 16, 37, 18), "Cancel", cmCancel, bfNormal), hcPrefCancel);
 
     D->SelectNext(false);
     return D;
