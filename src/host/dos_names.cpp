@@ -1,5 +1,6 @@
 #include "host/dos_names.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,38 +118,58 @@ TBasisName MakeBasisName(std::string_view HostName) {
 }
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames) {
-    std::vector<std::string> alias(HostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(HostNames.size() * 2);
-    enum class Kind { Exact, CaseOnly, Tail };
-    std::vector<Kind> kind(HostNames.size(), Kind::Tail);
-    std::vector<std::string> upper(HostNames.size());
+    const std::vector<std::string_view> views(HostNames.begin(), HostNames.end());
+    return AssignShortNames(std::span<const std::string_view>(views));
+}
 
-    for (size_t i = 0; i < HostNames.size(); ++i) {
-        auto cp = Utf8ToCp437(HostNames[i]);
-        if (!cp) continue;
-        if (IsValidShortName(*cp)) {
-            kind[i] = Kind::Exact;
-            alias[i] = *cp;
-            taken.insert(*cp);
+std::vector<std::string> AssignShortNames(std::span<const std::string_view> HostNames) {
+    // Called for every directory listed, so the common names (plain ASCII, short) take
+    // no allocation: an alias fits the string's own buffer, and taken names are views
+    // of the aliases already given (alias is never resized, so they stay put).
+    const size_t count = HostNames.size();
+    std::vector<std::string> alias(count);
+    std::unordered_set<std::string_view> taken;
+    taken.reserve(count * 2);
+    enum class Kind : uint8_t { Exact, CaseOnly, Tail };
+    std::vector<Kind> kind(count, Kind::Tail);
+
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view host = HostNames[i];
+        std::string cp;
+        if (std::all_of(host.begin(), host.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+            if (host.size() > 12) continue;  // too long for any short name
+            cp = host;
         } else {
-            std::string up = DosUpcase(*cp);
-            if (IsValidShortName(up)) {
+            auto converted = Utf8ToCp437(host);
+            if (!converted || converted->size() > 12) continue;
+            cp = std::move(*converted);
+        }
+        if (IsValidShortName(cp)) {
+            kind[i] = Kind::Exact;
+            alias[i] = std::move(cp);
+            taken.insert(alias[i]);
+        } else {
+            for (auto& c : cp) c = char(DosUpcase(uint8_t(c)));
+            if (IsValidShortName(cp)) {
                 kind[i] = Kind::CaseOnly;
-                upper[i] = std::move(up);
+                alias[i] = std::move(cp);  // held here until the pass below decides
             }
         }
     }
     // Names that differ from a short name only by case keep it unless an exact name or
     // an earlier name (byte order) already has it.
-    for (size_t i = 0; i < HostNames.size(); ++i) {
+    std::vector<std::string> upper(count);
+    for (size_t i = 0; i < count; ++i) {
         if (kind[i] != Kind::CaseOnly) continue;
-        if (taken.insert(upper[i]).second) alias[i] = upper[i];
-        else kind[i] = Kind::Tail;
+        if (!taken.insert(alias[i]).second) {
+            kind[i] = Kind::Tail;
+            upper[i] = std::move(alias[i]);
+            alias[i].clear();
+        }
     }
     // The rest get numeric tails, in byte order of their names.
     std::unordered_map<std::string, unsigned> nextTail;
-    for (size_t i = 0; i < HostNames.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (kind[i] != Kind::Tail) continue;
         TBasisName basis;
         if (!upper[i].empty()) {
@@ -162,12 +183,12 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNa
         // counter per such start gives the first free tail without probing from 1 again.
         unsigned& n = nextTail.try_emplace(basis.Primary.substr(0, 6) + "." + basis.Ext, 1u).first->second;
         for (; n <= 999999; ++n) {
-            std::string candidate = WithTail(basis.Primary, basis.Ext, n);
-            if (taken.insert(candidate).second) {
-                alias[i] = std::move(candidate);
+            alias[i] = WithTail(basis.Primary, basis.Ext, n);
+            if (taken.insert(alias[i]).second) {
                 ++n;
                 break;
             }
+            alias[i].clear();
         }
     }
     return alias;

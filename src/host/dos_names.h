@@ -2,6 +2,7 @@
 // DOS short names: which names are valid 8.3 names, DOS upper case, and the short
 // aliases that host names get by the FAT basis-name and numeric-tail rules.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ bool IsValidShortName(std::string_view Name);
 // being one and no other entry has that name; else the basis name with the first free
 // numeric tail ("MYDOCU~1", "README~1.TXT"), tails counted in the order of the names.
 // An empty result means no tail was free (the entry is then left out).
+std::vector<std::string> AssignShortNames(std::span<const std::string_view> HostNames);
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames);
 
 // The basis name of a host name by the FAT rules, and whether the conversion lost

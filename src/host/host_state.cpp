@@ -26,30 +26,6 @@ constexpr size_t kMaxImageDirs = 200'000;
 std::string DriveKey(char Drive, const std::string& Rel) { return std::string(1, Drive) + ":" + Rel; }
 
 
-// Whether the effective user may write an entry, judged from its mode bits.
-class TWriteAccess {
-public:
-    TWriteAccess() : Uid_(geteuid()) {
-        Groups_.push_back(getegid());
-        const int n = getgroups(0, nullptr);
-        if (n > 0) {
-            std::vector<gid_t> g(static_cast<size_t>(n));
-            const int got = getgroups(n, g.data());
-            if (got > 0) Groups_.insert(Groups_.end(), g.begin(), g.begin() + got);
-        }
-    }
-    bool Writable(const struct stat& st) const {
-        if (Uid_ == 0) return true;
-        if (st.st_uid == Uid_) return st.st_mode & S_IWUSR;
-        if (std::find(Groups_.begin(), Groups_.end(), st.st_gid) != Groups_.end()) return st.st_mode & S_IWGRP;
-        return st.st_mode & S_IWOTH;
-    }
-
-private:
-    uid_t Uid_;
-    std::vector<gid_t> Groups_;
-};
-
 uint8_t HostAttr(const struct stat& st, std::string_view Name, const TWriteAccess& Access, bool ReadOnlyFs) {
     uint8_t attr = 0;
     if (S_ISDIR(st.st_mode)) attr |= faDirectory;
@@ -157,11 +133,32 @@ ssize_t DosAttribAt(int DirFd, const char* Name, const std::string& HostDir, cha
 #endif
     return lgetxattr((HostDir + "/" + Name).c_str(), "user.DOSATTRIB", Buf, Size);
 }
+
+// The upper case, in code page 437, of a host name, as a path component may give it.
+void UpperHostKey(std::string_view HostName, std::string& Out) {
+    if (std::all_of(HostName.begin(), HostName.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+        Out.assign(HostName);
+        for (auto& c : Out)
+            if (c >= 'a' && c <= 'z') c = char(c - 0x20);
+        return;
+    }
+    Out = DosUpcase(Utf8ToCp437Lossy(HostName));
+}
+
+struct TFileDescriptor {
+    explicit TFileDescriptor(int F) : Fd(F) {}
+    ~TFileDescriptor() {
+        if (Fd >= 0) close(Fd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    const int Fd;
+};
 }  // namespace
 
 
 const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
-    auto it = ByName.find(std::string(UpperName));
+    auto it = ByName.find(UpperName);
     return it == ByName.end() ? nullptr : &Entries[it->second];
 }
 
@@ -259,66 +256,82 @@ void THostState::Remember(const std::string& Key, std::shared_ptr<const TDirList
 std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std::string& Rel, bool IsRoot) {
     const TDriveMapping* m = Mapping(Drive);
     if (!m) return nullptr;
-    const int fd = OpenBeneath(m->HostPath, Rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd < 0) return nullptr;
-    DIR* d = fdopendir(fd);
-    if (!d) { close(fd); return nullptr; }
+    const TFileDescriptor dir(OpenBeneath(m->HostPath, Rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (dir.Fd < 0) return nullptr;
+    struct stat dirSt;
+    if (fstat(dir.Fd, &dirSt) != 0) return nullptr;
+    struct statvfs vfs;
+    const bool readOnlyFs = fstatvfs(dir.Fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = IsRoot;
-    struct stat dirSt;
-    if (fstat(fd, &dirSt) != 0) { closedir(d); return nullptr; }
-    struct statvfs vfs;
-    const bool readOnlyFs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
-    const TWriteAccess access;
+    std::vector<TDirEntry>& entries = listing->Entries;
     if (!IsRoot) {
         struct stat parentSt;
-        if (fstatat(fd, "..", &parentSt, 0) != 0) parentSt = dirSt;
-        listing->Entries.push_back({".", {}, faDirectory, PackHostTime(dirSt.st_mtim.tv_sec), 0, 0});
-        listing->Entries.push_back({"..", {}, faDirectory, PackHostTime(parentSt.st_mtim.tv_sec), 0, 0});
+        if (fstatat(dir.Fd, "..", &parentSt, 0) != 0) parentSt = dirSt;
+        entries.push_back({".", {}, faDirectory, PackHostTime(dirSt.st_mtim.tv_sec), 0, 0});
+        entries.push_back({"..", {}, faDirectory, PackHostTime(parentSt.st_mtim.tv_sec), 0, 0});
     }
+    const size_t first = entries.size();
     const std::string hostDir = JoinHostPath(m->HostPath, Rel);
-    // xattrs are looked for only where the filesystem keeps them.
+    // xattrs are looked for until the filesystem says it keeps none.
     bool xattrs = true;
-    {
-        char probe[1];
-        if (lgetxattr(hostDir.c_str(), "user.DOSATTRIB", probe, 0) < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
-            xattrs = false;
-    }
     // One status per entry, taken in the directory's own order (kinder to the inode
-    // cache than name order); sorted by name afterwards.
-    std::vector<TDirEntry> entries;
-    while (dirent* de = readdir(d)) {
-        const char* name = de->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        struct stat st;
-        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
-        TDirEntry e;
-        e.Attr = HostAttr(st, name, access, readOnlyFs);
-        if (xattrs && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {  // links cannot carry user xattrs
-            char buf[256];
-            const ssize_t n = DosAttribAt(fd, name, hostDir, buf, sizeof buf);
-            if (auto x = ParseDosAttrib(buf, n)) e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
+    // cache than name order); sorted by name afterwards. The records are read straight
+    // into one buffer kept for every listing.
+    if (DirBuffer_.empty()) DirBuffer_.resize(64 * 1024);
+    while (true) {
+        const ssize_t got = getdents64(dir.Fd, DirBuffer_.data(), DirBuffer_.size());
+        if (got <= 0) break;  // the end, or a read error: what was read stands
+        for (ssize_t pos = 0; pos < got;) {
+            const auto* de = reinterpret_cast<const struct dirent64*>(DirBuffer_.data() + pos);
+            pos += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            struct stat st;
+            if (fstatat(dir.Fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+            TDirEntry& e = entries.emplace_back();
+            e.HostName = name;
+            e.Attr = HostAttr(st, e.HostName, Access_, readOnlyFs);
+            if (xattrs && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {  // links cannot carry user xattrs
+                char buf[256];
+                const ssize_t n = DosAttribAt(dir.Fd, name, hostDir, buf, sizeof buf);
+                if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrs = false;
+                else if (auto x = ParseDosAttrib(buf, n)) e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
+            }
+            e.Time = PackHostTime(st.st_mtim.tv_sec);
+            e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
         }
-        e.Time = PackHostTime(st.st_mtim.tv_sec);
-        e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
-        e.HostName = name;
-        entries.push_back(std::move(e));
     }
-    closedir(d);
-    std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.HostName < b.HostName; });
-    std::vector<std::string> present;
-    present.reserve(entries.size());
-    for (auto& e : entries) present.push_back(e.HostName);
-    const std::vector<std::string> aliases = AssignShortNames(present);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (aliases[i].empty()) continue;
-        entries[i].Name = aliases[i];
-        listing->ByName.emplace(aliases[i], listing->Entries.size());
-        listing->Entries.push_back(std::move(entries[i]));
+    std::sort(entries.begin() + ptrdiff_t(first), entries.end(),
+              [](const TDirEntry& a, const TDirEntry& b) { return a.HostName < b.HostName; });
+    std::vector<std::string> aliases;
+    {
+        std::vector<std::string_view> names;
+        names.reserve(entries.size() - first);
+        for (size_t i = first; i < entries.size(); ++i) names.push_back(entries[i].HostName);
+        aliases = AssignShortNames(std::span<const std::string_view>(names));
     }
-    // A component may also be given by the host's own name, in any case.
-    for (size_t i = IsRoot ? 0 : 2; i < listing->Entries.size(); ++i)
-        listing->ByName.try_emplace(DosUpcase(Utf8ToCp437Lossy(listing->Entries[i].HostName)), i);
+    size_t kept = first;
+    for (size_t i = first; i < entries.size(); ++i) {
+        std::string& alias = aliases[i - first];
+        if (alias.empty()) continue;  // no short name was free: left out
+        entries[i].Name = std::move(alias);
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
+    // A component may also be given by the host's own name, in any case; aliases first.
+    std::vector<uint32_t> otherOf;
+    std::string key;
+    for (size_t i = first; i < entries.size(); ++i) {
+        UpperHostKey(entries[i].HostName, key);
+        if (key == entries[i].Name) continue;
+        listing->OtherKeys.push_back(key);
+        otherOf.push_back(uint32_t(i));
+    }
+    listing->ByName.reserve(entries.size() - first + otherOf.size());
+    for (size_t i = first; i < entries.size(); ++i) listing->ByName.emplace(entries[i].Name, uint32_t(i));
+    for (size_t k = 0; k < otherOf.size(); ++k) listing->ByName.try_emplace(listing->OtherKeys[k], otherOf[k]);
     std::shared_ptr<const TDirListing> result = std::move(listing);
     Remember(DriveKey(Drive, Rel), result);
     return result;
@@ -449,12 +462,14 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         e.Size = ClampHostSize(fe.Size);
         e.FirstCluster = fe.FirstCluster;
         const bool special = (e.Attr & faVolumeID) || e.Name == "." || e.Name == "..";
-        if (!special) {
-            listing->ByName.try_emplace(e.Name, listing->Entries.size());
-            if ((e.Attr & faDirectory) && e.FirstCluster != 0)
-                slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
-        }
+        if (!special && (e.Attr & faDirectory) && e.FirstCluster != 0)
+            slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
         listing->Entries.push_back(std::move(e));
+    }
+    // The index views the names, so it is made once the entries stay where they are.
+    for (size_t i = 0; i < listing->Entries.size(); ++i) {
+        const TDirEntry& e = listing->Entries[i];
+        if (!((e.Attr & faVolumeID) || e.Name == "." || e.Name == "..")) listing->ByName.try_emplace(e.Name, uint32_t(i));
     }
     return listing;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/drives.h"
+#include "host/write_access.h"
 
 class TFatImage;
 
@@ -27,10 +28,12 @@ struct TDirEntry {
 };
 
 // A whole directory, read at once: entries in directory order ("." and ".." first but
-// in a root) and an index of the names a path component can take.
+// in a root) and an index of the names a path component can take. The index views the
+// entries' own names (and OtherKeys), so both are filled before it and left alone after.
 struct TDirListing {
     std::vector<TDirEntry> Entries;
-    std::unordered_map<std::string, size_t> ByName;  // upper-case name -> entry
+    std::vector<std::string> OtherKeys;  // upper-case host names that differ from the alias
+    std::unordered_map<std::string_view, uint32_t> ByName;  // upper-case name -> entry
     bool IsRoot = false;
     const TDirEntry* Find(std::string_view UpperName) const;
 };
@@ -81,6 +84,8 @@ private:
     void Remember(const std::string& Key, std::shared_ptr<const TDirListing> Listing);
 
     std::vector<TDriveMapping> Table_;
+    TWriteAccess Access_;
+    std::vector<char> DirBuffer_;  // getdents64 records of the directory being read
     std::unordered_map<std::string, std::shared_ptr<const TDirListing>> DirCache_;
     size_t CachedEntries_ = 0;
     struct TImageSlot {
