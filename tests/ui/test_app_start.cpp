@@ -132,6 +132,29 @@ TEST_F(AppTest, CloseAllIsBroadcastToEveryWindow) {
     EXPECT_EQ(B->CloseAllSeen, 1);
 }
 
+TEST_F(AppTest, TileAndCascadeArrangeTheDesktopsWindows) {
+    TCatalogApp& App = Start();
+    auto* A = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(false));
+    auto* B = App.DeskTop->Insert(std::make_unique<TFakeBrowser>(false));
+    const TRect Desk = App.DeskTop->GetExtent();
+    Term->PushCommand(cmTile);
+    App.ProcessEvents();
+    // Side by side, together covering the desktop.
+    EXPECT_EQ(A->Size.Y, Desk.Height());
+    EXPECT_EQ(B->Size.Y, Desk.Height());
+    EXPECT_EQ(A->Size.X + B->Size.X, Desk.Width());
+    TRect Shared = A->GetBounds();
+    Shared.Intersect(B->GetBounds());
+    EXPECT_TRUE(Shared.Empty());
+
+    Term->PushCommand(cmCascade);
+    App.ProcessEvents();
+    // One behind the other, the front one offset down and to the right.
+    EXPECT_EQ(A->GetBounds().B, Desk.B);
+    EXPECT_EQ(B->GetBounds().B, Desk.B);
+    EXPECT_NE(A->GetBounds().A, B->GetBounds().A);
+}
+
 TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     TCatalogApp& App = Start();
     Term->PushCommand(cmScreenLines);
