@@ -46,6 +46,8 @@ tmux -L "$SOCK" new-session -d -x 80 -y 25 "bash $WORK/run.sh"
 
 wait_for "Version [0-9]"
 wait_for "beltrix"
+# The status line names the way out of the box, then the hint of its focused button.
+wait_for "^ Esc Cancel │ Close this box"
 keys Escape
 wait_for "Alt\+X Exit"
 screen | grep -q "Version" && fail "about box still open"
