@@ -186,22 +186,36 @@ TMenuItem* TMenuView::FindSubMenuKey(uint16_t KeyCode) {
     return nullptr;
 }
 
-TMenuItem* TMenuView::HotKey(uint16_t KeyCode) {
-    if (KeyCode == kbNoKey || !Menu) return nullptr;
-    // An explicit stack: the search never depends on how deep a loaded menu is.
-    std::vector<TMenu*> Pending{Menu};
+namespace {
+
+// Visits every item that carries a command, in every submenu, until F returns true. An
+// explicit stack: the walk never depends on how deep a loaded menu is.
+template <typename F>
+void ForEachCommandItem(TMenu* Root, F&& Visit) {
+    std::vector<TMenu*> Pending{Root};
     while (!Pending.empty()) {
         TMenu* M = Pending.back();
         Pending.pop_back();
         for (TMenuItem& It : M->Items) {
             if (It.IsSubMenu()) {
                 if (It.SubMenu) Pending.push_back(It.SubMenu.get());
-            } else if (It.Command != 0 && It.KeyCode == KeyCode && !It.Disabled && CommandEnabled(It.Command)) {
-                return &It;
+            } else if (It.Command != 0 && Visit(It)) {
+                return;
             }
         }
     }
-    return nullptr;
+}
+
+}  // namespace
+
+TMenuItem* TMenuView::HotKey(uint16_t KeyCode) {
+    if (KeyCode == kbNoKey || !Menu) return nullptr;
+    TMenuItem* Found = nullptr;
+    ForEachCommandItem(Menu, [&](TMenuItem& It) {
+        if (It.KeyCode == KeyCode && !It.Disabled && CommandEnabled(It.Command)) Found = &It;
+        return Found != nullptr;
+    });
+    return Found;
 }
 
 TMenuItem* TMenuView::ItemAt(TPoint Local) const {
@@ -214,22 +228,14 @@ TMenuItem* TMenuView::ItemAt(TPoint Local) const {
 bool TMenuView::UpdateMenu() {
     if (!Menu) return false;
     bool Changed = false;
-    std::vector<TMenu*> Pending{Menu};
-    while (!Pending.empty()) {
-        TMenu* M = Pending.back();
-        Pending.pop_back();
-        for (TMenuItem& It : M->Items) {
-            if (It.IsSubMenu()) {
-                if (It.SubMenu) Pending.push_back(It.SubMenu.get());
-            } else if (It.Command != 0) {
-                bool Off = !CommandEnabled(It.Command);
-                if (Off != It.Disabled) {
-                    It.Disabled = Off;
-                    Changed = true;
-                }
-            }
+    ForEachCommandItem(Menu, [&](TMenuItem& It) {
+        bool Off = !CommandEnabled(It.Command);
+        if (Off != It.Disabled) {
+            It.Disabled = Off;
+            Changed = true;
         }
-    }
+        return false;
+    });
     return Changed;
 }
 
