@@ -117,6 +117,7 @@ public:
     // only on success.
     bool ReadItems(TLogEntry* Items, int Count, int Depth) {
         for (int I = 0; I < Count; ++I) {
+            Promised -= SmallestItem;
             const uint8_t* P = C.Peek(SmallestItem);
             if (P == nullptr || (P[0] | P[1] << 8) != StreamType::LogEntry) return false;
             C.Skip(2);
@@ -150,8 +151,13 @@ private:
         uint16_t Count, Limit, Delta;
         if (!C.Word(Count) || !C.Word(Limit) || !C.Word(Delta)) return false;
         const int N = int16_t(Count);
-        if (N < 0 || N > MaxCollectionSize || size_t(N) * SmallestItem > C.Available()) return false;
-        if (Depth > TCatalogBuilder::MaxDepth) return false;
+        if (N < 0 || N > MaxCollectionSize || Depth > TCatalogBuilder::MaxDepth) return false;
+        // The rest of the file must hold these items besides those that the open
+        // collections above still wait for; else nested counts could each claim the
+        // whole rest of the file.
+        const size_t Need = size_t(N) * SmallestItem;
+        if (Need + Promised > C.Available()) return false;
+        Promised += Need;
         auto* Items = static_cast<TLogEntry*>(Arena.Allocate(std::max(N, 1) * sizeof(TLogEntry), alignof(TLogEntry)));
         if (!ReadItems(Items, N, Depth)) return false;
         Out = Arena.New<TEntryCollection>(Items, N, std::clamp<int>(int16_t(Limit), N, MaxCollectionSize),
@@ -161,6 +167,7 @@ private:
 
     TLogCursor& C;
     TCatalogArena& Arena;
+    size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
 };
 
 namespace {
