@@ -44,7 +44,7 @@ TEST(LogFileWrite, LimitFollowsGrowthByTen) {
     struct Case { int Count, Limit; };
     for (Case C : {Case{1, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {16380, 16380}}) {
         std::vector<TNode> Files;
-        for (int I = 0; I < C.Count; ++I) Files.push_back(File("F" + std::to_string(I)));
+        for (int I = 0; I < C.Count; ++I) Files.push_back(File(std::string(1, 'F').append(std::to_string(I))));
         auto D = MakeDisk(Files);
         EXPECT_EQ(D->Root->Limit(), C.Limit) << C.Count;
         EXPECT_EQ(D->Root->Delta(), 10);
