@@ -45,7 +45,7 @@ int main(int Argc, char** Argv) {
     double Find = 1e9, Scan = 1e9, Cli = 1e9;
     long Entries = 0, NameBytes = 0;
     size_t Memory = 0;
-    const fs::path CliPath = BinDir.parent_path() / "src" / "beltrix-log";
+    const fs::path CliPath = BinDir.parent_path() / "beltrix-log";
     const bool HaveCli = fs::exists(CliPath);
     for (int Run = 0; Run < 3; ++Run) {
         Find = std::min(Find, catbench::ShellSeconds("find " + Q + Tree.string() + Q +
