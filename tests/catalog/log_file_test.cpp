@@ -40,6 +40,39 @@ TEST(LogFileWrite, TreeDepthFirstWithLimitAndDelta) {
     EXPECT_EQ(Golden.size(), 137u + 8 + 27 + 25 + 8 + 27);
 }
 
+// Every field where the layout tables put it, counted from the start of the file and
+// of each item record.
+TEST(LogFileWrite, FieldsAtTheirOffsets) {
+    auto D = MakeDisk({TNode{"NOTE.TXT", 0x21, T1, -2, {}, "hi"}, Dir("SUB", {File("A", 7)})}, "LBL", "C:\\X.LOG");
+    const auto Bytes = StoreBytes(*D);
+    constexpr size_t Item1 = 137 + 8, Item2 = Item1 + 25 + 2 + 2, Item3 = Item2 + 25 + 8;
+    ASSERT_EQ(Bytes.size(), Item3 + 27);
+    struct Field { const char* What; size_t At; std::vector<uint8_t> Is; };
+    const Field Fields[] = {
+        {"type word 4600", 0, {0xF8, 0x11}},
+        {"signature", 2, {34, 'K', 'P', 'L', 'W', ' '}},
+        {"signature end", 35, {'1', 0x1A}},
+        {"LogName", 37, {8, 'C', ':', '\\', 'X', '.', 'L', 'O', 'G', 0}},
+        {"LogName's last position", 116, {0}},
+        {"VolumeLabel", 117, {3, 'L', 'B', 'L', 0}},
+        {"Drive", 130, {2, 'C', ':'}},
+        {"Reserved", 133, {0, 0, 0, 0}},
+        {"Root: type 50, count 2, limit 30, delta 10", 137, {50, 0, 2, 0, 30, 0, 10, 0}},
+        {"item: type word 4601", Item1, {0xF9, 0x11}},
+        {"item: Name", Item1 + 2, {8, 'N', 'O', 'T', 'E', '.', 'T', 'X', 'T', 0, 0, 0, 0}},
+        {"item: Attr", Item1 + 15, {0x21}},
+        {"item: Time, time word first", Item1 + 16, {0x21, 0x6C, 0x4A, 0x2B}},
+        {"item: Size", Item1 + 20, {0xFE, 0xFF, 0xFF, 0xFF}},
+        {"item: Note", Item1 + 24, {2, 'h', 'i'}},
+        {"item: SubDir at 25 + n", Item1 + 25 + 2, {0, 0}},
+        {"directory: note 0, SubDir record", Item2 + 24, {0, 50, 0, 1, 0, 30, 0, 10, 0}},
+        {"file in it: Size, note 0, no SubDir", Item3 + 20, {7, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Field& F : Fields)
+        EXPECT_EQ(std::vector<uint8_t>(Bytes.begin() + long(F.At), Bytes.begin() + long(F.At + F.Is.size())), F.Is)
+            << F.What;
+}
+
 TEST(LogFileWrite, LimitFollowsGrowthByTen) {
     struct Case { int Count, Limit; };
     for (Case C : {Case{1, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {16380, 16380}}) {
