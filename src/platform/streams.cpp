@@ -28,6 +28,20 @@ int OpenStreamFile(std::string_view FileName, StreamMode Mode) {
     return -1;
 }
 
+// Writes all of Buf; 0, or the system's error number.
+int WriteAll(int Handle, const uint8_t* Buf, size_t Count) {
+    size_t Done = 0;
+    while (Done < Count) {
+        ssize_t N = ::write(Handle, Buf + Done, Count - Done);
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        Done += static_cast<size_t>(N);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void TStreamable::Store(TStream&) const {}
@@ -229,16 +243,7 @@ size_t TDosStream::DoRead(uint8_t* Buf, size_t Count) {
 }
 
 void TDosStream::DoWrite(const uint8_t* Buf, size_t Count) {
-    size_t Done = 0;
-    while (Done < Count) {
-        ssize_t N = ::write(Handle, Buf + Done, Count - Done);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            SetError(stWriteError, errno);
-            return;
-        }
-        Done += static_cast<size_t>(N);
-    }
+    if (int Err = WriteAll(Handle, Buf, Count)) SetError(stWriteError, Err);
 }
 
 // ---- TBufStream ----------------------------------------------------------------------
@@ -261,17 +266,8 @@ void TBufStream::FlushBuffer() {
         Dirty = false;
         if (::lseek(Handle, BufStart, SEEK_SET) < 0) {
             SetError(stError, errno);
-        } else {
-            size_t Done = 0;
-            while (Done < BufEnd) {
-                ssize_t N = ::write(Handle, Buffer.data() + Done, BufEnd - Done);
-                if (N < 0) {
-                    if (errno == EINTR) continue;
-                    SetError(stWriteError, errno);
-                    break;
-                }
-                Done += static_cast<size_t>(N);
-            }
+        } else if (int Err = WriteAll(Handle, Buffer.data(), BufEnd)) {
+            SetError(stWriteError, Err);
         }
     }
     BufStart += static_cast<int32_t>(BufPos);

@@ -278,6 +278,19 @@ TEST_P(FileStream, OpenFailuresAndWritesToReadOnly) {
     EXPECT_EQ(S->Status, stWriteError);
 }
 
+TEST_P(FileStream, AFullDiskIsAWriteError) {
+    std::unique_ptr<TDosStream> S;
+    if (GetParam())
+        S = std::make_unique<TBufStream>("/dev/full", StreamMode::OpenReadWrite, 16);
+    else
+        S = std::make_unique<TDosStream>("/dev/full", StreamMode::OpenReadWrite);
+    ASSERT_EQ(S->Status, stOk);
+    S->WriteStr("more than one buffer of text");
+    S->Flush();
+    EXPECT_EQ(S->Status, stWriteError);
+    EXPECT_EQ(S->ErrorInfo, ENOSPC);
+}
+
 // Random mixes of seeks, reads, writes and cuts must leave the file exactly as the same
 // operations leave a memory stream, whatever the buffer size.
 TEST_P(FileStream, MixedOperationsMatchAMemoryStream) {
