@@ -18,13 +18,25 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
+        for (auto it = std::filesystem::recursive_directory_iterator(argv[i], ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::ifstream in(it->path(), std::ios::binary);
             std::vector<char> buf((std::istreambuf_iterator<char>(in)), {});
+            // Named first, so a crash tells which seed caused it.
+            std::fprintf(stderr, "%s\n", it->path().c_str());
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(buf.data()), buf.size());
             ++count;
         }
+        if (ec) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], ec.message().c_str());
+            return 1;
+        }
+    }
+    // A corpus that is missing or empty checks nothing: that is a fault of the suite.
+    if (count == 0) {
+        std::fprintf(stderr, "no inputs found\n");
+        return 1;
     }
     std::printf("replayed %d inputs\n", count);
     return 0;
