@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Real fuzzing with clang and libFuzzer: scripts/fuzz.sh TARGET [SECONDS]
-# TARGET is the name after fuzz_ (for example resfile, logfile, fatimage).
+# TARGET is the name after fuzz_ (for example resfile, logfile, fatimage). The build
+# folder is build-fuzz/ in the checkout, or $BELTRIX_FUZZ_BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 beltrix_need_packages "${BELTRIX_BUILD_PACKAGES[@]}" "${BELTRIX_TEST_PACKAGES[@]}" "${BELTRIX_FUZZ_PACKAGES[@]}"
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
 secs=${2:-60}
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBELTRIX_FUZZ=ON \
+build=${BELTRIX_FUZZ_BUILD_DIR:-build-fuzz}
+beltrix_need_build_dir "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBELTRIX_FUZZ=ON \
       -DBELTRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target "fuzz_${target}"
-work=build-fuzz/corpus-${target}
+cmake --build "$build" --target "fuzz_${target}"
+work=$build/corpus-${target}
 mkdir -p "$work"
 cp -n tests/fuzz/corpus/"${target}"/* "$work"/ 2>/dev/null || true
-exec build-fuzz/tests/"fuzz_${target}" -max_total_time="$secs" "$work"
+exec "$build"/tests/"fuzz_${target}" -max_total_time="$secs" "$work"
