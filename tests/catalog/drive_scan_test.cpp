@@ -101,6 +101,17 @@ TEST(DefaultLogName, FromTheLabel) {
     ResetDriveTable();
 }
 
+TEST_F(DriveScan, ProposedLogNameIsCutTo79Characters) {
+    MakeDir("c/aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh");
+    Map("C=c");
+    ASSERT_TRUE(SetCurDir("C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH"));
+    const std::string Dir = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\";
+    ASSERT_EQ(Dir.size(), 75u);
+    EXPECT_EQ(DefaultLogName("A B C D E"), Dir + "A_B_");  // spaces turned after the cut too
+    TDiskLog D('C');
+    EXPECT_EQ(D.LogName.Text(), Dir + "NOLA");
+}
+
 TEST_F(DriveScan, DirectoryOfMoreThan16380EntriesKeepsTheFirst) {
     const auto Big = MakeDir("d/big");
     for (int I = 0; I < MaxCollectionSize + 5; ++I) {
