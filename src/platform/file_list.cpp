@@ -79,8 +79,12 @@ TFileListing ReadFileListing(std::string_view WildCard) {
     std::string Dir = FSplit(Full).Dir;
 
     TSearchRec S;
-    for (int St = FindFirst(Full, faReadOnly | faArchive, S); St == ssFound; St = FindNext(S))
+    const int FirstFile = FindFirst(Full, faReadOnly | faArchive, S);
+    for (int St = FirstFile; St == ssFound; St = FindNext(S))
         if (!(S.Attr & faDirectory)) Add(ItemOf(S));
+    // A directory that cannot be read (a medium the user gave up on at the disk-error
+    // prompt) is not asked for a second time.
+    if (FirstFile == ssPathNotFound) return Result;
 
     // Directories are listed whatever the mask, so the user can always move on.
     const std::string AllFiles = Dir + "*.*";

@@ -1,12 +1,50 @@
 // The disk-error prompt on the bottom line: what it shows, the answers, the line put back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include "file_dialog_fixture.h"
+#include "host/dos_types.h"
+#include "host/file_search.h"
 #include "platform/application.h"
 #include "platform/disk_error_prompt.h"
+#include "platform/file_dialog.h"
+#include "platform/file_input_line.h"
+#include "platform/file_name_list.h"
 #include "platform/memory_backend.h"
+
+// A medium that cannot be read. The host reads images with pread; this definition in the
+// test program takes the place of the C library's, so reads of the one image named here
+// fail with EIO (as a bad sector or a missing floppy does) while FailingReads lasts.
+// Every other read goes straight to the kernel.
+namespace {
+struct {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    int FailingReads = 0;  // reads of the image still to fail; -1: all of them
+    int Failed = 0;        // reads failed so far
+} BadMedium;
+}  // namespace
+
+extern "C" ssize_t pread(int Fd, void* Buf, size_t Count, off_t Offset) {
+    struct stat St;
+    if (BadMedium.FailingReads != 0 && fstat(Fd, &St) == 0 && St.st_dev == BadMedium.Dev &&
+        St.st_ino == BadMedium.Ino) {
+        if (BadMedium.FailingReads > 0) --BadMedium.FailingReads;
+        ++BadMedium.Failed;
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<ssize_t>(syscall(SYS_pread64, Fd, Buf, Count, Offset));
+}
 
 namespace {
 
@@ -120,6 +158,89 @@ TEST(DiskErrorPromptInApplication, AsksOnTheStatusLineInItsColoursAndRestoresIt)
         EXPECT_EQ(Term.AttrAt(0, 24), AttrBefore);
     }
     EXPECT_EQ(ReportCriticalError('A'), TCriticalAction::Fail);  // no handler: fails at once
+}
+
+// The real road: a FAT image as drive D:, read by the host through the file search,
+// the prompt installed by the application, the answer from the terminal.
+class FailingMediumTest : public TempDriveTest {
+protected:
+    void MakeTree() override {
+        TempDriveTest::MakeTree();
+        Image = (Root / "disk.img").string();
+        const std::string Cmd = "mkfs.fat -C -F 12 -n BADDISK '" + Image + "' 360 >/dev/null 2>&1 && "
+                                "MTOOLS_SKIP_CHECK=1 mmd -i '" + Image + "' ::LOGS >/dev/null 2>&1";
+        HaveImage = std::system(Cmd.c_str()) == 0;
+    }
+    void SetUp() override {
+        TempDriveTest::SetUp();
+        if (!HaveImage) GTEST_SKIP() << "mkfs.fat or mmd missing";
+        SetDriveTable("C=" + (Root / "c").string() + ";D=" + Image);
+        struct stat St;
+        ASSERT_EQ(stat(Image.c_str(), &St), 0);
+        BadMedium = {};
+        BadMedium.Dev = St.st_dev;
+        BadMedium.Ino = St.st_ino;
+        auto B = std::make_unique<TWatchingBackend>(80, 25);
+        Term = B.get();
+        App = std::make_unique<TTestApp>(std::move(B));
+        Guard.emplace(InstallDiskErrorPrompt(*App));
+    }
+    void TearDown() override {
+        BadMedium = {};
+        Guard.reset();
+        App.reset();
+        TempDriveTest::TearDown();
+    }
+    class TTestApp : public TApplication {
+    public:
+        explicit TTestApp(std::unique_ptr<TTerminalBackend> B) : TApplication(std::move(B)) { InitViews(); }
+    };
+
+    std::string Image;
+    bool HaveImage = false;
+    TWatchingBackend* Term = nullptr;
+    std::unique_ptr<TTestApp> App;
+    std::optional<TDiskErrorPromptGuard> Guard;
+};
+
+TEST_F(FailingMediumTest, CancelMakesTheSearchFailAndRetryReadsAgain) {
+    BadMedium.FailingReads = -1;
+    Term->PushKey(kbEsc);
+    TSearchRec S;
+    EXPECT_NE(FindFirst("D:\\*.*", faDirectory, S), ssFound);
+    EXPECT_EQ(Term->ShownWhileAsking.substr(0, 33), " Cannot read the disk in drive D:");
+    EXPECT_EQ(Term->Pending(), 0u);
+    EXPECT_EQ(BadMedium.Failed, 1);
+
+    // The medium reads again after one more failure: Retry gets the listing.
+    BadMedium.FailingReads = 1;
+    Term->ShownWhileAsking.clear();
+    Term->PushKey(kbEnter);
+    int St = FindFirst("D:\\*.*", faDirectory, S);
+    while (St == ssFound && S.Name != "LOGS") St = FindNext(S);
+    EXPECT_EQ(St, ssFound);
+    EXPECT_NE(Term->ShownWhileAsking.find("drive D:"), std::string::npos);
+    EXPECT_EQ(Term->Pending(), 0u);
+    EXPECT_EQ(BadMedium.Failed, 2);
+}
+
+TEST_F(FailingMediumTest, FileDialogOnAnUnreadableDriveAsksOnceAndListsNothing) {
+    auto D = std::make_unique<TFileDialog>("*.LOG", "Load Log", "Log Name:", fdOKButton, 2);
+    BadMedium.FailingReads = -1;
+    Term->PushKey(kbEsc);
+    D->FileName->SetText("D:");
+    EXPECT_FALSE(D->Valid(cmFileOpen));
+    EXPECT_EQ(Term->Pending(), 0u);
+    EXPECT_EQ(BadMedium.Failed, 1);
+    EXPECT_EQ(D->Directory, "D:\\");
+    EXPECT_EQ(D->FileList->List()->Count(), 0);
+
+    // Once the disk reads again, the same drive lists.
+    BadMedium.FailingReads = 0;
+    D->FileName->SetText("D:");
+    EXPECT_FALSE(D->Valid(cmFileOpen));
+    ASSERT_EQ(D->FileList->List()->Count(), 1);
+    EXPECT_EQ(D->FileList->List()->ItemAt(0)->Name, "LOGS");
 }
 
 }  // namespace

@@ -280,25 +280,27 @@ TEST_F(OutlineTest, WheelScrollsWithoutMovingTheFocus) {
     EXPECT_EQ(Tree->Delta.Y, 3);
 }
 
-TEST(OutlineNodes, ReleasingLongChainsAndDeepTreesNeedsNoDeepStack) {
-    // Recursive release would need a stack frame per node: far beyond any thread's stack.
-    constexpr int Count = 100'000;
-    std::unique_ptr<TNode> Siblings;
-    for (int I = 0; I < Count; ++I) Siblings = std::make_unique<TNode>("S", nullptr, std::move(Siblings));
-    std::unique_ptr<TNode> Deep;
-    for (int I = 0; I < Count; ++I) Deep = std::make_unique<TNode>("D", std::move(Deep));
-    Siblings->ChildList = std::move(Deep);
-    Siblings.reset();
-    SUCCEED();
-}
-
-TEST(OutlineNodes, WalksOfLongChainsAndDeepTreesNeedNoDeepStack) {
-    constexpr int Wide = 50'000, Tall = 1'000;
+// A chain of Wide siblings "S" whose first holds a single line of Tall nodes "D".
+std::unique_ptr<TNode> WideAndDeep(int Wide, int Tall) {
     std::unique_ptr<TNode> Siblings;
     for (int I = 0; I < Wide; ++I) Siblings = std::make_unique<TNode>("S", nullptr, std::move(Siblings));
     std::unique_ptr<TNode> Deep;
     for (int I = 0; I < Tall; ++I) Deep = std::make_unique<TNode>("D", std::move(Deep));
     Siblings->ChildList = std::move(Deep);
+    return Siblings;
+}
+
+TEST(OutlineNodes, ReleasingLongChainsAndDeepTreesNeedsNoDeepStack) {
+    // A recursive release would need a stack frame per node: a million frames overflow
+    // any thread's stack, so this ends the test program unless the release is flat.
+    constexpr int Count = 1'000'000;
+    std::unique_ptr<TNode> Tree = WideAndDeep(Count, Count);
+    Tree.reset();
+}
+
+TEST(OutlineNodes, WalksOfLongChainsAndDeepTreesNeedNoDeepStack) {
+    constexpr int Wide = 50'000, Tall = 1'000;
+    std::unique_ptr<TNode> Siblings = WideAndDeep(Wide, Tall);
 
     TOutline Tree(TRect(0, 0, 10, 5), nullptr, nullptr, std::make_unique<TNode>("R", std::move(Siblings)));
     EXPECT_EQ(Tree.Limit.Y, 1 + Wide + Tall);
