@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 #include "host/dos_types.h"
 #include "host/drives.h"
@@ -31,6 +32,14 @@ void Walk(const std::string& dir, TWalkTotals& totals) {
     }
 }
 
+// Processor time (user and system) of this process or of its finished children: on a
+// busy machine it varies less than the clock.
+double CpuSeconds(int who) {
+    struct rusage u {};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -49,26 +58,30 @@ int main(int argc, char** argv) {
     if (std::system((command + " > /dev/null").c_str()) != 0) std::fprintf(stderr, "find failed\n");
     for (int round = 1; round <= rounds; ++round) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = CpuSeconds(RUSAGE_SELF);
         TWalkTotals totals;
         Walk("X:", totals);
         const double walk = Seconds(start);
+        const double walkCpu = CpuSeconds(RUSAGE_SELF) - cpu;
         if (walkOnly) {
-            std::printf("round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s)\n", round,
-                        totals.Entries, walk, totals.Entries / walk);
+            std::printf("round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s), cpu %.3f s\n", round,
+                        totals.Entries, walk, totals.Entries / walk, walkCpu);
             continue;
         }
 
         start = std::chrono::steady_clock::now();
+        cpu = CpuSeconds(RUSAGE_CHILDREN);
         FILE* p = popen(command.c_str(), "r");
         long found = 0;
         if (!p || std::fscanf(p, "%ld", &found) != 1) found = -1;
         if (p) pclose(p);
         const double find = Seconds(start);
+        const double findCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
 
         std::printf("round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s); "
-                    "find %ld entries in %.3f s (%.0f entries/s); ratio %.2f\n",
+                    "find %ld entries in %.3f s (%.0f entries/s); ratio %.2f; cpu %.3f s vs %.3f s, ratio %.2f\n",
                     round, totals.Entries, walk, totals.Entries / walk, found - 1, find, (found - 1) / find,
-                    walk / find);
+                    walk / find, walkCpu, findCpu, walkCpu / findCpu);
     }
     return 0;
 }
