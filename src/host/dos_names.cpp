@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "host/code_page.h"
 
@@ -26,6 +25,45 @@ bool ShortFormOf(char32_t cp, uint8_t& out) {
     out = DosUpcase(*b);
     return IsShortNameChar(out);
 }
+
+// A set of names kept as views of strings that outlive it and stay put: open
+// addressing in one block, as a directory's names are added one after the other.
+class TNameSet {
+public:
+    explicit TNameSet(size_t Expected) : Slots_(Capacity(Expected)) {}
+    // False when the name is in already.
+    bool Insert(std::string_view Name) {
+        if ((Used_ + 1) * 2 > Slots_.size()) Grow();
+        if (!Place(Slots_, Name)) return false;
+        ++Used_;
+        return true;
+    }
+
+private:
+    static size_t Capacity(size_t Expected) {
+        size_t cap = 16;
+        while (cap < Expected * 2) cap *= 2;
+        return cap;
+    }
+    static bool Place(std::vector<std::string_view>& Slots, std::string_view Name) {
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = std::hash<std::string_view>{}(Name) & mask;; i = (i + 1) & mask) {
+            if (Slots[i].data() == nullptr) {
+                Slots[i] = Name;
+                return true;
+            }
+            if (Slots[i] == Name) return false;
+        }
+    }
+    void Grow() {
+        std::vector<std::string_view> bigger(Slots_.size() * 2);
+        for (auto s : Slots_)
+            if (s.data()) Place(bigger, s);
+        Slots_.swap(bigger);
+    }
+    std::vector<std::string_view> Slots_;  // a null view marks a free slot
+    size_t Used_ = 0;
+};
 
 std::string WithTail(const std::string& primary, const std::string& ext, unsigned n) {
     const std::string tail = "~" + std::to_string(n);
@@ -128,8 +166,7 @@ std::vector<std::string> AssignShortNames(std::span<const std::string_view> Host
     // of the aliases already given (alias is never resized, so they stay put).
     const size_t count = HostNames.size();
     std::vector<std::string> alias(count);
-    std::unordered_set<std::string_view> taken;
-    taken.reserve(count * 2);
+    TNameSet taken(count);
     enum class Kind : uint8_t { Exact, CaseOnly, Tail };
     std::vector<Kind> kind(count, Kind::Tail);
 
@@ -147,7 +184,7 @@ std::vector<std::string> AssignShortNames(std::span<const std::string_view> Host
         if (IsValidShortName(cp)) {
             kind[i] = Kind::Exact;
             alias[i] = std::move(cp);
-            taken.insert(alias[i]);
+            taken.Insert(alias[i]);
         } else {
             for (auto& c : cp) c = char(DosUpcase(uint8_t(c)));
             if (IsValidShortName(cp)) {
@@ -161,7 +198,7 @@ std::vector<std::string> AssignShortNames(std::span<const std::string_view> Host
     std::vector<std::string> upper(count);
     for (size_t i = 0; i < count; ++i) {
         if (kind[i] != Kind::CaseOnly) continue;
-        if (!taken.insert(alias[i]).second) {
+        if (!taken.Insert(alias[i])) {
             kind[i] = Kind::Tail;
             upper[i] = std::move(alias[i]);
             alias[i].clear();
@@ -184,7 +221,7 @@ std::vector<std::string> AssignShortNames(std::span<const std::string_view> Host
         unsigned& n = nextTail.try_emplace(basis.Primary.substr(0, 6) + "." + basis.Ext, 1u).first->second;
         for (; n <= 999999; ++n) {
             alias[i] = WithTail(basis.Primary, basis.Ext, n);
-            if (taken.insert(alias[i]).second) {
+            if (taken.Insert(alias[i])) {
                 ++n;
                 break;
             }

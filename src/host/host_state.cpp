@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -157,9 +158,32 @@ struct TFileDescriptor {
 }  // namespace
 
 
+void TDirListing::MakeIndex() const {
+    const auto named = [](const TDirEntry& e) { return !(e.Attr & faVolumeID) && e.Name != "." && e.Name != ".."; };
+    std::vector<uint32_t> otherOf;
+    std::string key;
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const TDirEntry& e = Entries[i];
+        if (!named(e) || e.HostName.empty()) continue;
+        UpperHostKey(e.HostName, key);
+        if (key == e.Name) continue;
+        OtherKeys_.push_back(key);
+        otherOf.push_back(uint32_t(i));
+    }
+    Index_.reserve(Entries.size() + otherOf.size());
+    for (size_t i = 0; i < Entries.size(); ++i)
+        if (named(Entries[i])) Index_.push_back({Entries[i].Name, uint32_t(i)});
+    for (size_t k = 0; k < otherOf.size(); ++k) Index_.push_back({OtherKeys_[k], otherOf[k]});
+    // Stable, so of equal keys the entry's own name, then the earliest entry, comes first.
+    std::stable_sort(Index_.begin(), Index_.end(), [](const TNameKey& a, const TNameKey& b) { return a.Key < b.Key; });
+    Indexed_ = true;
+}
+
 const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
-    auto it = ByName.find(UpperName);
-    return it == ByName.end() ? nullptr : &Entries[it->second];
+    if (!Indexed_) MakeIndex();
+    auto it = std::lower_bound(Index_.begin(), Index_.end(), UpperName,
+                               [](const TNameKey& k, std::string_view name) { return k.Key < name; });
+    return it == Index_.end() || it->Key != UpperName ? nullptr : &Entries[it->Entry];
 }
 
 THostState& THostState::Get() {
@@ -275,6 +299,9 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
     const std::string hostDir = JoinHostPath(m->HostPath, Rel);
     // xattrs are looked for until the filesystem says it keeps none.
     bool xattrs = true;
+    // Entries of a directory often share a time (made together), and local time is dear.
+    int64_t lastSeconds = INT64_MIN;
+    uint32_t lastTime = 0;
     // One status per entry, taken in the directory's own order (kinder to the inode
     // cache than name order); sorted by name afterwards. The records are read straight
     // into one buffer kept for every listing.
@@ -298,7 +325,11 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
                 if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrs = false;
                 else if (auto x = ParseDosAttrib(buf, n)) e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
             }
-            e.Time = PackHostTime(st.st_mtim.tv_sec);
+            if (st.st_mtim.tv_sec != lastSeconds) {
+                lastSeconds = st.st_mtim.tv_sec;
+                lastTime = PackHostTime(lastSeconds);
+            }
+            e.Time = lastTime;
             e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
         }
     }
@@ -320,18 +351,6 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
         ++kept;
     }
     entries.resize(kept);
-    // A component may also be given by the host's own name, in any case; aliases first.
-    std::vector<uint32_t> otherOf;
-    std::string key;
-    for (size_t i = first; i < entries.size(); ++i) {
-        UpperHostKey(entries[i].HostName, key);
-        if (key == entries[i].Name) continue;
-        listing->OtherKeys.push_back(key);
-        otherOf.push_back(uint32_t(i));
-    }
-    listing->ByName.reserve(entries.size() - first + otherOf.size());
-    for (size_t i = first; i < entries.size(); ++i) listing->ByName.emplace(entries[i].Name, uint32_t(i));
-    for (size_t k = 0; k < otherOf.size(); ++k) listing->ByName.try_emplace(listing->OtherKeys[k], otherOf[k]);
     std::shared_ptr<const TDirListing> result = std::move(listing);
     Remember(DriveKey(Drive, Rel), result);
     return result;
@@ -465,11 +484,6 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         if (!special && (e.Attr & faDirectory) && e.FirstCluster != 0)
             slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
         listing->Entries.push_back(std::move(e));
-    }
-    // The index views the names, so it is made once the entries stay where they are.
-    for (size_t i = 0; i < listing->Entries.size(); ++i) {
-        const TDirEntry& e = listing->Entries[i];
-        if (!((e.Attr & faVolumeID) || e.Name == "." || e.Name == "..")) listing->ByName.try_emplace(e.Name, uint32_t(i));
     }
     return listing;
 }

@@ -28,14 +28,28 @@ struct TDirEntry {
 };
 
 // A whole directory, read at once: entries in directory order ("." and ".." first but
-// in a root) and an index of the names a path component can take. The index views the
-// entries' own names (and OtherKeys), so both are filled before it and left alone after.
-struct TDirListing {
-    std::vector<TDirEntry> Entries;
-    std::vector<std::string> OtherKeys;  // upper-case host names that differ from the alias
-    std::unordered_map<std::string_view, uint32_t> ByName;  // upper-case name -> entry
+// in a root). Find looks a path component up among the names it can take: the entries'
+// own names first, then the upper case of their host names. Its index is made the
+// first time it is asked, as most listings (the last level of a tree) never are.
+class TDirListing {
+public:
+    TDirListing() = default;
+    TDirListing(const TDirListing&) = delete;  // the index views this listing's own names
+    TDirListing& operator=(const TDirListing&) = delete;
+
+    std::vector<TDirEntry> Entries;  // left alone once the listing is made
     bool IsRoot = false;
     const TDirEntry* Find(std::string_view UpperName) const;
+
+private:
+    struct TNameKey {
+        std::string_view Key;  // views an entry's Name or OtherKeys_
+        uint32_t Entry;
+    };
+    void MakeIndex() const;
+    mutable bool Indexed_ = false;
+    mutable std::vector<std::string> OtherKeys_;  // upper-case host names unlike the alias
+    mutable std::vector<TNameKey> Index_;         // by key; the first of equal keys counts
 };
 
 // A DOS path taken apart: the drive and the upper-case components below its root.
