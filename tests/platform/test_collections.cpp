@@ -235,3 +235,19 @@ TEST_F(Collections, StringCollectionRoundTrip) {
     EXPECT_FALSE(Back->Duplicates);
     EXPECT_EQ(Back->InsertText("C:"), -1);
 }
+
+TEST_F(Collections, SortedCollectionKeepsItsDuplicatesFlagThroughAStream) {
+    TStringCollection C(4, 4);
+    C.Duplicates = true;
+    C.InsertText("x");
+    C.InsertText("x");
+    TMemoryStream S;
+    S.Put(&C);
+    EXPECT_EQ(S.Bytes().back(), 1);
+    S.Seek(0);
+    auto Back = S.GetAs<TStringCollection>();
+    ASSERT_NE(Back, nullptr);
+    EXPECT_TRUE(Back->Duplicates);
+    EXPECT_EQ(Back->Count(), 2);
+    EXPECT_EQ(Back->InsertText("x"), 0);
+}
