@@ -20,6 +20,9 @@ public:
 
     void Update();
     void Draw() override;
+    // Keeps the size it was built with: a terminal made narrower than the view and
+    // wide again must not leave it squeezed.
+    void SizeLimits(TPoint& Min, TPoint& Max) override { Min = Max = Size; }
 
     static TMemorySource DefaultSource();
 

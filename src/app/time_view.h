@@ -31,6 +31,9 @@ public:
     // seconds only, as unsigned 16-bit numbers).
     virtual void Update();
     void Draw() override;
+    // Keeps the size it was built with: a terminal made narrower than the view and
+    // wide again must not leave it squeezed.
+    void SizeLimits(TPoint& Min, TPoint& Max) override { Min = Max = Size; }
 
 private:
     TClock Clock;

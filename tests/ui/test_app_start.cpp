@@ -198,6 +198,18 @@ TEST_F(AppTest, ResizeKeepsEveryViewOnItsEdge) {
     EXPECT_TRUE(IsMemoryText(Row(39).substr(110, 9))) << Row(39);
 }
 
+TEST_F(AppTest, ATerminalMadeTinyAndLargeAgainShowsTheStatusViewsWhole) {
+    TCatalogApp& App = Start();
+    for (TPoint Size : {TPoint{1, 1}, TPoint{5, 2}, TPoint{100, 30}}) {
+        Term->SetSize(Size.X, Size.Y);
+        App.ProcessEvents();
+    }
+    EXPECT_EQ(App.ClockView->GetBounds(), TRect(91, 0, 100, 1));
+    EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(90, 29, 99, 30));
+    EXPECT_TRUE(IsClockText(Row(0).substr(91, 9))) << Row(0);
+    EXPECT_TRUE(IsMemoryText(Row(29).substr(90, 9))) << Row(29);
+}
+
 TEST_F(AppTest, WideTerminalGetsAMenuBarAcrossTheTopLine) {
     TCatalogApp& App = Start(132, 30);
     EXPECT_EQ(App.MenuBar->GetBounds(), TRect(0, 0, 132, 1));
