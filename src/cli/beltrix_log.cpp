@@ -76,8 +76,10 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     if (!DriveHostPath(Letter)) return Fail("unknown drive " + DriveText + " (not in the drive table)");
     if (!DriveExists(Letter)) return Fail("drive " + DriveText + " is not present");
 
+    // Through symbolic links to the file they name: that file is replaced, the link
+    // stays, and the log's name is the replaced file's.
     std::error_code Ec;
-    const std::string Target = std::filesystem::absolute(File, Ec).lexically_normal().string();
+    const std::string Target = std::filesystem::weakly_canonical(std::filesystem::absolute(File, Ec), Ec).string();
     if (Ec) return Fail(File + ": " + Ec.message());
     struct stat St {};
     const bool Exists = ::lstat(Target.c_str(), &St) == 0;

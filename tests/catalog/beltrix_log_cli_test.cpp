@@ -100,6 +100,16 @@ TEST_F(BeltrixLogCli, ExistingFileNeedsForce) {
     EXPECT_TRUE(ReadBytes(Bytes(WorkDir / "keep.log")));
 }
 
+TEST_F(BeltrixLogCli, ForceThroughALinkReplacesTheFileItNames) {
+    MakeFile("c/real/old.log", 3);
+    std::filesystem::create_symlink(Top / "c/real/old.log", WorkDir / "link.log");
+    ASSERT_EQ(Run("scan --force D link.log").Status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(WorkDir / "link.log"));
+    auto D = ReadBytes(Bytes(Top / "c/real/old.log"));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->LogName.Text(), "C:\\REAL\\OLD.LOG");
+}
+
 TEST_F(BeltrixLogCli, OutsideTheDrivesTheHostPathIsTheName) {
     const auto Outside = std::filesystem::temp_directory_path() / ("beltrix-cli-" + std::to_string(::getpid()) + ".log");
     ASSERT_EQ(Run("scan d: '" + Outside.string() + "'").Status, 0);
