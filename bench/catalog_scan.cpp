@@ -64,7 +64,8 @@ int main(int Argc, char** Argv) {
     }
     std::filesystem::remove(Log);
     std::printf("entries catalogued            %ld\n", Entries);
-    std::printf("scanned catalogue             %.1f bytes per entry\n", double(Memory) / double(Entries));
+    std::printf("scanned catalogue             %.1f bytes per entry, %.1f beyond the name's characters\n",
+                double(Memory) / double(Entries), double(Memory - size_t(NameBytes)) / double(Entries));
     std::printf("find -printf                  %.3f s  %9.0f entries/s\n", Find, double(Entries) / Find);
     std::printf("scan and save (in process)    %.3f s  %9.0f entries/s  (%.2f x find)\n", Scan,
                 double(Entries) / Scan, Scan / Find);
