@@ -123,6 +123,43 @@ TEST_F(FileDialogTest, ClassicLayoutListsTheCurrentDirectory) {
     EXPECT_LT(A.Y, Logs.Y);
 }
 
+// The buttons in insertion order, as "title=command", the default one marked with "*".
+std::vector<std::string> Buttons(TFileDialog& D) {
+    std::vector<std::string> Out;
+    std::vector<TButton*> Found;
+    for (TView* V = D.First(); V; V = V->Next)
+        if (auto* B = dynamic_cast<TButton*>(V)) Found.insert(Found.begin(), B);
+    for (TButton* B : Found)
+        Out.push_back(B->Title + "=" + std::to_string(B->Command) + ((B->Flags & bfDefault) ? "*" : ""));
+    return Out;
+}
+
+TEST_F(FileDialogTest, OptionsChooseTheButtons) {
+    struct Case {
+        uint16_t Options;
+        std::vector<std::string> Want;
+    };
+    const Case Cases[] = {
+        {fdOKButton, {"O~K~=800*", "Cancel=11"}},
+        {fdOpenButton, {"~O~pen=800*", "Cancel=11"}},
+        {fdOpenButton | fdReplaceButton | fdClearButton | fdHelpButton,
+         {"~O~pen=800*", "~R~eplace=801", "~C~lear=802", "Cancel=11", "~H~elp=" + std::to_string(cmHelp)}},
+    };
+    for (const auto& T : Cases) {
+        auto D = Make(T.Options);
+        EXPECT_EQ(Buttons(*D), T.Want) << T.Options;
+    }
+}
+
+TEST_F(FileDialogTest, FocusGoesBackToTheNameLineFromAButtonAddedLater) {
+    // What a derived dialog does after adding a button of its own (Preview).
+    auto D = Make(fdOpenButton);
+    auto* Extra = D->Insert(std::make_unique<TButton>(TRect(35, 10, 46, 12), "Pre~v~iew", 100, bfNormal));
+    ASSERT_EQ(D->Current, Extra);
+    D->SelectNext(false);
+    EXPECT_EQ(D->Current, D->FileName);
+}
+
 TEST_F(FileDialogTest, TabMovesFromNameLineToListToButtons) {
     auto* D = Show(fdOpenButton);
     Term->PushKey(kbTab);
@@ -282,6 +319,25 @@ TEST_F(FileDialogTest, DoubleClickOnADirectoryEntersItOnAFileOpensIt) {
     std::string Name = "*.LOG";
     EXPECT_EQ(Run(Name), cmFileOpen);
     EXPECT_EQ(Name, "C:\\LOGS\\ONE.LOG");
+}
+
+TEST_F(FileDialogTest, DoubleClickReachesADerivedDialogAsCmOK) {
+    // A derived dialog (the palette dialog) acts on cmOK before the file dialog does.
+    class TWatchingDialog : public TFileDialog {
+    public:
+        using TFileDialog::TFileDialog;
+        void HandleEvent(TEvent& Event) override {
+            if (Event.What == evCommand) Commands.push_back(Event.Message.Command);
+            TFileDialog::HandleEvent(Event);
+        }
+        std::vector<uint16_t> Commands;
+    };
+    auto* D = App->DeskTop->Insert(std::make_unique<TWatchingDialog>("*.LOG", "Select", "Name", fdOpenButton, 2));
+    App->RedrawAll();
+    Term->DoubleClick(Term->Find("B.LOG"));
+    App->ProcessEvents();
+    EXPECT_EQ(D->Commands, (std::vector<uint16_t>{cmOK}));
+    EXPECT_EQ(D->FileName->Text(), "B.LOG");
 }
 
 TEST_F(FileDialogTest, HistoryIsSharedByIdAcrossDialogs) {
