@@ -1,5 +1,6 @@
 // What a user types into the file dialog's name line, through the rules that turn it
-// into a full name and a listing: any bytes give a sound answer, never a crash.
+// into a full name and a listing: any bytes give a sound answer, never a crash, and a
+// listing always comes in the dialog's order with DOS names only.
 // Input: typed text, then optionally "\n" and a wildcard.
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::string Full = CompleteFileName(Typed, "C:\\SUB\\", WildCard);
     if (IsWild(Full)) {
         auto Listing = ReadFileListing(Full);
-        (void)Listing;
+        const TFileCollection& L = *Listing.Items;
+        for (int I = 0; I < L.Count(); ++I) {
+            if (L.ItemAt(I)->Name.empty() || L.ItemAt(I)->Name.size() > 12) __builtin_trap();
+            if (I > 0 && L.Compare(L.At(I - 1), L.At(I)) >= 0) __builtin_trap();
+        }
     } else if (!IsDirectoryName(Full)) {
         (void)ValidFileName(Full);
     }
