@@ -130,7 +130,9 @@ public:
     void Put(const TStreamable* P);
     void Put(const std::unique_ptr<TStreamable>& P) { Put(P.get()); }
     // None for type word 0, for an unregistered type (stGetError, Info the type), for a
-    // stream in error, and for objects nested too deeply to be sound (stError).
+    // stream already in error, and for objects nested too deeply to be sound (stError).
+    // An object whose reading fails part-way comes back as far as it was read, its
+    // missing fields zero; the status tells the caller to distrust it.
     std::unique_ptr<TStreamable> Get();
     // As Get, and none also when the object is not a T (the object is released).
     template <class T>

@@ -43,7 +43,7 @@ std::string TStringList::Get(uint16_t Key) const {
     Source->Seek(BasePos + It->Offset);
     const int Len = Source->ReadByte();
     std::string Text;
-    if (It->Offset + 1 + Len <= DataSize) {
+    if (int64_t(It->Offset) + 1 + Len <= DataSize) {
         Text.resize(static_cast<size_t>(Len));
         Source->Read(Text.data(), Text.size());
     }

@@ -119,6 +119,39 @@ TEST_F(ResourceFile, StringListStoresAgainInTheSameForm) {
     EXPECT_EQ(Again.Bytes(), S.Bytes());
 }
 
+TEST_F(ResourceFile, DamagedStringListNeverReadsOutsideItsTexts) {
+    // Text area of 4 bytes holding "abc"; one key, 7, at Offset.
+    auto Stored = [](int32_t AreaSize, uint8_t Length, int32_t Offset) {
+        TMemoryStream S;
+        S.WriteWord(52);
+        S.WriteLong(AreaSize);
+        S.WriteByte(Length);
+        S.Write("abc", 3);
+        S.WriteWord(1);
+        S.WriteWord(7);
+        S.WriteLong(Offset);
+        S.WriteStr("beyond");  // what follows the list in the file
+        S.Seek(0);
+        return std::make_unique<TMemoryStream>(S.Bytes());
+    };
+    struct Case { int32_t AreaSize; uint8_t Length; int32_t Offset; int Status; const char* Text; } Cases[] = {
+        {4, 3, 0, stOk, "abc"},
+        {4, 9, 0, stOk, ""},    // the text would run past the area
+        {4, 3, 4, stOk, ""},    // the offset lies outside the area
+        {4, 3, -1, stOk, ""},
+        {1000, 3, 0, stReadError, ""},  // the area runs past the end
+        {-1, 3, 0, stReadError, ""},
+    };
+    for (auto [AreaSize, Length, Offset, Status, Text] : Cases) {
+        auto S = Stored(AreaSize, Length, Offset);
+        auto List = S->GetAs<TStringList>();
+        EXPECT_EQ(S->Status, Status) << AreaSize << " " << int(Length) << " " << Offset;
+        if (List) {
+            EXPECT_EQ(List->Get(7), Text) << AreaSize << " " << int(Length) << " " << Offset;
+        }
+    }
+}
+
 TEST_F(ResourceFile, WriterReplacesAKeyPutTwice) {
     TResourceWriter W(std::make_unique<TMemoryStream>());
     TStringCollection First(1, 1), Second(1, 1);
