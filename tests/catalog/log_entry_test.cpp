@@ -4,6 +4,8 @@
 #include "catalog/log_query.h"
 #include "catalog_fixture.h"
 #include "host/file_search.h"
+#include "platform/collections.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -50,16 +52,31 @@ TEST(CatalogBuilder, EmptyDirectoriesGiveNoCollection) {
     EXPECT_EQ(MakeDisk({})->Root, nullptr);
 }
 
-TEST(CatalogBuilder, CollectionHoldsAtMost16380) {
+// The catalogue's collection against the framework's own TCollection(30, 10) filled
+// with the same entries: the same limit at every size, the same refusal of one more,
+// the same bytes in the stream.
+TEST(CatalogBuilder, CollectionsAsTheFrameworksCollection) {
+    RegisterObjects();
+    RegisterCatalogTypes();
     TDiskLog D;
     TCatalogBuilder B(D.Arena());
     B.BeginDirectory();
-    for (int I = 0; I < MaxCollectionSize; ++I) ASSERT_TRUE(B.Add(TLogEntry(0x20, 0, I, "F")));
-    EXPECT_TRUE(B.Full());
-    EXPECT_FALSE(B.Add(TLogEntry(0x20, 0, 0, "LAST")));
+    TCollection Framework(30, 10);
+    for (int I = 0; I < MaxCollectionSize; ++I) {
+        const TLogEntry E(uint8_t(0x20 + I % 3), uint32_t(I) * 7919u, I - 5, "F" + std::to_string(I % 1000));
+        ASSERT_TRUE(B.Add(E));
+        ASSERT_EQ(Framework.Insert(std::make_unique<TLogEntry>(E)), I);
+        ASSERT_EQ(TEntryCollection::GrownLimit(I + 1), Framework.Limit()) << I + 1;
+    }
+    EXPECT_FALSE(B.Add(TLogEntry(0x20, 0, 0, "ONE.MORE")));
+    EXPECT_EQ(Framework.Insert(std::make_unique<TLogEntry>(0x20, 0, 0, "ONE.MORE")), -1);
     D.Root = B.EndDirectory();
-    EXPECT_EQ(D.Root->Count(), MaxCollectionSize);
-    EXPECT_EQ(D.Root->At(MaxCollectionSize - 1)->Size, MaxCollectionSize - 1);
+    EXPECT_EQ(D.Root->Limit(), Framework.Limit());
+    EXPECT_EQ(D.Root->Delta(), Framework.Delta());
+    TMemoryStream Ours, Theirs;
+    TEntryCollection::Put(Ours, D.Root);
+    Theirs.Put(&Framework);
+    EXPECT_EQ(Ours.Bytes(), Theirs.Bytes());
 }
 
 TEST(CatalogBuilder, AbandonedEntryLeavesNothingBehind) {
