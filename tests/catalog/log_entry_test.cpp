@@ -63,7 +63,7 @@ TEST(CatalogBuilder, CollectionsAsTheFrameworksCollection) {
     B.BeginDirectory();
     TCollection Framework(30, 10);
     for (int I = 0; I < MaxCollectionSize; ++I) {
-        const TLogEntry E(uint8_t(0x20 + I % 3), uint32_t(I) * 7919u, I - 5, "F" + std::to_string(I % 1000));
+        const TLogEntry E(uint8_t(0x20 + I % 3), uint32_t(I) * 7919u, I - 5, std::to_string(I % 1000));
         ASSERT_TRUE(B.Add(E));
         ASSERT_EQ(Framework.Insert(std::make_unique<TLogEntry>(E)), I);
         ASSERT_EQ(TEntryCollection::GrownLimit(I + 1), Framework.Limit()) << I + 1;
