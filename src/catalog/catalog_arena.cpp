@@ -46,22 +46,17 @@ void* TCatalogArena::Allocate(size_t Size, size_t Align) {
     if (Next != nullptr) {
         std::byte* P = Aligned(Next);
         if (P <= End && size_t(End - P) >= Size) {
-            Used += size_t(P + Size - Next);
             Next = P + Size;
             return P;
         }
     }
     // A request larger than a quarter block gets a block of its own, so the current
     // block keeps its free space for the small pieces that follow.
-    if (Size > NextBlockSize / 4) {
-        Used += Size;
-        return NewBlock(Size, false);
-    }
+    if (Size > NextBlockSize / 4) return NewBlock(Size, false);
     Next = NewBlock(NextBlockSize, NextBlockSize == LargestBlock);
     End = Next + NextBlockSize;
     NextBlockSize = std::min(NextBlockSize * 2, LargestBlock);
     std::byte* P = Aligned(Next);
-    Used += size_t(P + Size - Next);
     Next = P + Size;
     return P;
 }

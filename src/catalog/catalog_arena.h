@@ -30,8 +30,6 @@ public:
 
     // Bytes taken from the system for this arena, used or not.
     size_t BytesReserved() const { return Reserved; }
-    // Bytes handed out (alignment gaps included).
-    size_t BytesUsed() const { return Used; }
 
 private:
     static constexpr size_t FirstBlock = 4096;
@@ -51,5 +49,4 @@ private:
     std::byte* End = nullptr;
     size_t NextBlockSize = FirstBlock;
     size_t Reserved = 0;
-    size_t Used = 0;
 };

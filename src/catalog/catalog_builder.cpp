@@ -37,21 +37,14 @@ bool TCatalogBuilder::Add(const TLogEntry& Entry, std::string_view Note) {
 }
 
 const TEntryCollection* TCatalogBuilder::EndDirectory() {
-    const int Count = OpenLevels > 0 ? int(Levels[OpenLevels - 1].size()) : 0;
-    return EndDirectory(TEntryCollection::GrownLimit(Count), TEntryCollection::GrowBy, false);
-}
-
-const TEntryCollection* TCatalogBuilder::EndDirectory(int Limit, int Delta, bool KeepEmpty) {
     if (OpenLevels == 0) return nullptr;
     auto& Level = Levels[OpenLevels - 1];
     const TEntryCollection* Result = nullptr;
-    if (!Level.empty() || KeepEmpty) {
+    if (!Level.empty()) {
         const int Count = int(Level.size());
-        auto* Items = static_cast<TLogEntry*>(
-            Arena.Allocate(std::max<size_t>(Level.size(), 1) * sizeof(TLogEntry), alignof(TLogEntry)));
+        auto* Items = static_cast<TLogEntry*>(Arena.Allocate(Level.size() * sizeof(TLogEntry), alignof(TLogEntry)));
         std::uninitialized_copy(Level.begin(), Level.end(), Items);
-        Limit = std::clamp(Limit, Count, MaxCollectionSize);
-        Result = Arena.New<TEntryCollection>(Items, Count, Limit, Delta);
+        Result = Arena.New<TEntryCollection>(Items, Count, TEntryCollection::GrownLimit(Count), TEntryCollection::GrowBy);
     }
     Level.clear();
     --OpenLevels;

@@ -33,10 +33,6 @@ public:
     // Closes the open directory with the limit its growth gave it (30, growing by 10);
     // an empty directory gives none.
     const TEntryCollection* EndDirectory();
-    // Closes it with the given limit and delta, as a log file states them; the limit is
-    // raised to the count and kept within MaxCollectionSize. KeepEmpty keeps a
-    // collection of no entries.
-    const TEntryCollection* EndDirectory(int Limit, int Delta, bool KeepEmpty);
 
     // Forgets the open levels deeper than ToDepth, and the last entry of that level
     // (for an entry left out with everything below it).

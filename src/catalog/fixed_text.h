@@ -25,7 +25,6 @@ struct TFixedText {
     std::string_view Text() const {
         return {reinterpret_cast<const char*>(Bytes.data() + 1), Length()};
     }
-    bool Empty() const { return Bytes[0] == 0; }
     // A length byte beyond the field's positions can only come from a damaged file.
     bool Sound() const { return Bytes[0] <= N; }
 
@@ -34,11 +33,6 @@ struct TFixedText {
         const size_t Len = std::min(Text.size(), N);
         Bytes[0] = static_cast<uint8_t>(Len);
         if (Len) std::memcpy(Bytes.data() + 1, Text.data(), Len);
-    }
-    // Every position to zero, then the text.
-    void Reset(std::string_view Text = {}) {
-        Bytes.fill(0);
-        Assign(Text);
     }
 
     friend bool operator==(const TFixedText& L, std::string_view R) { return L.Text() == R; }
