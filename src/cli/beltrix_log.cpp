@@ -84,6 +84,9 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     struct stat St {};
     const bool Exists = ::lstat(Target.c_str(), &St) == 0;
     if (Exists && S_ISDIR(St.st_mode)) return Fail(File + ": is a directory");
+    // The save renames a new file over the old one: a device or a fifo would be
+    // replaced, not written to.
+    if (Exists && !S_ISREG(St.st_mode)) return Fail(File + ": not a regular file");
     if (Exists && !Force) return Fail(File + ": file exists (use --force to replace it)");
 
     TDiskLog Disk(Letter);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -98,6 +99,12 @@ TEST_F(BeltrixLogCli, ExistingFileNeedsForce) {
     EXPECT_EQ(Bytes(WorkDir / "keep.log").size(), 8u);
     EXPECT_EQ(Run("scan --force D: keep.log").Status, 0);
     EXPECT_TRUE(ReadBytes(Bytes(WorkDir / "keep.log")));
+    // What is not a regular file is never replaced, forced or not.
+    ASSERT_EQ(::mkfifo((WorkDir / "pipe.log").c_str(), 0600), 0);
+    const TRun Fifo = Run("scan --force D: pipe.log");
+    EXPECT_EQ(Fifo.Status, 1);
+    EXPECT_NE(Fifo.Err.find("not a regular file"), std::string::npos) << Fifo.Err;
+    EXPECT_TRUE(std::filesystem::is_fifo(WorkDir / "pipe.log"));
 }
 
 TEST_F(BeltrixLogCli, ForceThroughALinkReplacesTheFileItNames) {
