@@ -9,6 +9,7 @@
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "child_run.h"
 #include "temp_tree.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(DirectoryDrive, SearchRecordsAreIndependent) {
 }
 
 TEST_F(DirectoryDrive, EntriesTheUserMayNotWriteAreReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write everything";
+    BELTRIX_RUN_UNPRIVILEGED();
     T.File("locked.txt");
     T.File("open.txt");
     chmod(T.Path("locked.txt").c_str(), 0444);
@@ -195,12 +196,15 @@ TEST_F(DirectoryDrive, EntriesTheUserMayNotWriteAreReadOnly) {
 }
 
 TEST_F(DirectoryDrive, UnreadableDirectoryGivesAFailedSearch) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    BELTRIX_RUN_UNPRIVILEGED();
     T.Dir("closed");
+    T.Dir("open");
     chmod(T.Path("closed").c_str(), 0);
     int status = -1;
     SearchAll("C:\\CLOSED\\*.*", faAnyFile, &status);
     EXPECT_EQ(status, ssPathNotFound);
+    EXPECT_EQ(NamesOf(SearchAll("C:\\*.*", faAnyFile)), (std::vector<std::string>{"CLOSED", "OPEN"}));
+    EXPECT_EQ(SearchAll("C:\\OPEN\\*.*", faAnyFile).size(), 2u);
     chmod(T.Path("closed").c_str(), 0755);
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -13,7 +14,9 @@ class TTempTree {
 public:
     TTempTree() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "beltrix-host-XXXXXX").string();
-        Root_ = mkdtemp(tmpl.data());
+        const char* made = mkdtemp(tmpl.data());
+        if (!made) throw std::runtime_error("cannot make a temporary folder in " + tmpl);
+        Root_ = made;
     }
     ~TTempTree() {
         std::error_code ec;
