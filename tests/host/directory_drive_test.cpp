@@ -208,3 +208,36 @@ TEST_F(DirectoryDrive, UnreadableDirectoryGivesAFailedSearch) {
     chmod(T.Path("closed").c_str(), 0755);
 }
 }  // namespace
+
+namespace {
+// FAULT (src/host): a drive whose table path is itself a symbolic link to a folder
+// ("C=/home/ann/docs" where docs links elsewhere) is present, but every search on it
+// fails: the root is opened with O_NOFOLLOW (THostState::ListHostDir through
+// OpenBeneath with an empty Rel). The path in the table is the user's choice and
+// should be followed; only links below the root are never followed. Enable once fixed.
+TEST(DirectoryDriveRoot, DISABLED_TablePathThatIsALinkIsFollowed) {
+    TTempTree T;
+    T.Dir("real/sub");
+    T.File("real/a.txt");
+    ASSERT_EQ(symlink(T.Path("real").c_str(), T.Path("link").c_str()), 0);
+    SetDriveTable("C=" + T.Path("link"));
+    EXPECT_TRUE(DriveExists('C'));
+    EXPECT_EQ(NamesOf(SearchAll("C:\\*.*", faAnyFile)), (std::vector<std::string>{"A.TXT", "SUB"}));
+    EXPECT_EQ(NamesOf(SearchAll("C:\\SUB\\*.*", faAnyFile)), (std::vector<std::string>{".", ".."}));
+    ResetDriveTable();
+}
+
+// FAULT (src/host): SetCurDir keeps the components as typed, so a directory made
+// current by its long host name is reported by GetCurDir as "C:\MY DOCUMENTS", a
+// name no search returns, instead of its alias as DOS would ("C:\MYDOCU~1"); full
+// paths built on it (the proposed log name) carry the long form. SetCurDir should
+// store the aliases that resolution found. Enable once fixed.
+TEST(DirectoryDriveRoot, DISABLED_CurrentDirectoryIsReportedByItsShortNames) {
+    TTempTree T;
+    T.Dir("My Documents");
+    SetDriveTable("C=" + T.Root());
+    ASSERT_TRUE(SetCurDir("C:\\My Documents"));
+    EXPECT_EQ(GetCurDir(), "C:\\MYDOCU~1");
+    ResetDriveTable();
+}
+}  // namespace
