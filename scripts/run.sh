@@ -11,8 +11,13 @@ beltrix_need_packages "${BELTRIX_BUILD_PACKAGES[@]}"
 beltrix_need_build_dir "$build"
 mkdir -p "$build"
 # Quiet when all is well; the whole output when the build fails.
-if ! { cmake -S . -B "$build" -G Ninja -DBELTRIX_TESTS=OFF -DBELTRIX_BENCH=OFF &&
-       cmake --build "$build" -- -j"$(nproc)"; } >"$build/build.log" 2>&1; then
+# A new build folder leaves tests and benchmarks out; one that test.sh made keeps its
+# settings, so the two commands never undo each other's configuration.
+configure=(-G Ninja)
+[ -f "$build/CMakeCache.txt" ] || configure+=(-DBELTRIX_TESTS=OFF -DBELTRIX_BENCH=OFF)
+if ! { cmake -S . -B "$build" "${configure[@]}" &&
+       cmake --build "$build" --target beltrix beltrix-log beltrix_resources -- -j"$(nproc)"; } \
+       >"$build/build.log" 2>&1; then
     cat "$build/build.log" >&2
     echo "The build failed; its output is in $build/build.log" >&2
     exit 1

@@ -92,7 +92,8 @@ TEST_F(DialogStreams, TypeNumbersAreTheFixedOnes) {
     for (const auto& [Object, Type] : Cases) {
         const auto Bytes = Stored(*Object);
         ASSERT_GE(Bytes.size(), 2u);
-        EXPECT_EQ(Bytes[0] | (Bytes[1] << 8), Type) << typeid(*Object).name();
+        const TStreamable& Item = *Object;
+        EXPECT_EQ(Bytes[0] | (Bytes[1] << 8), Type) << typeid(Item).name();
     }
 }
 
@@ -104,8 +105,11 @@ TEST_F(DialogStreams, RoundTripKeepsEveryFieldAndStoresTheSameBytes) {
     ASSERT_EQ(Status, stOk);
     ASSERT_TRUE(Copy);
     ASSERT_EQ(Copy->Count(), Original->Count());
-    for (int I = 0; I < static_cast<int>(Copy->Count()); ++I)
-        EXPECT_EQ(typeid(*Copy->At(I)), typeid(*Original->At(I))) << I;
+    for (int I = 0; I < static_cast<int>(Copy->Count()); ++I) {
+        const TView& Read = *Copy->At(I);
+        const TView& Kept = *Original->At(I);
+        EXPECT_EQ(typeid(Read), typeid(Kept)) << I;
+    }
 
     EXPECT_EQ(Copy->Title, "Everything");
     EXPECT_EQ(Copy->Palette, dpBlueDialog);
