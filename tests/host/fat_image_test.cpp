@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -306,6 +307,30 @@ TEST_F(DamagedImage, GarbageBootSectorIsNoVolume) {
     Mount();
     EXPECT_EQ(FirstStatus("A:\\*.*"), ssPathNotFound);
     EXPECT_FALSE(GetDriveLabel('A'));
+}
+
+// FAULT (src/host): a directory entry that leads back to a directory on its own path
+// (here two entries of SUB whose first cluster is SUB's) is walked into without end:
+// A:\SUB\F0\F1\F0\... all list SUB again, so the drive scan, which descends into
+// every directory, branches twice per level and never finishes on such an image. Neither
+// TFatImage::FindDirectory nor THostState::ListImageDir (whose DirClusters cache takes
+// the cluster of every listed subdirectory) checks the clusters already on the path.
+// Proposed: refuse (ssPathNotFound) a component whose cluster is the root's or that of
+// any directory above it; keep such entries out of DirClusters. Enable once fixed.
+TEST_F(DamagedImage, DISABLED_DirectoryThatLeadsBackToItsOwnPathFailsTheSearch) {
+    for (const char* name : {"F0         ", "F1         "}) {
+        const auto at = std::search(Bytes.begin(), Bytes.end(), name, name + 11);
+        ASSERT_NE(at, Bytes.end()) << name;
+        const size_t e = size_t(at - Bytes.begin());
+        Bytes[e + 11] = char(faDirectory);
+        Bytes[e + 26] = char(SubCluster & 0xFF);
+        Bytes[e + 27] = char(SubCluster >> 8);
+        for (size_t i = 28; i < 32; ++i) Bytes[e + i] = 0;
+    }
+    Mount();
+    EXPECT_EQ(FirstStatus("A:\\SUB\\*.*"), ssFound);
+    EXPECT_EQ(FirstStatus("A:\\SUB\\F0\\*.*"), ssPathNotFound);
+    EXPECT_EQ(FirstStatus("A:\\SUB\\F0\\F1\\F0\\F1\\*.*"), ssPathNotFound);
 }
 }  // namespace
 
