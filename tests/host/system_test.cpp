@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "host/system.h"
+#include "temp_tree.h"
 
 namespace {
 TEST(ProgramFiles, ExeBaseIsTheProgramPathWithoutExtension) {
@@ -14,6 +19,23 @@ TEST(ProgramFiles, ExeBaseIsTheProgramPathWithoutExtension) {
     EXPECT_EQ(path.compare(0, base.size(), base), 0);
     const std::string rest = path.substr(base.size());
     EXPECT_TRUE(rest.empty() || (rest[0] == '.' && rest.find('/') == std::string::npos)) << rest;
+}
+
+// The program's path as the kernel gives it, run as a copy named like a DOS program in
+// a folder whose name holds a dot: only the file's own extension goes.
+TEST(ProgramFiles, ExeBaseDropsOnlyTheProgramsOwnExtension) {
+    if (InTestChild()) {
+        EXPECT_EQ(GetExeBase(), GetEnv("BELTRIX_TEST_EXE_BASE"));
+        return;
+    }
+    TTempTree T;
+    T.Dir("v1.2");
+    const std::string copy = T.Path("v1.2/beltrix.exe");
+    std::filesystem::copy_file(SelfExecutable(), copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const std::string base = T.Path("v1.2/beltrix");
+    const int rc = RunTestInChild([&] { return setenv("BELTRIX_TEST_EXE_BASE", base.c_str(), 1) == 0; }, copy);
+    EXPECT_EQ(rc, 0);
 }
 
 class Environment : public ::testing::Test {
@@ -60,6 +82,23 @@ TEST(TimeOfDay, FieldsAreInRange) {
     EXPECT_LT(t.Minute, 60);
     EXPECT_LT(t.Second, 60);
     EXPECT_LT(t.Hundredths, 100);
+}
+
+// A data limit that leaves less than the reserve makes memory low, whatever the system
+// has free. Run in a fresh process, which has not asked before the limit is set.
+TEST(FreeMemory, IsLowUnderADataLimitBelowTheReserve) {
+    if (InTestChild()) {
+        std::ifstream statm("/proc/self/statm");
+        long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+        ASSERT_TRUE(statm >> size >> resident >> shared >> text >> lib >> data);
+        const rlim_t limit = rlim_t(data) * rlim_t(sysconf(_SC_PAGESIZE)) + LowMemoryReserve / 4;
+        const struct rlimit rl = {limit, limit};
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &rl), 0);
+        EXPECT_LT(MemAvail(), LowMemoryReserve);
+        EXPECT_TRUE(LowMemory());
+        return;
+    }
+    EXPECT_EQ(RunTestInChild([] { return true; }), 0);
 }
 
 TEST(FreeMemory, IsPositiveAndNotLowInATestRun) {
