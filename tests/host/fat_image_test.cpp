@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "host/dos_file.h"
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/fat_image.h"
@@ -58,7 +59,8 @@ std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
         TListed e;
         auto trim = [](std::string s) { while (!s.empty() && s.back() == ' ') s.pop_back(); return s; };
         const std::string base = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
-        e.Name = ext.empty() ? base : base + "." + ext;
+        // mdir shows the case bits of a short entry; DOS, and the host, ignore them
+        e.Name = DosUpcase(ext.empty() ? base : base + "." + ext);
         std::istringstream rest(line.substr(12));
         std::string sizeOrDir, date, time;
         rest >> sizeOrDir >> date >> time;
@@ -77,7 +79,8 @@ TListed FromSearch(const TFound& f) {
 }
 
 // An image built with mkfs.fat and mtools: nested directories, hidden, system and
-// read-only files, a set date, a label, a long name, a deleted entry, a directory
+// read-only files, a set date, a label, a long name, a lower-case name kept in the
+// case bits, a deleted entry, a directory
 // of several clusters.
 class FatImages : public ::testing::TestWithParam<int> {
 protected:
@@ -99,6 +102,7 @@ protected:
         script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/README.TXT && ";
         script += "mcopy -m" + m + Quote(T.Path("old.txt")) + " ::/OLD.TXT && ";
         script += "mcopy -m" + m + Quote(T.Path("long.txt")) + " '::/A long name.txt' && ";
+        script += "mcopy -m" + m + Quote(T.Path("long.txt")) + " ::/lower.txt && ";  // stored with case bits
         script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/HID.DAT && ";
         script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/SYS.DAT && ";
         for (int i = 0; i < 40; ++i) {
@@ -136,6 +140,7 @@ TEST_P(FatImages, ListingsMatchMdirInOnDiskOrder) {
     int dirs = 0;
     CompareWithMdir("D:", "::/", dirs);
     EXPECT_EQ(dirs, 4);
+    EXPECT_EQ(NamesOf(SearchAll("D:\\LOWER.*", faAnyFile)), (std::vector<std::string>{"LOWER.TXT"}));
     const auto deep = NamesOf(SearchAll("D:\\SUB\\DEEP\\F0?.TXT", faAnyFile));
     EXPECT_EQ(deep, (std::vector<std::string>{"F00.TXT", "F01.TXT", "F02.TXT", "F03.TXT", "F04.TXT", "F06.TXT",
                                               "F07.TXT", "F08.TXT", "F09.TXT"}));
