@@ -80,8 +80,7 @@ TListed FromSearch(const TFound& f) {
 
 // An image built with mkfs.fat and mtools: nested directories, hidden, system and
 // read-only files, a set date, a label, a long name, a lower-case name kept in the
-// case bits, a deleted entry, a directory
-// of several clusters.
+// case bits, a deleted entry, a directory of several clusters.
 class FatImages : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
