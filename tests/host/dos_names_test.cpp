@@ -34,9 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{{"My Documents", "long file name.txt"}, {{"My Documents", "MYDOCU~1"}, {"long file name.txt", "LONGFI~1.TXT"}}},
         // several dots: the extension comes after the last one
         AliasCase{{"archive.tar.gz", "v1.2.3"}, {{"archive.tar.gz", "ARCHIV~1.GZ"}, {"v1.2.3", "V1~1.3"}}},
+        // an extension longer than three, a leading dot before a name with an extension,
+        // a space in the extension
+        AliasCase{{"report.html", ".config.json", "x.y z"},
+                  {{"report.html", "REPORT~1.HTM"}, {".config.json", "CONFIG~1.JSO"}, {"x.y z", "X~1.YZ"}}},
         // leading dot, characters DOS refuses in a short name
         AliasCase{{".bashrc", "a+b=c.txt", "x[1];y"}, {{".bashrc", "BASHRC~1"}, {"a+b=c.txt", "A_B_C~1.TXT"}, {"x[1];y", "X_1__Y~1"}}},
         // UTF-8: code page 437 has é (upper É), not the euro sign or CJK
+        AliasCase{{"über.txt", "Ñandú"}, {{"über.txt", "\x9A" "BER.TXT"}, {"Ñandú", "\xA5" "AND\xA3"}}},
         AliasCase{{"café.txt", "€uro.txt", "日本.doc"},
                   {{"café.txt", "CAF\x90.TXT"}, {"€uro.txt", "_URO~1.TXT"}, {"日本.doc", "__~1.DOC"}}},
         // clashes: tails numbered in byte order of the long names; exact names win
