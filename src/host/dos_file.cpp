@@ -118,8 +118,22 @@ int OpenImageFile(std::string_view Path) {
 int OpenDirOf(const TDosFile& f) { return OpenBeneath(f.Root, f.DirRel, O_PATH | O_DIRECTORY | O_NOFOLLOW); }
 }  // namespace
 
+namespace {
+// A directory opens for reading on Linux, but is no file to DOS: refuse it at the open,
+// so a stream over a folder fails to open instead of failing at its first read.
+int RefuseDirectory(int Fd) {
+    struct stat st;
+    if (Fd >= 0 && fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(Fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return Fd;
+}
+}  // namespace
+
 int OpenFile(std::string_view Path, OpenMode Mode) {
-    if (!IsDosPath(Path)) return open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC, 0666);
+    if (!IsDosPath(Path)) return RefuseDirectory(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC, 0666));
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
     if (ref && host.KindOf(ref->Drive) == TDriveKind::Image) {
@@ -129,7 +143,7 @@ int OpenFile(std::string_view Path, OpenMode Mode) {
     auto file = ResolveFile(Path);
     if (!file) return -1;
     if (!file->Exists && Mode != OpenMode::Create) { errno = ENOENT; return -1; }
-    return OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666);
+    return RefuseDirectory(OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666));
 }
 
 bool RenameFile(std::string_view From, std::string_view To) {
