@@ -1,6 +1,5 @@
 #include "app/resources.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "app/app_status_line.h"
@@ -29,9 +28,6 @@ void RegisterResourceTypes() {
 }
 
 void OpenResources(std::string_view FileName) {
-    // Linux opens a folder for reading where DOS refuses it; it is no file to read.
-    std::error_code Ec;
-    if (std::filesystem::is_directory(FileName, Ec)) FatalExit("Unable to open resource file.");
     auto Stream = std::make_unique<TResBufStream>(FileName, StreamMode::OpenRead, 4096);
     if (Stream->Status != stOk) FatalExit("Unable to open resource file.");
     Strings.reset();
