@@ -135,4 +135,24 @@ TEST_F(Drives, SearchAlongAPathListTakesTheCurrentDirectoryFirst) {
     EXPECT_EQ(FSearch("TOOL.EXE", "C:\\BIN1"), "TOOL.EXE");
     EXPECT_EQ(FSearch("NONE.EXE", "C:\\BIN1;C:\\BIN2"), "");
 }
+
+// FAULT (src/host): PathExists takes the last component of a DOS path as a search mask,
+// so it matches only the 8.3 alias, while every other component (and OpenFile,
+// SetCurDir) also resolves by the host name: "C:\My Documents" is no directory to
+// PathExists (and to the file dialog that asks it) although "C:\My Documents\*.*" lists
+// it. PathExists should resolve the last component as ResolveHostDir / TDirListing::Find
+// do when it holds no wildcard. Enable once fixed.
+TEST_F(Drives, DISABLED_PathExistsResolvesTheLastComponentByItsHostNameToo) {
+    T.Dir("c/My Documents");
+    T.File("c/My Documents/Report 2024.txt");
+    SetDriveTable("C=" + T.Path("c"));
+    bool dir = false;
+    EXPECT_TRUE(PathExists("C:\\MYDOCU~1", &dir));
+    EXPECT_TRUE(dir);
+    dir = false;
+    EXPECT_TRUE(PathExists("C:\\My Documents", &dir));
+    EXPECT_TRUE(dir);
+    EXPECT_TRUE(PathExists("C:\\MY DOCUMENTS\\report 2024.txt", &dir));
+    EXPECT_FALSE(dir);
+}
 }  // namespace
