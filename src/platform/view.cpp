@@ -531,15 +531,23 @@ void TView::RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix) {
     FixupStack().back()->push_back(TPeerFixup{Index, std::move(Fix)});
 }
 
+namespace {
+// Hands a message to Receiver; the view that answered by clearing the event put itself
+// into InfoPtr.
+TView* Deliver(TView* Receiver, TEvent& E) {
+    ViewInternals::TDispatchScope Scope;
+    Receiver->HandleEvent(E);
+    return E.What == evNothing ? static_cast<TView*>(E.Message.InfoPtr) : nullptr;
+}
+}  // namespace
+
 TView* Message(TView* Receiver, uint16_t What, uint16_t Command, void* InfoPtr) {
     if (!Receiver) return nullptr;
     TEvent E;
     E.What = What;
     E.Message.Command = Command;
     E.Message.InfoPtr = InfoPtr;
-    ViewInternals::TDispatchScope Scope;
-    Receiver->HandleEvent(E);
-    return E.What == evNothing ? static_cast<TView*>(E.Message.InfoPtr) : nullptr;
+    return Deliver(Receiver, E);
 }
 
 TView* MessageInt(TView* Receiver, uint16_t What, uint16_t Command, int32_t InfoInt) {
@@ -548,7 +556,5 @@ TView* MessageInt(TView* Receiver, uint16_t What, uint16_t Command, int32_t Info
     E.What = What;
     E.Message.Command = Command;
     E.Message.InfoInt = InfoInt;
-    ViewInternals::TDispatchScope Scope;
-    Receiver->HandleEvent(E);
-    return E.What == evNothing ? static_cast<TView*>(E.Message.InfoPtr) : nullptr;
+    return Deliver(Receiver, E);
 }
