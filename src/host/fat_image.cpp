@@ -1,5 +1,6 @@
 #include "host/fat_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -282,7 +283,14 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstClu
     return entries;
 }
 
-std::optional<uint32_t> TFatImage::FindDirectory(const std::vector<std::string>& Components) {
+bool TFatImage::LeadsBack(uint32_t Cluster, const std::vector<uint32_t>& PathClusters) const {
+    if (Cluster == 0 || (Type_ == Kind::Fat32 && Cluster == RootCluster_)) return true;
+    return std::find(PathClusters.begin(), PathClusters.end(), Cluster) != PathClusters.end();
+}
+
+std::optional<std::vector<uint32_t>> TFatImage::FindDirectoryPath(const std::vector<std::string>& Components) {
+    std::vector<uint32_t> path;
+    path.reserve(Components.size());
     uint32_t cluster = 0;
     for (const auto& comp : Components) {
         auto entries = ReadDirectory(cluster);
@@ -290,10 +298,17 @@ std::optional<uint32_t> TFatImage::FindDirectory(const std::vector<std::string>&
         const TFatEntry* hit = nullptr;
         for (auto& e : *entries)
             if (!(e.Attr & 0x08) && (e.Attr & 0x10) && e.Name == comp) { hit = &e; break; }
-        if (!hit || hit->FirstCluster == 0 || hit->Name == "." || hit->Name == "..") return std::nullopt;
+        if (!hit || hit->Name == "." || hit->Name == ".." || LeadsBack(hit->FirstCluster, path)) return std::nullopt;
         cluster = hit->FirstCluster;
+        path.push_back(cluster);
     }
-    return cluster;
+    return path;
+}
+
+std::optional<uint32_t> TFatImage::FindDirectory(const std::vector<std::string>& Components) {
+    auto path = FindDirectoryPath(Components);
+    if (!path) return std::nullopt;
+    return path->empty() ? 0 : path->back();
 }
 
 std::optional<std::vector<uint8_t>> TFatImage::ReadFile(uint32_t FirstCluster, uint32_t Size) {

@@ -49,8 +49,14 @@ public:
     // out, volume labels included. FirstCluster 0 is the root. None on damage.
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
     // The directory that the upper-case components name (empty: the root); none when a
-    // component is missing or not a directory.
+    // component is missing, not a directory, or leads back to the root or to a directory
+    // above it on the path (a damaged image would otherwise make that path endless).
     std::optional<uint32_t> FindDirectory(const std::vector<std::string>& Components);
+    // The first cluster of every directory along Components, by the same rules.
+    std::optional<std::vector<uint32_t>> FindDirectoryPath(const std::vector<std::string>& Components);
+    // Whether a subdirectory entry's cluster leads back onto a path whose directories
+    // have PathClusters (the root's left out): to the root or to one of them.
+    bool LeadsBack(uint32_t Cluster, const std::vector<uint32_t>& PathClusters) const;
     // The contents of a file, at most Size bytes; none on damage.
     std::optional<std::vector<uint8_t>> ReadFile(uint32_t FirstCluster, uint32_t Size);
     // The root's volume-label entry, trailing spaces removed; none when absent.

@@ -457,17 +457,25 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
     TImageSlot& slot = Images_[size_t(Drive - 'A')];
     std::string key;
     for (auto& c : Components) key += (key.empty() ? "" : "\\") + c;
-    uint32_t cluster = 0;
-    if (!Components.empty()) {
-        auto it = slot.DirClusters.find(key);
-        if (it != slot.DirClusters.end()) {
-            cluster = it->second;
-        } else {
-            auto found = image->FindDirectory(Components);
-            if (!found) return nullptr;
-            cluster = *found;
+    // The clusters of the directories along the path, from the cache while it holds them
+    // all: a subdirectory entry that leads back onto them is never descended into.
+    std::vector<uint32_t> path;
+    path.reserve(Components.size());
+    {
+        std::string prefix;
+        for (auto& c : Components) {
+            prefix += (prefix.empty() ? "" : "\\") + c;
+            auto it = slot.DirClusters.find(prefix);
+            if (it == slot.DirClusters.end()) break;
+            path.push_back(it->second);
         }
     }
+    if (path.size() != Components.size()) {
+        auto found = image->FindDirectoryPath(Components);
+        if (!found) return nullptr;
+        path = std::move(*found);
+    }
+    const uint32_t cluster = path.empty() ? 0 : path.back();
     auto entries = image->ReadDirectory(cluster);
     if (!entries) return nullptr;
     auto listing = std::make_shared<TDirListing>();
@@ -481,7 +489,7 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         e.Size = ClampHostSize(fe.Size);
         e.FirstCluster = fe.FirstCluster;
         const bool special = (e.Attr & faVolumeID) || e.Name == "." || e.Name == "..";
-        if (!special && (e.Attr & faDirectory) && e.FirstCluster != 0)
+        if (!special && (e.Attr & faDirectory) && !image->LeadsBack(e.FirstCluster, path))
             slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
         listing->Entries.push_back(std::move(e));
     }

@@ -321,7 +321,7 @@ TEST_F(DamagedImage, GarbageBootSectorIsNoVolume) {
 // the cluster of every listed subdirectory) checks the clusters already on the path.
 // Proposed: refuse (ssPathNotFound) a component whose cluster is the root's or that of
 // any directory above it; keep such entries out of DirClusters. Enable once fixed.
-TEST_F(DamagedImage, DISABLED_DirectoryThatLeadsBackToItsOwnPathFailsTheSearch) {
+TEST_F(DamagedImage, DirectoryThatLeadsBackToItsOwnPathFailsTheSearch) {
     for (const char* name : {"F0         ", "F1         "}) {
         const auto at = std::search(Bytes.begin(), Bytes.end(), name, name + 11);
         ASSERT_NE(at, Bytes.end()) << name;
