@@ -70,7 +70,9 @@ std::string JoinHostPath(const std::string& Root, const std::string& Rel) {
 
 int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t Mode) {
     Flags |= O_CLOEXEC;
-    if (Rel.empty()) return open(Root.c_str(), Flags, Mode);
+    // The root itself is the path the user gave the drive: a link there is followed,
+    // as it is when the root is opened to look beneath it.
+    if (Rel.empty()) return open(Root.c_str(), Flags & ~O_NOFOLLOW, Mode);
     const int rootFd = open(Root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0) return -1;
     const std::string rel(Rel);

@@ -117,5 +117,6 @@ std::vector<TDriveMapping> DefaultDriveTable();
 std::string JoinHostPath(const std::string& Root, const std::string& Rel);
 
 // Opens Rel (components separated by "/") below the directory Root without following
-// any symbolic link and without leaving Root. -1 with errno on failure.
+// any symbolic link and without leaving Root (Root itself, the drive's own path, is
+// followed, also when Rel is empty). -1 with errno on failure.
 int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t Mode = 0);

@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "host/dos_file.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
@@ -215,7 +216,7 @@ namespace {
 // fails: the root is opened with O_NOFOLLOW (THostState::ListHostDir through
 // OpenBeneath with an empty Rel). The path in the table is the user's choice and
 // should be followed; only links below the root are never followed. Enable once fixed.
-TEST(DirectoryDriveRoot, DISABLED_TablePathThatIsALinkIsFollowed) {
+TEST(DirectoryDriveRoot, TablePathThatIsALinkIsFollowed) {
     TTempTree T;
     T.Dir("real/sub");
     T.File("real/a.txt");
@@ -224,6 +225,9 @@ TEST(DirectoryDriveRoot, DISABLED_TablePathThatIsALinkIsFollowed) {
     EXPECT_TRUE(DriveExists('C'));
     EXPECT_EQ(NamesOf(SearchAll("C:\\*.*", faAnyFile)), (std::vector<std::string>{"A.TXT", "SUB"}));
     EXPECT_EQ(NamesOf(SearchAll("C:\\SUB\\*.*", faAnyFile)), (std::vector<std::string>{".", ".."}));
+    EXPECT_TRUE(RenameFile("C:\\A.TXT", "C:\\B.TXT"));  // the root's own entries, by *at calls
+    EXPECT_TRUE(DeleteFile("C:\\B.TXT"));
+    EXPECT_EQ(NamesOf(SearchAll("C:\\*.*", faAnyFile)), (std::vector<std::string>{"SUB"}));
     ResetDriveTable();
 }
 
