@@ -1,5 +1,6 @@
 #include "host/dos_path.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 #include "host/dos_names.h"
@@ -31,6 +32,34 @@ TPathParts FSplit(std::string_view Path) {
     return parts;
 }
 
+namespace {
+// The attributes of the entry that the last component of Ref names in its directory,
+// read afresh; none when there is no such entry.
+std::optional<uint8_t> FindInParent(const TDosPathRef& Ref) {
+    THostState& host = THostState::Get();
+    const std::vector<std::string> parent(Ref.Components.begin(), Ref.Components.end() - 1);
+    std::shared_ptr<const TDirListing> listing;
+    switch (host.KindOf(Ref.Drive)) {
+    case TDriveKind::Directory:
+        for (bool fresh : {false, true}) {  // a cached path may have gone stale
+            auto rel = host.ResolveHostDir(Ref.Drive, parent, fresh);
+            if (!rel) continue;
+            listing = host.ListHostDir(Ref.Drive, *rel, parent.empty());
+            if (listing) break;
+        }
+        break;
+    case TDriveKind::Image:
+        listing = host.ListImageDir(Ref.Drive, parent);
+        break;
+    default:
+        break;
+    }
+    const TDirEntry* e = listing ? listing->Find(Ref.Components.back()) : nullptr;
+    if (!e) return std::nullopt;
+    return e->Attr;
+}
+}  // namespace
+
 bool PathExists(std::string_view Path, bool* IsDirectory) {
     const bool dos = Path.size() >= 2 && Path[1] == ':';
     bool dir = false;
@@ -41,8 +70,15 @@ bool PathExists(std::string_view Path, bool* IsDirectory) {
             found = THostState::Get().KindOf(ref->Drive) != TDriveKind::Missing;
             dir = true;
         } else if (ref) {
+            // A plain name resolves as any other component does, by alias or host name;
+            // else (a wildcard, "NAME.") it is taken as a mask.
+            std::optional<uint8_t> attr;
+            if (ref->Components.back().find_first_of("*?") == std::string::npos) attr = FindInParent(*ref);
             TSearchRec s;
-            if (FindFirst(FExpand(Path), faAnyFile & ~faVolumeID, s) == ssFound) {
+            if (attr) {
+                found = true;
+                dir = *attr & faDirectory;
+            } else if (FindFirst(FExpand(Path), faAnyFile & ~faVolumeID, s) == ssFound) {
                 found = true;
                 dir = s.Attr & faDirectory;
             }

@@ -142,7 +142,7 @@ TEST_F(Drives, SearchAlongAPathListTakesTheCurrentDirectoryFirst) {
 // PathExists (and to the file dialog that asks it) although "C:\My Documents\*.*" lists
 // it. PathExists should resolve the last component as ResolveHostDir / TDirListing::Find
 // do when it holds no wildcard. Enable once fixed.
-TEST_F(Drives, DISABLED_PathExistsResolvesTheLastComponentByItsHostNameToo) {
+TEST_F(Drives, PathExistsResolvesTheLastComponentByItsHostNameToo) {
     T.Dir("c/My Documents");
     T.File("c/My Documents/Report 2024.txt");
     SetDriveTable("C=" + T.Path("c"));
