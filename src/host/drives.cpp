@@ -197,9 +197,11 @@ bool SetCurDir(std::string_view DosPath) {
     THostState& host = THostState::Get();
     auto ref = host.Parse(DosPath);
     if (!ref) return false;
+    // Kept by the names a search returns (the aliases), not as typed, as DOS does.
+    std::vector<std::string> components = ref->Components;
     switch (host.KindOf(ref->Drive)) {
     case TDriveKind::Directory: {
-        auto rel = host.ResolveHostDir(ref->Drive, ref->Components, true);
+        auto rel = host.ResolveHostDir(ref->Drive, ref->Components, true, &components);
         if (!rel) return false;
         const std::string hostDir = JoinHostPath(host.Mapping(ref->Drive)->HostPath, *rel);
         if (chdir(hostDir.c_str()) != 0) {
@@ -213,7 +215,7 @@ bool SetCurDir(std::string_view DosPath) {
     default:
         return false;
     }
-    host.CurDir[size_t(ref->Drive - 'A')] = ref->Components;
+    host.CurDir[size_t(ref->Drive - 'A')] = std::move(components);
     if (DosPath.size() >= 2 && DosPath[1] == ':') host.CurrentDrive = ref->Drive;
     return true;
 }

@@ -364,8 +364,10 @@ std::shared_ptr<const TDirListing> THostState::CachedHostDir(char Drive, const s
     return ListHostDir(Drive, Rel, IsRoot);
 }
 
-std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components, bool Fresh) {
+std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components, bool Fresh,
+                                                      std::vector<std::string>* Aliases) {
     std::string rel;
+    if (Aliases) Aliases->clear();
     if (Components.empty()) return rel;
     auto listing = Fresh ? ListHostDir(Drive, rel, true) : CachedHostDir(Drive, rel, true);
     for (const auto& comp : Components) {
@@ -378,6 +380,7 @@ std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vec
         }
         if (!e || !(e->Attr & faDirectory) || e->HostName.empty()) return std::nullopt;
         rel = rel.empty() ? e->HostName : rel + "/" + e->HostName;
+        if (Aliases) Aliases->push_back(e->Name);
         if (&comp != &Components.back())
             listing = Fresh ? ListHostDir(Drive, rel, false) : CachedHostDir(Drive, rel, false);
     }

@@ -79,9 +79,10 @@ public:
     // Directory drives: the host path, relative to the drive's root ("" for the root,
     // "a/b" below it), of the directory named by Components, every component a real
     // directory (no link), found through the listings of the directories above it.
-    // Fresh reads every listing again instead of taking the cached one.
+    // Fresh reads every listing again instead of taking the cached one. Aliases, when
+    // given, receives the 8.3 names of the directories found, one per component.
     std::optional<std::string> ResolveHostDir(char Drive, const std::vector<std::string>& Components,
-                                              bool Fresh = false);
+                                              bool Fresh = false, std::vector<std::string>* Aliases = nullptr);
     // Reads a directory of a directory drive afresh (also refreshing the cache).
     std::shared_ptr<const TDirListing> ListHostDir(char Drive, const std::string& Rel, bool IsRoot);
     // The DOS path of a host path inside a directory drive (the deepest root wins).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -236,12 +237,18 @@ TEST(DirectoryDriveRoot, TablePathThatIsALinkIsFollowed) {
 // name no search returns, instead of its alias as DOS would ("C:\MYDOCU~1"); full
 // paths built on it (the proposed log name) carry the long form. SetCurDir should
 // store the aliases that resolution found. Enable once fixed.
-TEST(DirectoryDriveRoot, DISABLED_CurrentDirectoryIsReportedByItsShortNames) {
+TEST(DirectoryDriveRoot, CurrentDirectoryIsReportedByItsShortNames) {
+    struct TWorkingDirKept {  // SetCurDir follows on the host; the tree goes away after
+        std::string Saved = std::filesystem::current_path().string();
+        ~TWorkingDirKept() { (void)chdir(Saved.c_str()); }
+    } kept;
     TTempTree T;
-    T.Dir("My Documents");
+    T.Dir("My Documents/Sub Folder");
     SetDriveTable("C=" + T.Root());
     ASSERT_TRUE(SetCurDir("C:\\My Documents"));
     EXPECT_EQ(GetCurDir(), "C:\\MYDOCU~1");
+    ASSERT_TRUE(SetCurDir("sub folder"));  // relative to it, by its host name again
+    EXPECT_EQ(GetCurDir(), "C:\\MYDOCU~1\\SUBFOL~1");
     ResetDriveTable();
 }
 }  // namespace
