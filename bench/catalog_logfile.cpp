@@ -9,7 +9,7 @@
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "catalog_bench_util.h"
-#include "platform/collections.h"
+#include "platform/core/collections.h"
 
 int main(int Argc, char** Argv) {
     const long Total = Argc > 1 ? std::atol(Argv[1]) : 1000000;

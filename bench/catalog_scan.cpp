@@ -15,7 +15,7 @@
 #include "catalog_bench_util.h"
 #include "host/drives.h"
 #include "host/system.h"
-#include "platform/collections.h"
+#include "platform/core/collections.h"
 
 namespace fs = std::filesystem;
 

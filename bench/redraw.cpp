@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/desktop.h"
-#include "platform/list_viewer.h"
-#include "platform/scrollbar.h"
-#include "platform/terminal_ncurses.h"
-#include "platform/window.h"
+#include "platform/curses/terminal_ncurses.h"
+#include "platform/program/application.h"
+#include "platform/views/desktop.h"
+#include "platform/views/list_viewer.h"
+#include "platform/views/scrollbar.h"
+#include "platform/views/window.h"
 
 namespace {
 

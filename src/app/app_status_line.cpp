@@ -1,7 +1,7 @@
 #include "app/app_status_line.h"
 
 #include "app/resources.h"
-#include "platform/stream_types.h"
+#include "platform/core/stream_types.h"
 
 const TStreamRec TAppStatusLine::RAppStatusLine =
     MakeStreamRec<TAppStatusLine>(StreamType::AppStatusLine, "TAppStatusLine");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/status_line.h"
+#include "platform/menus/status_line.h"
 
 class TAppStatusLine : public TStatusLine {
 public:

@@ -8,20 +8,28 @@
 #include "app/resources.h"
 #include "app/time_view.h"
 #include "host/system.h"
-#include "platform/desktop.h"
-#include "platform/dialog.h"
-#include "platform/menus.h"
-#include "platform/message_box.h"
-#include "platform/status_line.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/menus/menus.h"
+#include "platform/menus/status_line.h"
+#include "platform/program/message_box.h"
+#include "platform/views/desktop.h"
 #include "prefs/display_settings.h"
 
 namespace {
 
 // Opens the resources while the base's argument is evaluated, so that a missing or
-// damaged resource file ends the program before the platform takes the terminal.
+// damaged resource file ends the program before the terminal is taken.
+void OpenResourcesOf(std::string_view FileName) {
+    OpenResources(FileName.empty() ? TCatalogApp::DefaultResourceFileName() : std::string(FileName));
+}
+std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
+                                                     const TCatalogApp::TTerminalFactory& OpenTerminal) {
+    OpenResourcesOf(FileName);
+    return OpenTerminal();
+}
 std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
                                                      std::unique_ptr<TTerminalBackend> Backend) {
-    OpenResources(FileName.empty() ? TCatalogApp::DefaultResourceFileName() : std::string(FileName));
+    OpenResourcesOf(FileName);
     return Backend;
 }
 
@@ -29,8 +37,17 @@ std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
 
 std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
 
-TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Backend, std::string_view ResourceFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Backend))) {
+TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName)
+    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)) {
+    Start();
+}
+
+TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName)
+    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))) {
+    Start();
+}
+
+void TCatalogApp::Start() {
     DiskErrorPrompt.emplace(InstallDiskErrorPrompt(*this));
     InitViews();
     InsertClock();

@@ -15,23 +15,27 @@
 // the terminal back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/application.h"
-#include "platform/disk_error_prompt.h"
+#include "platform/program/application.h"
+#include "platform/program/disk_error_prompt.h"
 
 class TTimeView;
 class TMemoryView;
 
 class TCatalogApp : public TApplication {
 public:
-    // Backend: the terminal (the real one when none is given). ResourceFileName: the
-    // resource file (GetExeBase() + ".tvr" when empty).
-    explicit TCatalogApp(std::unique_ptr<TTerminalBackend> Backend = nullptr,
-                         std::string_view ResourceFileName = {});
+    // OpenTerminal: makes the terminal, called only once the resource file is open, so
+    // that a missing resource file ends the program before the terminal is taken.
+    // ResourceFileName: the resource file (GetExeBase() + ".tvr" when empty).
+    using TTerminalFactory = std::function<std::unique_ptr<TTerminalBackend>()>;
+    explicit TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName = {});
+    // A terminal already made (tests: the in-memory one).
+    explicit TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName = {});
     ~TCatalogApp() override;
 
     TTimeView* ClockView = nullptr;
@@ -54,6 +58,8 @@ public:
     static std::string DefaultResourceFileName();
 
 private:
+    // The construction steps after the terminal is taken.
+    void Start();
     void InsertClock();
     void InsertFreeMemView();
 

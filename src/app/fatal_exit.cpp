@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/program.h"
+#include "platform/program/program.h"
 
 void FatalExit(std::string_view Text) {
     // The line must reach the user's terminal, not the program's screen.

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/view.h"
+#include "platform/views/view.h"
 
 class TMemoryView : public TView {
 public:

@@ -2,7 +2,7 @@
 // changes nothing.
 #include "app/command_handlers.h"
 
-#include "platform/message_box.h"
+#include "platform/program/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/streams.h"
+#include "platform/core/streams.h"
 
 class TResBufStream : public TBufStream {
 public:

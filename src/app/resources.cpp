@@ -5,12 +5,12 @@
 #include "app/app_status_line.h"
 #include "app/fatal_exit.h"
 #include "app/res_buf_stream.h"
-#include "platform/collections.h"
-#include "platform/dialog.h"
-#include "platform/file_dialog.h"
-#include "platform/menus.h"
-#include "platform/status_line.h"
-#include "platform/view.h"
+#include "platform/core/collections.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/file_dialog/file_dialog.h"
+#include "platform/menus/menus.h"
+#include "platform/menus/status_line.h"
+#include "platform/views/view.h"
 
 // The list reads from the file's stream, so it is declared after the file and goes first.
 std::unique_ptr<TResourceFile> ResFile;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/resource_file.h"
-#include "platform/string_list.h"
+#include "platform/core/resource_file.h"
+#include "platform/core/string_list.h"
 
 // Keys of the numbered texts.
 enum : uint16_t {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/system.h"
-#include "platform/view.h"
+#include "platform/views/view.h"
 
 class TTimeView : public TView {
 public:

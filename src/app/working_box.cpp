@@ -1,7 +1,7 @@
 #include "app/working_box.h"
 
 #include "app/resources.h"
-#include "platform/static_text.h"
+#include "platform/dialogs/static_text.h"
 
 std::unique_ptr<TDialog> NewWorkingBox(std::string_view Text) {
     if (Text.size() > 255) Text = Text.substr(0, 255);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 // A box 7 lines high, at least 40 columns wide (the text and 4 more when longer),
 // titled with string 10001, centred in its owner, neither movable nor closable, with

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/collections.h"
+#include "platform/core/collections.h"
 
 bool TCatalogBuilder::BeginDirectory() {
     if (OpenLevels >= MaxDepth) return false;

@@ -1,7 +1,7 @@
 #include "catalog/disk_log.h"
 
 #include "catalog/log_file.h"
-#include "platform/stream_types.h"
+#include "platform/core/stream_types.h"
 
 const TStreamRec TDiskLog::RDiskLog{StreamType::DiskLog, "TDiskLog", &LoadDiskLogObject};
 

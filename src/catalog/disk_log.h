@@ -13,7 +13,7 @@
 #include "catalog/catalog_arena.h"
 #include "catalog/fixed_text.h"
 #include "catalog/log_entry.h"
-#include "platform/streams.h"
+#include "platform/core/streams.h"
 
 class TDiskLog : public TStreamable {
 public:

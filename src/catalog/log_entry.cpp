@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalog/log_file.h"
-#include "platform/stream_types.h"
+#include "platform/core/stream_types.h"
 
 const TStreamRec TLogEntry::RLogEntry{StreamType::LogEntry, "TLogEntry", &LoadDetachedLogEntry};
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "catalog/fixed_text.h"
-#include "platform/streams.h"
+#include "platform/core/streams.h"
 
 class TEntryCollection;
 

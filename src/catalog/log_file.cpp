@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catalog/catalog_builder.h"
-#include "platform/collections.h"
-#include "platform/stream_types.h"
+#include "platform/core/collections.h"
+#include "platform/core/stream_types.h"
 
 // Takes the bytes of a catalogue from a stream in large blocks, and never asks the
 // stream for a byte past the end of the file: a short file shows as a failed Take, not

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "catalog/disk_log.h"
-#include "platform/streams.h"
+#include "platform/core/streams.h"
 
 inline constexpr std::string_view LogSignature{"KPLW Disk Catalogue Log, Format 1\x1A", 34};
 

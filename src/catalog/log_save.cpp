@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/dos_file.h"
-#include "platform/streams.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "host/dos_file.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
-#include "platform/collections.h"
-#include "platform/streams.h"
+#include "platform/core/collections.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "catalog_fixture.h"
 #include "log_bytes.h"
-#include "scan_fixture.h"
+#include "support/temp_drive.h"
 
 namespace {
 

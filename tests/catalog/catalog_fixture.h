@@ -8,8 +8,8 @@
 #include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
 #include "catalog/log_file.h"
-#include "platform/collections.h"
-#include "platform/streams.h"
+#include "platform/core/collections.h"
+#include "platform/core/streams.h"
 
 struct TNode {
     std::string Name;

@@ -9,7 +9,7 @@
 #include "catalog_fixture.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
-#include "scan_fixture.h"
+#include "support/temp_drive.h"
 
 namespace {
 

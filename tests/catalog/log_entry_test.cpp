@@ -4,8 +4,8 @@
 #include "catalog/log_query.h"
 #include "catalog_fixture.h"
 #include "host/file_search.h"
-#include "platform/collections.h"
-#include "platform/streams.h"
+#include "platform/core/collections.h"
+#include "platform/core/streams.h"
 
 namespace {
 

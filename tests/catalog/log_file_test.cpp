@@ -7,7 +7,7 @@
 #include "catalog/log_file.h"
 #include "catalog_fixture.h"
 #include "log_bytes.h"
-#include "platform/stream_types.h"
+#include "platform/core/stream_types.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "catalog/log_save.h"
 #include "catalog_fixture.h"
-#include "scan_fixture.h"
+#include "support/temp_drive.h"
 
 namespace {
 

@@ -10,28 +10,8 @@ EXE="$BUILD/beltrix"
 [[ -x "$EXE" ]] || EXE="$BUILD/src/beltrix"
 [[ -x "$EXE" && -f "${EXE%/*}/beltrix.tvr" ]] || { echo "missing $EXE or the beltrix.tvr beside it"; exit 1; }
 
-WORK=$(mktemp -d)
-SOCK="beltrix-e2e-$$"
-cleanup() { tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen ---"
-    tmux -L "$SOCK" capture-pane -p 2>/dev/null || true
-    exit 1
-}
-screen() { tmux -L "$SOCK" capture-pane -p -N; }
-row() { screen | sed -n "$(($1 + 1))p"; }
-# Waits up to 5 seconds for a pattern (grep -E) on the screen.
-wait_for() {
-    for _ in $(seq 50); do
-        screen | grep -Eq -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "never showed: $1"
-}
-keys() { tmux -L "$SOCK" send-keys "$@"; sleep 0.3; }
+. "$(dirname "$0")/lib.bash"
+e2e_init
 
 # The shell inside tmux records the terminal settings before and after the run.
 cat > "$WORK/run.sh" <<SH
@@ -42,14 +22,14 @@ stty -a > "$WORK/stty.after"
 echo PROGRAM-ENDED
 sleep 600
 SH
-tmux -L "$SOCK" new-session -d -x 80 -y 25 "bash $WORK/run.sh"
+e2e_start "bash $WORK/run.sh"
 
-wait_for "Version [0-9]"
-wait_for "beltrix"
+wait_for_re "Version [0-9]"
+wait_for_re "beltrix"
 # The status line names the way out of the box, then the hint of its focused button.
-wait_for "^ Esc Cancel │ Close this box"
+wait_for_re "^ Esc Cancel │ Close this box"
 keys Escape
-wait_for "Alt\+X Exit"
+wait_for_re "Alt\+X Exit"
 screen | grep -q "Version" && fail "about box still open"
 row 0 | grep -Eq '^ *File +Window +Options +Help' || fail "no menu bar"
 row 0 | grep -Eq '[0-9]{2}:[0-9]{2}:[0-9]{2} $' || fail "no clock at the right end of the top line"
@@ -57,7 +37,7 @@ row 24 | grep -Eq ' [0-9]+[KMGT]? $' || fail "no free-memory figure at the right
 
 keys F10
 keys Enter
-wait_for "Load Log\.\.\."
+wait_for_re "Load Log\.\.\."
 keys Escape
 keys Escape
 screen | grep -q "Load Log\.\.\." && fail "menu did not close"
@@ -66,22 +46,22 @@ screen | grep -q "Load Log\.\.\." && fail "menu did not close"
 keys F10
 keys Enter
 keys d
-wait_for "Type EXIT to return"
+wait_for_re "Type EXIT to return"
 keys "exit" Enter
-wait_for "Alt\+X Exit"
+wait_for_re "Alt\+X Exit"
 row 0 | grep -Eq '^ *File' || fail "menu bar not redrawn after the shell"
 
 # A resize redraws everything at the new size.
-tmux -L "$SOCK" resize-window -x 100 -y 30
+T resize-window -t e2e -x 100 -y 30
 sleep 0.5
-wait_for "Alt\+X Exit"
+wait_for_re "Alt\+X Exit"
 row 0 | grep -Eq '[0-9]{2}:[0-9]{2}:[0-9]{2} $' || fail "clock not at the new right end"
 [[ $(row 0 | wc -L) -eq 100 ]] || fail "top line not 100 columns wide"
 row 29 | grep -q "Alt+X Exit" || fail "status line not on the new last line"
 row 29 | grep -Eq ' [0-9]+[KMGT]? $' || fail "free memory not on the new last line"
 
 keys M-x
-wait_for "PROGRAM-ENDED"
+wait_for_re "PROGRAM-ENDED"
 [[ $(cat "$WORK/exit") == 0 ]] || fail "exit code $(cat "$WORK/exit")"
 diff <(grep -o -- '-\?icanon\|-\?echo\b\|-\?isig' "$WORK/stty.before") \
      <(grep -o -- '-\?icanon\|-\?echo\b\|-\?isig' "$WORK/stty.after") >/dev/null \

@@ -7,38 +7,22 @@ set -euo pipefail
 BUILD="$1"
 DEMO="$BUILD/tools/term_demo/term_demo"
 [ -x "$DEMO" ] || { echo "missing $DEMO"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
-
-WORK=$(mktemp -d)
-SOCK="$WORK/tmux.sock"
-T() { tmux -S "$SOCK" "$@"; }
-cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-# Waits until the pane shows the text (up to 10 s).
-wait_for() {
-    for _ in $(seq 100); do
-        if T capture-pane -p -t demo | grep -qF -- "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "timed out waiting for: $1"; T capture-pane -p -t demo; return 1
-}
+. "$(dirname "$0")/lib.bash"
+e2e_init
 
 start() {
-    T new-session -d -s demo -x 80 -y 25 \
+    e2e_start \
         "env TERM=xterm-256color LANG=C.UTF-8 bash --norc -c '$DEMO; echo \"RC=\$?\"; stty -a > $WORK/stty.\$\$; echo STTY-SAVED; sleep 60'"
 }
 
-# Sends the bytes of an SGR mouse report (the form the program asks the terminal for).
-mouse() { T send-keys -t demo -H $(printf '%s' "$1" | od -An -tx1); }
 
 # 1. Normal run: draw, type, click, quit with Alt+X.
 stty_before=$(stty -a < /dev/null 2>/dev/null || true)
 start
 wait_for "Alt+X Exit"
 wait_for "Typed:"
-T capture-pane -p -t demo | grep -qF "╔" || { echo "frame not drawn as Unicode"; exit 1; }
-T send-keys -t demo "hello"
+T capture-pane -p -t e2e | grep -qF "╔" || { echo "frame not drawn as Unicode"; exit 1; }
+T send-keys -t e2e "hello"
 wait_for "Typed: hello"
 wait_for "Marks: ·√░▒▓█"
 # The view's second line is row 7, from column 5 (1-based, as the terminal counts).
@@ -50,21 +34,21 @@ wait_for "Clicks: 3 double: 1"
 mouse $'\e[<65;12;7M\e[<65;12;7M\e[<64;12;7M\e[<65;12;7M'
 wait_for "wheel: 2"
 # A larger terminal: the status line moves to the new last row.
-T resize-window -t demo -x 100 -y 30
+T resize-window -t e2e -x 100 -y 30
 for _ in $(seq 100); do
-    T capture-pane -p -t demo | sed -n 30p | grep -qF "Alt+X Exit" && break
+    T capture-pane -p -t e2e | sed -n 30p | grep -qF "Alt+X Exit" && break
     sleep 0.1
 done
-T capture-pane -p -t demo | sed -n 30p | grep -qF "Alt+X Exit" || { echo "no redraw after resize"; T capture-pane -p -t demo; exit 1; }
-T send-keys -t demo M-x
+T capture-pane -p -t e2e | sed -n 30p | grep -qF "Alt+X Exit" || { echo "no redraw after resize"; T capture-pane -p -t e2e; exit 1; }
+T send-keys -t e2e M-x
 wait_for "RC=0"
 wait_for "STTY-SAVED"
-if T capture-pane -p -t demo | grep -qF "Alt+X Exit"; then
+if T capture-pane -p -t e2e | grep -qF "Alt+X Exit"; then
     echo "the program's screen is still shown after exit"; exit 1
 fi
 grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored"; cat "$WORK"/stty.*; exit 1; }
 grep -qw echo "$WORK"/stty.* || { echo "echo not restored"; exit 1; }
-T kill-session -t demo
+T kill-session -t e2e
 rm -f "$WORK"/stty.*
 
 # 2. Killed by a signal, asked to end or fatal: the terminal is restored all the same.
@@ -78,8 +62,8 @@ for SIG in TERM INT HUP SEGV; do
     wait_for "STTY-SAVED"
     grep -qw icanon "$WORK"/stty.* || { echo "canonical mode not restored after SIG$SIG"; exit 1; }
     grep -qw echo "$WORK"/stty.* || { echo "echo not restored after SIG$SIG"; exit 1; }
-    T capture-pane -p -t demo | grep -qF "Alt+X Exit" && { echo "screen not restored after SIG$SIG"; exit 1; }
-    T kill-session -t demo
+    T capture-pane -p -t e2e | grep -qF "Alt+X Exit" && { echo "screen not restored after SIG$SIG"; exit 1; }
+    T kill-session -t e2e
     rm -f "$WORK"/stty.*
 done
 echo "terminal e2e: ok"

@@ -9,13 +9,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 BUILD=${1:?usage: ui_demo.sh BUILD_DIR}
 DEMO="$(cd "$BUILD" && pwd)/tools/ui_demo/ui_demo"
 [[ -x "$DEMO" ]] || { echo "missing $DEMO"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
-
-WORK=$(mktemp -d)
-SOCK="$WORK/tmux.sock"
-T() { tmux -S "$SOCK" "$@"; }
-cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT
+. "$(dirname "$0")/lib.bash"
+e2e_init
 
 mkdir -p "$WORK/c/data" "$WORK/c/logs/sub" "$WORK/c/zed/deep/deeper" "$WORK/d"
 echo a > "$WORK/c/a.log"
@@ -25,25 +20,7 @@ echo 1 > "$WORK/c/logs/one.log"
 echo 2 > "$WORK/c/logs/two.log"
 echo d > "$WORK/d/disk.log"
 
-screen() { T capture-pane -p -t demo; }
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen ---"
-    screen || true
-    exit 1
-}
-# Waits up to 5 seconds for a fixed text on the screen.
-wait_for() {
-    for _ in $(seq 50); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "never showed: $1"
-}
-gone() { ! screen | grep -qF -- "$1" || fail "still shows: $1"; }
-keys() { T send-keys -t demo "$@"; sleep 0.2; }
-
-T new-session -d -s demo -x 80 -y 25 \
+e2e_start \
     "cd '$WORK/c' && env BELTRIX_DRIVES='C=$WORK/c;D=$WORK/d' TERM=xterm-256color '$DEMO'; echo RC=\$?; echo DEMO-ENDED; sleep 60"
 
 # The outline: the root expanded, its directories collapsed ("+" before a branch).

@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/collections.h"
-#include "platform/dialog.h"
-#include "platform/group.h"
-#include "platform/list_viewer.h"
+#include "platform/core/collections.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/views/group.h"
+#include "platform/views/list_viewer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/drives.h"
-#include "platform/file_list.h"
+#include "platform/file_dialog/file_listing.h"
 
 namespace {
 void MakeDrive() {

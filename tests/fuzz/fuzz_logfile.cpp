@@ -9,8 +9,8 @@
 #include "catalog/log_file.h"
 #include "catalog/log_query.h"
 #include "host/dos_types.h"
-#include "platform/collections.h"
-#include "platform/streams.h"
+#include "platform/core/collections.h"
+#include "platform/core/streams.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/group.h"
-#include "platform/menus.h"
-#include "platform/outline.h"
-#include "platform/status_line.h"
+#include "platform/menus/menus.h"
+#include "platform/menus/status_line.h"
+#include "platform/views/group.h"
+#include "platform/views/outline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const bool Registered = [] {

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/collections.h"
-#include "platform/dialog.h"
-#include "platform/menus.h"
-#include "platform/resource_file.h"
-#include "platform/status_line.h"
-#include "platform/string_list.h"
-#include "platform/view.h"
+#include "platform/core/collections.h"
+#include "platform/core/resource_file.h"
+#include "platform/core/string_list.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/menus/menus.h"
+#include "platform/menus/status_line.h"
+#include "platform/views/view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const bool Registered = [] {

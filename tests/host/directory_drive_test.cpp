@@ -7,12 +7,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "host/dos_file.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
-#include "child_run.h"
-#include "temp_tree.h"
+#include "search_all.h"
+#include "support/temp_drive.h"
 
 namespace {
 class DirectoryDrive : public ::testing::Test {

@@ -5,7 +5,7 @@
 
 #include "host/dos_file.h"
 #include "host/drives.h"
-#include "temp_tree.h"
+#include "support/temp_drive.h"
 
 namespace {
 // A folder is no file: opening one fails at once, by DOS path and by host path alike,

@@ -6,7 +6,7 @@
 
 #include "host/dos_file.h"
 #include "host/drives.h"
-#include "temp_tree.h"
+#include "support/temp_drive.h"
 
 namespace {
 class DosFiles : public ::testing::Test {

@@ -4,7 +4,7 @@
 
 #include "host/dos_path.h"
 #include "host/drives.h"
-#include "temp_tree.h"
+#include "support/temp_drive.h"
 
 namespace {
 class Drives : public ::testing::Test {

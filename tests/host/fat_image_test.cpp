@@ -12,7 +12,8 @@
 #include "host/drives.h"
 #include "host/fat_image.h"
 #include "host/file_search.h"
-#include "temp_tree.h"
+#include "search_all.h"
+#include "support/temp_drive.h"
 
 namespace {
 std::string Shell(const std::string& command, int* status = nullptr) {
@@ -200,7 +201,7 @@ TEST_P(FatImages, FilesReadBackAndWritesAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FatImages, ::testing::Values(12, 16, 32),
-                         [](const auto& info) { return "Fat" + std::to_string(info.param); });
+                         [](const auto& Case) { return "Fat" + std::to_string(Case.param); });
 
 // Damaged images: every failure is a failed search, never a hang or a read outside.
 class DamagedImage : public ::testing::Test {

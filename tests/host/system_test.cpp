@@ -8,7 +8,7 @@
 
 #include "child_run.h"
 #include "host/system.h"
-#include "temp_tree.h"
+#include "support/temp_drive.h"
 
 namespace {
 TEST(ProgramFiles, ExeBaseIsTheProgramPathWithoutExtension) {

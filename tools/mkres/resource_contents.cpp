@@ -5,12 +5,12 @@
 #include "app/commands.h"
 #include "app/resources.h"
 #include "help_contexts.h"
-#include "platform/button.h"
-#include "platform/cluster.h"
-#include "platform/input_line.h"
-#include "platform/label.h"
-#include "platform/resource_file.h"
-#include "platform/static_text.h"
+#include "platform/core/resource_file.h"
+#include "platform/dialogs/button.h"
+#include "platform/dialogs/cluster.h"
+#include "platform/dialogs/input_line.h"
+#include "platform/dialogs/label.h"
+#include "platform/dialogs/static_text.h"
 #include "prefs/display_settings.h"
 
 #ifndef BELTRIX_VERSION
@@ -184,12 +184,12 @@ bool WriteResourceFile(std::string_view FileName) {
     auto Stream = std::make_unique<TBufStream>(FileName, StreamMode::Create);
     if (Stream->Status != stOk) return false;
     TResourceWriter Writer(std::move(Stream));
-    auto Strings = MakeStrings();
+    auto TextList = MakeStrings();
     auto Menu = MakeMainMenu();
     auto Status = MakeStatusLine();
     auto About = MakeAboutBox();
     auto Prefs = MakeDisplayPrefDialog();
-    bool Ok = Writer.Put(Strings.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu")
+    bool Ok = Writer.Put(TextList.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu")
               && Writer.Put(Status.get(), "StatusLine") && Writer.Put(About.get(), "AboutBox")
               && Writer.Put(Prefs.get(), "DisplayPref");
     return Writer.Close() && Ok;

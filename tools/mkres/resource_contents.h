@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "app/app_status_line.h"
-#include "platform/dialog.h"
-#include "platform/menus.h"
-#include "platform/string_list.h"
+#include "platform/core/string_list.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/menus/menus.h"
 
 std::unique_ptr<TMenuBar> MakeMainMenu();
 std::unique_ptr<TAppStatusLine> MakeStatusLine();

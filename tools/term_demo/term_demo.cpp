@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/desktop.h"
-#include "platform/window.h"
+#include "platform/curses/terminal_ncurses.h"
+#include "platform/program/application.h"
+#include "platform/views/desktop.h"
+#include "platform/views/window.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ private:
 
 class TDemoApp : public TApplication {
 public:
-    TDemoApp() {
+    TDemoApp() : TApplication(MakeTerminalBackend()) {
         InitViews();
         auto W = std::make_unique<TWindow>(TRect(2, 2, 50, 10), "Demo", 1);
         W->Insert(std::make_unique<TEchoView>(TRect(2, 2, 46, 5)));

@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "host/drives.h"
 #include "host/dos_types.h"
+#include "host/drives.h"
 #include "host/file_search.h"
-#include "platform/application.h"
-#include "platform/desktop.h"
-#include "platform/disk_error_prompt.h"
-#include "platform/file_dialog.h"
-#include "platform/outline.h"
-#include "platform/scrollbar.h"
-#include "platform/status_line.h"
-#include "platform/window.h"
+#include "platform/curses/terminal_ncurses.h"
+#include "platform/file_dialog/file_dialog.h"
+#include "platform/menus/status_line.h"
+#include "platform/program/application.h"
+#include "platform/program/disk_error_prompt.h"
+#include "platform/views/desktop.h"
+#include "platform/views/outline.h"
+#include "platform/views/scrollbar.h"
+#include "platform/views/window.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::unique_ptr<TNode> ReadSubdirs(const std::string& Path, int& Budget) {
 
 class TDemoApp : public TApplication {
 public:
-    TDemoApp() {
+    TDemoApp() : TApplication(MakeTerminalBackend()) {
         InitViews();
         Prompt.emplace(InstallDiskErrorPrompt(*this));
 

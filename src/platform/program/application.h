@@ -1,0 +1,26 @@
+// TApplication: the program with the standard commands: cmQuit (through TProgram),
+// cmTile and cmCascade of the desktop's tileable windows, Alt+1..Alt+9, and the DOS
+// shell for whoever dispatches cmDosShell.
+#pragma once
+
+#include "platform/program/program.h"
+
+class TApplication : public TProgram {
+public:
+    explicit TApplication(std::unique_ptr<TTerminalBackend> Backend);
+
+    void HandleEvent(TEvent& Event) override;
+
+    // Gives the terminal back, writes the shell message, runs the shell and takes the
+    // terminal again, redrawn.
+    virtual void DosShell();
+    virtual void WriteShellMsg();
+    // Runs the command interpreter and waits for it; its exit status.
+    virtual int ExecShell();
+    // The area that Tile and Cascade use: the desktop's extent.
+    virtual TRect GetTileRect();
+    void Tile();
+    void Cascade();
+    void Suspend() { SuspendTerminal(); }
+    void Resume() { ResumeTerminal(); }
+};

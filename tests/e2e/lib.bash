@@ -1,0 +1,47 @@
+# Shared by the end-to-end scripts (sourced, not a test itself): a private tmux server
+# in a temporary folder, one session "e2e" at a time, and ways to read its screen.
+#
+#   e2e_init               makes $WORK and the tmux socket, removes both on exit
+#   e2e_start CMD [W H]    starts CMD in a new session of W x H (80 x 25)
+#   screen                 the pane's text; row N: line N (0-based) with its trailing spaces
+#   wait_for TEXT          waits up to 10 s for a fixed text; wait_for_re for a grep -E pattern
+#   gone TEXT              fails while the screen still shows TEXT
+#   keys KEY...            tmux send-keys, then a short pause for the program to draw
+#   mouse BYTES            sends the bytes of an SGR mouse report
+#   fail MESSAGE           prints the message and the screen, ends the script with status 1
+
+command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
+
+e2e_init() {
+    WORK=$(mktemp -d)
+    SOCK="$WORK/tmux.sock"
+    trap 'T kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+}
+T() { tmux -S "$SOCK" "$@"; }
+e2e_start() { T new-session -d -s e2e -x "${2:-80}" -y "${3:-25}" "$1"; }
+
+screen() { T capture-pane -p -t e2e; }
+row() { T capture-pane -p -N -t e2e | sed -n "$(($1 + 1))p"; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen ---"
+    screen 2>/dev/null || true
+    exit 1
+}
+wait_for() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "never showed: $1"
+}
+wait_for_re() {
+    for _ in $(seq 100); do
+        screen | grep -Eq -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "never showed: $1"
+}
+gone() { ! screen | grep -qF -- "$1" || fail "still shows: $1"; }
+keys() { T send-keys -t e2e "$@"; sleep 0.3; }
+mouse() { T send-keys -t e2e -H $(printf '%s' "$1" | od -An -tx1); }

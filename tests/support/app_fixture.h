@@ -1,0 +1,42 @@
+// The real application on the in-memory terminal, over the resource file the build
+// wrote beside the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalog_app.h"
+#include "prefs/display_settings.h"
+#include "support/recording_backend.h"
+
+inline std::string BuiltResourceFile() {
+    return (std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string();
+}
+
+// Builds the application with the keys that close the about box already typed.
+class AppTest : public ::testing::Test {
+protected:
+    template <class App = TCatalogApp>
+    App& Start(int W = 80, int H = 25) {
+        DisplaySettings = TDisplaySettings();
+        auto B = std::make_unique<TRecordingBackend>(W, H);
+        Term = B.get();
+        Term->PushKey(kbEsc);
+        auto A = std::make_unique<App>(std::move(B), BuiltResourceFile());
+        App& Ref = *A;
+        Application = std::move(A);
+        Application->ProcessEvents();
+        return Ref;
+    }
+    void TearDown() override { Application.reset(); }
+
+    std::string Row(int Y) const { return Term->Row(Y); }
+
+    std::unique_ptr<TCatalogApp> Application;
+    TRecordingBackend* Term = nullptr;
+};

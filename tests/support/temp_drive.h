@@ -1,0 +1,92 @@
+// Temporary folders and drives for tests.
+//
+//  - TTempTree: a temporary folder, removed with everything in it at the end.
+//  - TempDrives: a test fixture with a fresh folder Top per test; Map() sets the drive
+//    table to folders below it, and the table goes back to its default afterwards.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/drives.h"
+
+class TTempTree {
+public:
+    TTempTree() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "beltrix-host-XXXXXX").string();
+        const char* made = mkdtemp(tmpl.data());
+        if (!made) throw std::runtime_error("cannot make a temporary folder in " + tmpl);
+        Root_ = made;
+    }
+    ~TTempTree() {
+        std::error_code ec;
+        std::filesystem::permissions(Root_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(Root_, ec);
+    }
+    TTempTree(const TTempTree&) = delete;
+    TTempTree& operator=(const TTempTree&) = delete;
+
+    const std::string& Root() const { return Root_; }
+    std::string Path(const std::string& rel) const { return Root_ + "/" + rel; }
+
+    void Dir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
+    void File(const std::string& rel, const std::string& content = {}) const {
+        std::ofstream(Path(rel), std::ios::binary) << content;
+    }
+    // Sets the modification time (seconds since the epoch).
+    void Time(const std::string& rel, int64_t seconds) const {
+        struct timespec ts[2] = {{seconds, 0}, {seconds, 0}};
+        utimensat(AT_FDCWD, Path(rel).c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    }
+
+private:
+    std::string Root_;
+};
+
+class TempDrives : public ::testing::Test {
+protected:
+    std::filesystem::path Top;
+
+    void SetUp() override {
+        Top = std::filesystem::temp_directory_path() /
+              ("beltrix-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Top);
+        std::filesystem::create_directories(Top);
+    }
+    void TearDown() override {
+        ResetDriveTable();
+        std::filesystem::remove_all(Top);
+    }
+
+    std::filesystem::path MakeDir(const std::string& Rel) {
+        auto P = Top / Rel;
+        std::filesystem::create_directories(P);
+        return P;
+    }
+    void MakeFile(const std::string& Rel, size_t Size = 0) {
+        std::filesystem::create_directories((Top / Rel).parent_path());
+        std::ofstream(Top / Rel, std::ios::binary) << std::string(Size, 'x');
+    }
+    // Maps each "L=relative folder" pair, ";"-separated, below Top.
+    void Map(const std::string& Pairs) {
+        std::string Spec;
+        size_t Start = 0;
+        while (Start < Pairs.size()) {
+            size_t End = Pairs.find(';', Start);
+            if (End == std::string::npos) End = Pairs.size();
+            const std::string Pair = Pairs.substr(Start, End - Start);
+            Spec += Pair.substr(0, 2) + (Top / Pair.substr(2)).string() + ";";
+            Start = End + 1;
+        }
+        SetDriveTable(Spec);
+    }
+};
