@@ -1,0 +1,11 @@
+// Opening a browser window on a catalogue: the log commands' way into the browser.
+#pragma once
+
+#include <memory>
+
+#include "catalog/disk_log.h"
+
+// Builds a browser window for Disk, which it takes over, places it on the desktop and
+// shows it; the new window's file list has taken its first entry when this returns.
+// When the window cannot be shown, the window and the catalogue are released.
+void OpenBrowser(std::unique_ptr<TDiskLog> Disk);
