@@ -28,20 +28,16 @@ fail() {
     screen 2>/dev/null || true
     exit 1
 }
-wait_for() {
+# wait_until F|E TEXT: waits for a fixed text (F) or a grep -E pattern (E).
+wait_until() {
     for _ in $(seq 100); do
-        screen | grep -qF -- "$1" && return 0
+        screen | grep -q"$1" -- "$2" && return 0
         sleep 0.1
     done
-    fail "never showed: $1"
+    fail "never showed: $2"
 }
-wait_for_re() {
-    for _ in $(seq 100); do
-        screen | grep -Eq -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "never showed: $1"
-}
+wait_for() { wait_until F "$1"; }
+wait_for_re() { wait_until E "$1"; }
 gone() { ! screen | grep -qF -- "$1" || fail "still shows: $1"; }
 keys() { T send-keys -t e2e "$@"; sleep 0.3; }
 mouse() { T send-keys -t e2e -H $(printf '%s' "$1" | od -An -tx1); }
