@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "catalog/disk_log.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "cli/log_listing.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_types.h"
@@ -109,47 +111,6 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     return 0;
 }
 
-// Collects output and writes it in large pieces.
-class TOut {
-public:
-    ~TOut() { Flush(); }
-    void Add(std::string_view S) {
-        Buf += S;
-        if (Buf.size() > 1 << 16) Flush();
-    }
-    void Flush() {
-        if (!Buf.empty()) std::fwrite(Buf.data(), 1, Buf.size(), stdout);
-        Buf.clear();
-    }
-
-private:
-    std::string Buf;
-};
-
-void ListEntries(const TEntryCollection* C, std::string& Path, TOut& Out) {
-    if (C == nullptr) return;
-    for (const TLogEntry& E : *C) {
-        const size_t Keep = Path.size();
-        Path += E.Name.Text();
-        const DateTime T = UnpackTime(E.Time);
-        char Fields[96];
-        std::snprintf(Fields, sizeof Fields, "\t%02X\t%04u-%02u-%02u\t%02u:%02u:%02u\t%d", E.Attr, T.Year, T.Month,
-                      T.Day, T.Hour, T.Min, T.Sec, int(E.Size));
-        Out.Add(Cp437ToUtf8(Path));
-        Out.Add(Fields);
-        if (E.HasNote()) {
-            Out.Add("\t");
-            Out.Add(Cp437ToUtf8(E.Note()));
-        }
-        Out.Add("\n");
-        if (E.SubDir) {
-            Path += '\\';
-            ListEntries(E.SubDir, Path, Out);
-        }
-        Path.resize(Keep);
-    }
-}
-
 int List(const std::string& File) {
     TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
     if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
@@ -162,13 +123,13 @@ int List(const std::string& File) {
     case LogReadResult::Damaged: return Fail(File + ": damaged log file");
     case LogReadResult::NoMemory: return Fail(File + ": not enough memory");
     }
-    TOut Out;
-    Out.Add(Cp437ToUtf8(Disk->VolumeLabel.Text()) + "\t" + Cp437ToUtf8(Disk->Drive.Text()) + "\t" +
-            Cp437ToUtf8(Disk->LogName.Text()) + "\n");
-    std::string Path = std::string(Disk->Drive.Text()) + "\\";
-    ListEntries(Disk->Root, Path, Out);
-    Out.Flush();
-    if (std::fflush(stdout) != 0) return Fail(std::string("cannot write the listing: ") + std::strerror(errno));
+    // A reader that goes away (a pipe closed early) or a file size limit is a failed
+    // write like any other: reported, with status 1, rather than the end of the
+    // program by SIGPIPE or SIGXFSZ.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
+        return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
     return 0;
 }
 
