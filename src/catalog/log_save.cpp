@@ -163,7 +163,8 @@ public:
         if (Fd < 0) return;
         ::close(Fd);
         TSignalsHeld Held;
-        if (Pending.Armed) ::unlink(Path.c_str());
+        // Removed: a handler that returned may have let the stream make the name anew.
+        if (Pending.Armed || Pending.Removed) ::unlink(Path.c_str());
         Pending.Armed = 0;
         for (size_t I = 0; I < EndingCount; ++I)
             if (Pending.Installed[I]) ::sigaction(EndingSignals[I], &Pending.Previous[I], nullptr);

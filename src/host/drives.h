@@ -35,12 +35,15 @@ std::optional<std::string> DriveHostPath(char Letter);
 // What the probe finds for a drive letter. A mapped path is a drive when it is a
 // directory, or a regular file or block device that starts with a FAT boot sector
 // (host/fat_image.h: an image damaged further on still counts; a text file does not).
+// A: and B: count only while the first sector of their medium reads; for C: to Z: a
+// medium that cannot be read counts (as DOS did), and its first use asks the user
+// (host/critical_error.h) before it reads again.
 enum class TDriveState {
     Present,
     Unmapped,            // no such letter in the table
     NoWorkingDirectory,  // C: of the default table: the process has no working directory
     Missing,             // the mapped path does not exist
-    NoMedium,            // a block device whose first sector cannot be read
+    NoMedium,            // A: or B: whose first sector cannot be read
     NotFatOrFolder,      // something else: a file without a FAT boot sector, a fifo...
 };
 TDriveState ProbeDrive(char Letter);
