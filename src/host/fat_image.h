@@ -71,13 +71,12 @@ public:
     // and the work of a walk is bounded by what the image holds.
     void BeginWalk();
     void EndWalk();
-    bool Walking() const { return Walking_; }
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster, std::string_view Path);
 
-    // The directory that the upper-case components name (empty: the root), matched
-    // without regard to case; none when a
-    // component is missing, not a directory, or leads back to the root or to a directory
-    // above it on the path (a damaged image would otherwise make that path endless).
+    // The directory that the upper-case components name (empty: the root), names matched
+    // without regard to case; none when a component is missing, not a directory, or
+    // leads back to the root or to a directory above it on the path (a damaged image
+    // would otherwise make that path endless).
     std::optional<uint32_t> FindDirectory(const std::vector<std::string>& Components);
     // The first cluster of every directory along Components, by the same rules.
     std::optional<std::vector<uint32_t>> FindDirectoryPath(const std::vector<std::string>& Components);
