@@ -55,11 +55,12 @@ std::string DriveStateText(char Letter, TDriveState State);
 bool DriveExists(char Letter);
 
 // A walk of a whole tree (the drive scan) holds one of these while it runs. Image
-// drives then list each directory under the first path that reached it only (a search
-// of another path to it fails with ssPathNotFound), and a directory's cluster chain ends
-// before a cluster another directory took: entries that fan out onto shared clusters
-// cannot multiply the work, which stays bounded by what the image holds. Walks may
-// nest; the end of the outermost one forgets what was read.
+// drives then list each directory once: a second search of it, under the same or
+// another path, fails with ssPathNotFound (the root alone may be listed again), and a
+// directory's cluster chain ends before a cluster another directory took. Entries that
+// fan out onto shared clusters, or repeat a name, cannot multiply the work, which stays
+// bounded by what the image holds. Walks may nest; the end of the outermost one forgets
+// what was read.
 class TTreeWalk {
 public:
     TTreeWalk();

@@ -505,7 +505,7 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         path = std::move(*found);
     }
     const uint32_t cluster = path.empty() ? 0 : path.back();
-    auto entries = image->ReadDirectory(cluster, key);
+    auto entries = image->ReadWalkDirectory(cluster);
     if (!entries) return nullptr;
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = Components.empty();

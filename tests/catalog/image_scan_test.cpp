@@ -28,21 +28,24 @@ using HostileImageScan = TempDrives;
 
 // 30 levels of two entries that share the next directory's cluster: 2^31 paths for a
 // walk that follows every entry. Each directory is catalogued once, under the first
-// path that reached it; its other names stay, as entries without contents.
+// path that reached it; its other names stay, as entries without contents. The same
+// holds when both entries have the same name.
 TEST_F(HostileImageScan, DirectoriesThatFanOutOntoSharedClustersAreReadOnce) {
-    FanOutVolume(30).Write((Top / "fan.img").string());
-    Map("A=fan.img");
-    TDiskLog D('A');
-    const auto Paths = PathsOf(D);
-    ASSERT_EQ(Paths.size(), 61u);
-    std::string Deepest = "A:";
-    for (int I = 0; I < 30; ++I) Deepest += "\\A";
-    EXPECT_EQ(Paths[30], Deepest + "\\END.TXT");
-    EXPECT_EQ(Paths.back(), "A:\\B");
-    EXPECT_EQ(D.Root->At(1)->SubDir, nullptr);
-    // A second scan sees the same, not what the first one left behind.
-    TDiskLog Again('A');
-    EXPECT_EQ(PathsOf(Again), Paths);
+    for (const std::string Second : {"B", "A"}) {
+        FanOutVolume(30, 2880, Second).Write((Top / "fan.img").string());
+        Map("A=fan.img");
+        TDiskLog D('A');
+        const auto Paths = PathsOf(D);
+        ASSERT_EQ(Paths.size(), 61u) << Second;
+        std::string Deepest = "A:";
+        for (int I = 0; I < 30; ++I) Deepest += "\\A";
+        EXPECT_EQ(Paths[30], Deepest + "\\END.TXT");
+        EXPECT_EQ(Paths.back(), "A:\\" + Second);
+        EXPECT_EQ(D.Root->At(1)->SubDir, nullptr);
+        // A second scan sees the same, not what the first one left behind.
+        TDiskLog Again('A');
+        EXPECT_EQ(PathsOf(Again), Paths);
+    }
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ void Walk(TFatImage& image, uint32_t cluster, int depth, int& budget) {
 }
 
 // As the drive scan walks: every directory entry followed, paths as deep as 255
-// characters allow, no budget but the walk's own rule (one path per directory).
+// characters allow, no budget but the walk's own rule (each directory read once).
 void ScanWalk(TFatImage& image, uint32_t cluster, const std::string& path, std::vector<uint32_t>& above) {
-    auto entries = image.ReadDirectory(cluster, path);
+    auto entries = image.ReadWalkDirectory(cluster);
     if (!entries) return;
     for (const TFatEntry& e : *entries) {
         if (e.Name.empty() || e.Name[0] == '.' || (e.Attr & 0x08) || !(e.Attr & 0x10)) continue;

@@ -102,9 +102,10 @@ private:
 };
 
 // The fan-out volume: the root and each of Levels directories hold two entries, A and
-// B, that both lead to the next directory's one cluster, so Levels levels make 2^Levels
-// paths to the last directory, which holds END.TXT. Directory i lies in cluster 2 + i.
-inline TFat12Builder FanOutVolume(uint32_t Levels, uint32_t TotalSectors = 2880) {
+// Second ("B", or "A" again), that both lead to the next directory's one cluster, so
+// Levels levels make 2^Levels paths to the last directory, which holds END.TXT.
+// Directory i lies in cluster 2 + i.
+inline TFat12Builder FanOutVolume(uint32_t Levels, uint32_t TotalSectors = 2880, std::string_view Second = "B") {
     TFat12Builder b(TotalSectors);
     for (uint32_t level = 0; level <= Levels; ++level) {
         const uint32_t dir = level == 0 ? 0 : 1 + level;
@@ -113,7 +114,7 @@ inline TFat12Builder FanOutVolume(uint32_t Levels, uint32_t TotalSectors = 2880)
             b.Entry(dir, "END     TXT", 0x20, 0, 0);
         } else {
             b.Entry(dir, "A", 0x10, 2 + level);
-            b.Entry(dir, "B", 0x10, 2 + level);
+            b.Entry(dir, Second, 0x10, 2 + level);
         }
     }
     return b;

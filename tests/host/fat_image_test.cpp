@@ -353,17 +353,19 @@ std::unique_ptr<TFatImage> OpenBytes(const TFat12Builder& b) { return TFatImage:
 
 size_t CountOf(const std::optional<std::vector<TFatEntry>>& entries) { return entries ? entries->size() : 0; }
 
-TEST(FanOutImage, AWalkReadsEachDirectoryUnderOnePathOnly) {
+TEST(FanOutImage, AWalkReadsEachDirectoryOnce) {
     auto image = OpenBytes(FanOutVolume(30));
     ASSERT_TRUE(image);
-    EXPECT_EQ(CountOf(image->ReadDirectory(2, "B")), 4u);  // outside a walk, both names lead there
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);  // outside a walk, as often as asked
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
     image->BeginWalk();
-    EXPECT_EQ(CountOf(image->ReadDirectory(0, "")), 2u);
-    EXPECT_EQ(CountOf(image->ReadDirectory(2, "A")), 4u);
-    EXPECT_EQ(CountOf(image->ReadDirectory(2, "A")), 4u);  // the same path again
-    EXPECT_FALSE(image->ReadDirectory(2, "B"));
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
+    EXPECT_FALSE(image->ReadWalkDirectory(2));             // again, under whatever name
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);  // the root alone may be read again
+    EXPECT_EQ(CountOf(image->ReadDirectory(2)), 4u);      // a plain read is not the walk's
     image->EndWalk();
-    EXPECT_EQ(CountOf(image->ReadDirectory(2, "B")), 4u);
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
 }
 
 TEST(FanOutImage, ThroughTheFileSearchTheSecondPathFailsOnlyDuringAWalk) {
@@ -376,6 +378,8 @@ TEST(FanOutImage, ThroughTheFileSearchTheSecondPathFailsOnlyDuringAWalk) {
         EXPECT_EQ(SearchAll("A:\\*.*", faAnyFile).size(), 2u);
         EXPECT_EQ(NamesOf(SearchAll("A:\\A\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "A", "B"}));
         SearchAll("A:\\B\\*.*", faAnyFile, &status);
+        EXPECT_EQ(status, ssPathNotFound);
+        SearchAll("A:\\A\\*.*", faAnyFile, &status);
         EXPECT_EQ(status, ssPathNotFound);
         EXPECT_EQ(SearchAll("A:\\A\\A\\*.*", faAnyFile).size(), 4u);
         SearchAll("A:\\A\\B\\*.*", faAnyFile, &status);
@@ -403,12 +407,12 @@ TEST(SharedChains, InAWalkADirectoryEndsBeforeAClusterAnotherOneTook) {
     b.SetFat(4, 3);
     auto image = OpenBytes(b);
     ASSERT_TRUE(image);
-    EXPECT_EQ(CountOf(image->ReadDirectory(3, "Y")), 1u);
-    EXPECT_EQ(CountOf(image->ReadDirectory(4, "Z")), 17u);
+    EXPECT_EQ(CountOf(image->ReadDirectory(3)), 1u);
+    EXPECT_EQ(CountOf(image->ReadDirectory(4)), 17u);
     image->BeginWalk();
-    EXPECT_EQ(CountOf(image->ReadDirectory(2, "X")), 17u);
-    EXPECT_FALSE(image->ReadDirectory(3, "Y"));
-    EXPECT_EQ(CountOf(image->ReadDirectory(4, "Z")), 16u);
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 17u);
+    EXPECT_FALSE(image->ReadWalkDirectory(3));
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(4)), 16u);
 }
 
 TEST(StoredNames, LowerCaseAndSeparatorsKeepTheirDirectoriesContents) {
