@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
@@ -200,6 +202,32 @@ TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLog) {
     std::vector<std::string> Names;
     for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
     EXPECT_EQ(Names, std::vector<std::string>{"new.log"});
+}
+
+// Stopped by a signal at any moment of the scan or the save, the command leaves no
+// file behind: nothing is made at the target name before the log is whole.
+TEST_F(BeltrixLogCli, ASignalDuringTheScanLeavesNothingBehind) {
+    for (int I = 0; I < 2000; ++I) MakeFile("d/many/f" + std::to_string(I) + ".txt", 1);
+    const std::string DrivesEnv = "BELTRIX_DRIVES=" + Drives;
+    for (int Sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t Pid = ::fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (::chdir(WorkDir.c_str()) != 0) ::_exit(3);
+            ::putenv(const_cast<char*>(DrivesEnv.c_str()));
+            ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "scan", "D", "big.log", static_cast<char*>(nullptr));
+            ::_exit(4);
+        }
+        ::usleep(5000);
+        ::kill(Pid, Sig);
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+        for (const auto& E : std::filesystem::directory_iterator(WorkDir)) {
+            EXPECT_EQ(E.path().filename(), "big.log") << Sig;
+            EXPECT_TRUE(ReadBytes(Bytes(E.path()))) << Sig << ": only a whole log may be there";
+            std::filesystem::remove(E.path());
+        }
+    }
 }
 
 TEST_F(BeltrixLogCli, HelpDescribesBothCommands) {
