@@ -77,6 +77,15 @@ TEST_F(BeltrixLogCli, ScanThenList) {
     EXPECT_THAT(Lines[3], ::testing::MatchesRegex("D:\\\\SUB\\\\INNER\\.DAT" + Pattern + "2"));
 }
 
+// The log is made only at the end, yet names itself by the alias its file then has.
+TEST_F(BeltrixLogCli, ANewLongNameIsRecordedByTheAliasItGets) {
+    std::ofstream(WorkDir / "my disk log a.log") << "x";
+    ASSERT_EQ(Run("scan D 'my disk log b.log'").Status, 0);
+    auto D = ReadBytes(Bytes(WorkDir / "my disk log b.log"));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->LogName.Text(), "C:\\LOGS\\MYDISK~2.LOG");
+}
+
 TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
     const auto File = Top / "noted.log";
     std::ofstream(File, std::ios::binary).write(
