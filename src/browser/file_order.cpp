@@ -52,22 +52,22 @@ int CompareEntries(const TLogEntry& First, const TLogEntry& Second, const TDispl
     return Settings.SortDescending ? -R : R;
 }
 
-int TFileCollection::Compare(const TObject* Key1, const TObject* Key2) const {
+int TFileItemCollection::Compare(const TObject* Key1, const TObject* Key2) const {
     // Insert admits only TFileItem copies, so every key is one.
     return CompareEntries(*static_cast<const TFileItem*>(Key1), *static_cast<const TFileItem*>(Key2),
                           DisplaySettings);
 }
 
-int TFileCollection::Insert(std::unique_ptr<TObject> Item) {
+int TFileItemCollection::Insert(std::unique_ptr<TObject> Item) {
     if (!dynamic_cast<TFileItem*>(Item.get())) return -1;  // released with Item
     return TSortedCollection::Insert(std::move(Item));
 }
 
-void ResortItems(TFileCollection& Collection) {
+void ResortItems(TFileItemCollection& Collection) {
     if (Collection.Count() > 1) SortRange(Collection, 0, Collection.Count() - 1);
 }
 
-void SortRange(TFileCollection& Collection, int L, int R) {
+void SortRange(TFileItemCollection& Collection, int L, int R) {
     do {
         int I = L;
         int J = R;

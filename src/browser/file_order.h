@@ -6,7 +6,8 @@
 // Names and extensions compare as unsigned bytes, a shorter text before a longer one it
 // begins; sizes and packed times compare as signed 32-bit numbers.
 //
-// TFileCollection keeps a list's copies in that order as they arrive (a search by
+// TFileItemCollection (the file dialog's collection of names already has the name
+// TFileCollection) keeps a list's copies in that order as they arrive (a search by
 // halving per entry); ResortItems sorts it again in place when the settings change.
 #pragma once
 
@@ -34,9 +35,9 @@ int CompareEntries(const TLogEntry& First, const TLogEntry& Second, const TDispl
 
 // The copies of one file list, owned, in the order of the program's DisplaySettings as
 // they are at each comparison. It admits only TFileItem copies and no two that tie.
-class TFileCollection : public TSortedCollection {
+class TFileItemCollection : public TSortedCollection {
 public:
-    TFileCollection() : TSortedCollection(30, 10) {}
+    TFileItemCollection() : TSortedCollection(30, 10) {}
 
     int Compare(const TObject* Key1, const TObject* Key2) const override;
     // Refuses (-1, item released) anything but a TFileItem, an item that ties with one
@@ -48,7 +49,7 @@ public:
 };
 
 // Sorts the collection in place with its Compare; nothing for fewer than two items.
-void ResortItems(TFileCollection& Collection);
+void ResortItems(TFileItemCollection& Collection);
 // The quicksort step of ResortItems over positions L to R: it recurses on the left part
 // and loops on the right one. Items are exchanged in place, never copied.
-void SortRange(TFileCollection& Collection, int L, int R);
+void SortRange(TFileItemCollection& Collection, int L, int R);

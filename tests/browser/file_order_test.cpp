@@ -28,11 +28,11 @@ private:
     TDisplaySettings Saved;
 };
 
-void Fill(TFileCollection& C, const std::vector<Entry>& Entries) {
+void Fill(TFileItemCollection& C, const std::vector<Entry>& Entries) {
     for (const Entry& E : Entries) C.Insert(std::make_unique<TFileItem>(0x20, E.Time, E.Size, E.Name));
 }
 
-std::vector<std::string> Names(const TFileCollection& C) {
+std::vector<std::string> Names(const TFileItemCollection& C) {
     std::vector<std::string> N;
     for (int I = 0; I < C.Count(); ++I) N.emplace_back(C.ItemAt(I)->Name.Text());
     return N;
@@ -88,14 +88,14 @@ TEST(FileOrder, ExamplesByFillingAndByResorting) {
         SCOPED_TRACE(C.What);
         DisplaySettings.SortKey = C.SortKey;
         DisplaySettings.SortDescending = C.Descending;
-        TFileCollection Filled;
+        TFileItemCollection Filled;
         Fill(Filled, C.Entries);
         EXPECT_EQ(Names(Filled), C.Order);
 
         // The same entries filled in the reverse of the wanted order, then re-sorted.
         DisplaySettings.SortKey = 0;
         DisplaySettings.SortDescending = !C.Descending;
-        TFileCollection Resorted;
+        TFileItemCollection Resorted;
         Fill(Resorted, C.Entries);
         DisplaySettings.SortKey = C.SortKey;
         DisplaySettings.SortDescending = C.Descending;
@@ -127,7 +127,7 @@ TEST(FileOrder, ComparisonsGiveOnlyMinusOneZeroOne) {
 TEST(FileOrder, TiesAreRefusedAndOnlyCopiesAdmitted) {
     SettingsGuard Guard;
     DisplaySettings.SortKey = 2;
-    TFileCollection C;
+    TFileItemCollection C;
     EXPECT_EQ(C.Insert(std::make_unique<TFileItem>(0x20, Old, 5, "SAME.TXT")), 0);
     EXPECT_EQ(C.Insert(std::make_unique<TFileItem>(0x20, Old, 5, "SAME.TXT")), -1);
     EXPECT_EQ(C.Insert(std::make_unique<TLogEntry>(0x20, Old, 5, "OTHER.TXT")), -1);
@@ -148,12 +148,12 @@ TEST(FileOrder, ResortOfALargeListAgreesWithFreshFilling) {
             SCOPED_TRACE(testing::Message() << "key " << Key << (Desc ? " descending" : ""));
             DisplaySettings.SortKey = 0;
             DisplaySettings.SortDescending = 0;
-            TFileCollection Resorted;
+            TFileItemCollection Resorted;
             Fill(Resorted, Entries);
             DisplaySettings.SortKey = Key;
             DisplaySettings.SortDescending = Desc;
             ResortItems(Resorted);
-            TFileCollection Fresh;
+            TFileItemCollection Fresh;
             Fill(Fresh, Entries);
             ASSERT_EQ(Fresh.Count(), 3000);
             EXPECT_EQ(Names(Resorted), Names(Fresh));
