@@ -33,7 +33,11 @@ uint16_t EditDisplaySettings(std::unique_ptr<TDialog> Dialog) {
     std::string Mask(DisplaySettings.FileMask.Text());
     UpcaseText(Mask);
     std::memcpy(DisplaySettings.FileMask.Chars, Mask.data(), Mask.size());
+    const uint16_t OldHidden = HiddenAttrMask;
     HiddenAttrMask = DisplaySettings.ShowHidden ? HiddenAttrsShown : HiddenAttrsDefault;
-    Message(App->DeskTop, evBroadcast, Mask == OldMask ? cmResortFiles : cmRefreshFiles, nullptr);
+    // Showing or hiding hidden entries refills the lists as a new mask does, so that
+    // the open lists show the change at once.
+    const bool Refill = Mask != OldMask || HiddenAttrMask != OldHidden;
+    Message(App->DeskTop, evBroadcast, Refill ? cmRefreshFiles : cmResortFiles, nullptr);
     return Result;
 }

@@ -5,7 +5,8 @@
 //  1. FileMask is upper-cased (a..z only);
 //  2. HiddenAttrMask becomes 24 while hidden entries are shown, else 30;
 //  3. cmRefreshFiles goes to the desktop when the mask differs from the one before
-//     (bytes and length), else cmResortFiles, so every file list fills or sorts again.
+//     (bytes and length) or HiddenAttrMask changed, else cmResortFiles, so every file
+//     list fills or sorts again.
 // Cancel, and a missing dialog, change nothing.
 #pragma once
 
