@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "app/commands.h"
+#include "app/common/commands.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
 #include "catalog/catalog_builder.h"

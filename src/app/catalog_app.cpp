@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "app/command_handlers.h"
-#include "app/commands.h"
-#include "app/memory_view.h"
-#include "app/resources.h"
-#include "app/time_view.h"
+#include "app/common/commands.h"
+#include "app/common/memory_view.h"
+#include "app/common/resources.h"
+#include "app/common/time_view.h"
 #include "host/system.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/menus.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "browser/file_line.h"
 #include "browser/file_totals.h"
 #include "host/dos_types.h"

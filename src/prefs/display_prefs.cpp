@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "catalog/name_match.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/program/program.h"

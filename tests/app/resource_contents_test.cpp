@@ -7,9 +7,9 @@
 #include <iterator>
 #include <set>
 
-#include "app/app_status_line.h"
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/app_status_line.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "platform/core/format_str.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
 #include "catalog/catalog_fixture.h"

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/dialog.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/commands.h"
-#include "app/resources.h"
+#include "app/common/commands.h"
+#include "app/common/resources.h"
 #include "help_contexts.h"
 #include "platform/core/resource_file.h"
 #include "platform/dialogs/button.h"

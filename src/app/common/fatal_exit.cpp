@@ -1,4 +1,4 @@
-#include "app/fatal_exit.h"
+#include "app/common/fatal_exit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "app/res_buf_stream.h"
+#include "app/common/res_buf_stream.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/fatal_exit.h"
+#include "app/common/fatal_exit.h"
 
 void TResBufStream::Error(int Code, int Info) {
     char Line[64];

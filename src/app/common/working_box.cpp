@@ -1,6 +1,6 @@
-#include "app/working_box.h"
+#include "app/common/working_box.h"
 
-#include "app/resources.h"
+#include "app/common/resources.h"
 #include "platform/dialogs/static_text.h"
 
 std::unique_ptr<TDialog> NewWorkingBox(std::string_view Text) {
