@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalog/disk_log.h"
+#include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "host/code_page.h"
@@ -67,6 +68,14 @@ std::string LogNameFor(const std::string& HostPath) {
     return Name;
 }
 
+// One line on standard error for each directory the catalogue could not take whole.
+class TCutDirectoryWarning : public TScanObserver {
+public:
+    void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
+        std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries, Kept);
+    }
+};
+
 int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
@@ -89,7 +98,10 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     if (Exists && !S_ISREG(St.st_mode)) return Fail(File + ": not a regular file");
     if (Exists && !Force) return Fail(File + ": file exists (use --force to replace it)");
 
-    TDiskLog Disk(Letter);
+    TCutDirectoryWarning Warning;
+    TScanSettings Settings;
+    Settings.Observer = &Warning;
+    TDiskLog Disk(Letter, Settings);
 
     // The file's DOS name (an alias, perhaps) is only known once it exists: a new file
     // is first created empty, and removed again if the save fails.
