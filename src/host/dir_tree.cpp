@@ -107,10 +107,7 @@ void TDirTree::Work() {
     TDirReader reader(Access_);
     std::unique_lock lk(Lock_);
     while (true) {
-        WorkReady_.wait(lk, [&] {
-            return Stopping_ ||
-                   (!Stack_.empty() && AheadDirs_ < kMaxAheadDirs && AheadEntries_ < kMaxAheadEntries);
-        });
+        WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
         if (Stopping_) return;
         std::shared_ptr<TDir> dir = std::move(Stack_.back());
         Stack_.pop_back();
@@ -123,7 +120,7 @@ void TDirTree::Work() {
             Publish(*dir);
         } else {
             dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
-            DirRead_.notify_all();
+            if (ScanWaiting_) DirRead_.notify_one();
         }
     }
 }
@@ -189,9 +186,12 @@ void TDirTree::Publish(TDir& Dir) {
     if (!Threads_.empty() && !Dir.Children.empty()) {
         // The first subdirectory on top: the stack stays in the order the scan needs.
         for (auto it = Dir.Children.rbegin(); it != Dir.Children.rend(); ++it) Stack_.push_back(it->second);
-        WorkReady_.notify_all();
+        // Wake only as many workers as there is work for: every wake-up costs.
+        if (Dir.Children.size() >= Threads_.size()) WorkReady_.notify_all();
+        else
+            for (size_t i = 0; i < Dir.Children.size(); ++i) WorkReady_.notify_one();
     }
-    DirRead_.notify_all();
+    if (ScanWaiting_) DirRead_.notify_one();
 }
 
 const TDirRecords* TDirTree::Records(TDir* Dir) {
@@ -204,15 +204,18 @@ const TDirRecords* TDirTree::Records(TDir* Dir) {
             lk.lock();
             Publish(*Dir);
         } else {
+            ScanWaiting_ = true;
             DirRead_.wait(lk);
+            ScanWaiting_ = false;
         }
     }
     Dir->Reached = true;
     if (Dir->Ahead) {
+        const bool wasFull = AheadFull();
         Dir->Ahead = false;
         --AheadDirs_;
         AheadEntries_ -= Dir->Records.Entries.size();
-        WorkReady_.notify_all();
+        if (wasFull && !AheadFull()) WorkReady_.notify_one();
     }
     if (Dir->NoMemory) throw std::bad_alloc();
     return Dir->Failed ? nullptr : &Dir->Records;
@@ -239,9 +242,10 @@ void TDirTree::Abandon(TDir& Dir) {
 }
 
 void TDirTree::Release(TDir* Dir) {
-    {
-        std::lock_guard lk(Lock_);
-        Abandon(*Dir);
-    }
-    WorkReady_.notify_all();
+    std::lock_guard lk(Lock_);
+    const bool wasFull = AheadFull();
+    Abandon(*Dir);
+    if (wasFull && !AheadFull()) WorkReady_.notify_all();
 }
+
+bool TDirTree::AheadFull() const { return AheadDirs_ >= kMaxAheadDirs || AheadEntries_ >= kMaxAheadEntries; }

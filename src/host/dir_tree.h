@@ -71,6 +71,7 @@ private:
     // With the lock held: Dir is read; its subdirectories become work.
     void Publish(TDir& Dir);
     void Abandon(TDir& Dir);
+    bool AheadFull() const;
 
     const TDirTreeLimits Limits_;
     TWriteAccess Access_;
@@ -84,5 +85,6 @@ private:
     size_t AheadDirs_ = 0;     // read but not yet reached by the scan
     size_t AheadEntries_ = 0;
     bool Stopping_ = false;
+    bool ScanWaiting_ = false;  // the scan waits for a directory to be read
     std::vector<std::jthread> Threads_;  // last: they end before the rest goes
 };
