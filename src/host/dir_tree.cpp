@@ -32,12 +32,22 @@ struct THandle {
 };
 }  // namespace
 
+
+namespace {
+// For a heap whose top is the directory the scan will reach first: depth first, each
+// directory before those below it, these in their order.
+bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B);
+}  // namespace
+
 struct TDirTree::TDir {
     enum class TState : uint8_t { Pending, Reading, Ready };
 
     std::shared_ptr<THandle> Parent;  // until this directory is opened
     std::shared_ptr<THandle> Own;     // the root, opened when the tree is
     std::string HostName;
+    // Where the scan meets it: the positions among their parents' directories of this
+    // directory and of those above it. Compared, they give the scan's order.
+    std::vector<uint32_t> Order;
     dev_t Dev = 0;
     ino_t Ino = 0;
     size_t PathLength = 0;
@@ -51,6 +61,12 @@ struct TDirTree::TDir {
     TDirRecords Records;
     std::vector<std::pair<uint32_t, std::shared_ptr<TDir>>> Children;  // by entry index
 };
+
+namespace {
+bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B) {
+    return std::lexicographical_compare(B->Order.begin(), B->Order.end(), A->Order.begin(), A->Order.end());
+}
+}  // namespace
 
 int DefaultScanWorkers() {
     if (const char* env = std::getenv("BELTRIX_SCAN_THREADS")) {
@@ -109,6 +125,7 @@ void TDirTree::Work() {
     while (true) {
         WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
         if (Stopping_) return;
+        std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
         std::shared_ptr<TDir> dir = std::move(Stack_.back());
         Stack_.pop_back();
         if (dir->State != TDir::TState::Pending || dir->Released) continue;
@@ -160,6 +177,9 @@ bool TDirTree::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
             child->Dev = r.Dev;
             child->Ino = r.Ino;
             child->PathLength = pathLength;
+            child->Order.reserve(Dir.Order.size() + 1);
+            child->Order = Dir.Order;
+            child->Order.push_back(uint32_t(Dir.Children.size()));
             Dir.Children.emplace_back(uint32_t(i), std::move(child));
         }
     } catch (const std::bad_alloc&) {
@@ -184,8 +204,10 @@ void TDirTree::Publish(TDir& Dir) {
         AheadEntries_ += Dir.Records.Entries.size();
     }
     if (!Threads_.empty() && !Dir.Children.empty()) {
-        // The first subdirectory on top: the stack stays in the order the scan needs.
-        for (auto it = Dir.Children.rbegin(); it != Dir.Children.rend(); ++it) Stack_.push_back(it->second);
+        for (auto& c : Dir.Children) {
+            Stack_.push_back(c.second);
+            std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+        }
         // Wake only as many workers as there is work for: every wake-up costs.
         if (Dir.Children.size() >= Threads_.size()) WorkReady_.notify_all();
         else
@@ -203,6 +225,18 @@ const TDirRecords* TDirTree::Records(TDir* Dir) {
             ReadDir(*Dir, Reader_, false);
             lk.lock();
             Publish(*Dir);
+        } else if (!Stack_.empty() && !AheadFull()) {
+            // A worker reads it: rather than wait, read the next directory due.
+            std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            std::shared_ptr<TDir> next = std::move(Stack_.back());
+            Stack_.pop_back();
+            if (next->State != TDir::TState::Pending || next->Released) continue;
+            next->State = TDir::TState::Reading;
+            lk.unlock();
+            const bool read = ReadDir(*next, Reader_, true);
+            lk.lock();
+            if (read) Publish(*next);
+            else next->State = TDir::TState::Pending;  // read when the scan gets there
         } else {
             ScanWaiting_ = true;
             DirRead_.wait(lk);

@@ -9,9 +9,11 @@
 //    in between, or cannot be read, gives no records.
 // 2. The scan asks Records of a directory (the root first), then Child for each
 //    directory entry it descends into, depth first; Records waits until that
-//    directory is read, reading it itself when no worker has taken it yet.
+//    directory is read, reading it itself when no worker has taken it yet, and
+//    reading the next directory due while a worker reads the one it waits for.
 // 3. Workers read the directories the scan will need next, in the order it will need
-//    them, but no further ahead than a bounded number of directories and entries.
+//    them, but no further ahead than a bounded number of directories and entries: the
+//    listings held are those the scan still needs.
 // 4. Release of a directory, once the scan is done with it and everything below it,
 //    lets go of its records and of those below it (read or still being read).
 // 5. The workers end when the tree is destroyed; the tree lives inside one scan.
@@ -81,7 +83,7 @@ private:
     std::mutex Lock_;
     std::condition_variable WorkReady_;  // work to take, or the end
     std::condition_variable DirRead_;    // a directory was read
-    std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read, the next needed on top
+    std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read: a heap, the next needed on top
     size_t AheadDirs_ = 0;     // read but not yet reached by the scan
     size_t AheadEntries_ = 0;
     bool Stopping_ = false;
