@@ -159,7 +159,7 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
     if (!P.empty() && P.back() == '\\') P.pop_back();
     if (auto Drive = DirectoryDriveRoot(P, AttrMask)) {
         TDirTreeLimits Limits;
-        Limits.Workers = Settings.Workers > 0 ? Settings.Workers : DefaultScanWorkers();
+        Limits.Workers = Settings.Workers >= 0 ? Settings.Workers : DefaultScanWorkers();
         Limits.MaxEntries = size_t(MaxCollectionSize);
         Limits.MaxPathLength = MaxPathLength - AllFiles.size();
         if (auto Tree = TDirTree::Open(*Drive, Limits)) {

@@ -20,9 +20,10 @@ public:
 };
 
 struct TScanSettings {
-    // Threads that read a directory drive (0: DefaultScanWorkers()). Image drives are
-    // read by the scanning thread alone.
-    int Workers = 0;
+    // Worker threads that read a directory drive ahead of the scan (0: the scanning
+    // thread alone; below 0: DefaultScanWorkers()). Image drives are read by the
+    // scanning thread alone.
+    int Workers = -1;
     TScanObserver* Observer = nullptr;
 };
 

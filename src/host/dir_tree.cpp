@@ -101,7 +101,7 @@ std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limit
 }
 
 TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits) : Limits_(Limits), Root_(std::move(Root)) {
-    for (int i = 1; i < Limits_.Workers; ++i) {
+    for (int i = 0; i < Limits_.Workers; ++i) {
         try {
             Threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {

@@ -29,8 +29,8 @@
 #include "host/write_access.h"
 
 struct TDirTreeLimits {
-    // Threads that read directories, the scan's own included (1: no worker threads).
-    int Workers = 1;
+    // Worker threads that read directories ahead of the scan (0: the scan reads alone).
+    int Workers = 0;
     // Entries of a directory beyond this many are never descended into.
     size_t MaxEntries = SIZE_MAX;
     // A subdirectory is read only while its DOS path ("C:\DIR\SUB") has at most this
@@ -38,8 +38,8 @@ struct TDirTreeLimits {
     size_t MaxPathLength = SIZE_MAX;
 };
 
-// Threads a scan reads with by default: one per core the process may run on, at least
-// 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 1 to 64) overrides.
+// Worker threads a scan reads with by default: one per core the process may run on, at
+// least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 1 to 64) overrides.
 int DefaultScanWorkers();
 
 class TDirTree {
@@ -62,7 +62,7 @@ public:
     // The scan is done with Dir and everything below it.
     void Release(TDir* Dir);
 
-    int Workers() const { return int(Threads_.size()) + 1; }
+    int Workers() const { return int(Threads_.size()); }
 
 private:
     TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits);

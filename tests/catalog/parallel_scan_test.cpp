@@ -1,5 +1,5 @@
 // The scan of a directory drive reads directories with worker threads; whatever their
-// number, the catalogue is the same, byte for byte, and the same as the file search
+// number (none included), the catalogue is the same, byte for byte, and the same as the file search
 // gives it directory by directory.
 #include <gtest/gtest.h>
 
@@ -110,9 +110,9 @@ TEST_F(ParallelScan, AnyNumberOfWorkersGivesTheSameLog) {
     });
 
     TCutLog OneCuts;
-    const auto One = Scan(1, &OneCuts);
+    const auto One = Scan(0, &OneCuts);  // the scanning thread alone
     const auto Bytes = StoreBytes(*One);
-    for (int Workers : {2, 3, 8}) {
+    for (int Workers : {1, 2, 8}) {
         TCutLog Cuts;
         EXPECT_EQ(StoreBytes(*Scan(Workers, &Cuts)), Bytes) << Workers << " workers";
         EXPECT_EQ(Cuts.Cuts, OneCuts.Cuts) << Workers << " workers";
@@ -157,7 +157,7 @@ TEST_F(ParallelScan, AnEntryNeverShowsTheContentsOfAnotherDirectory) {
     MakeFile("d/second dir/only second.txt");
     Map("D=d");
     const std::string Root = (Top / "d").string();
-    for (int Workers : {1, 4}) {
+    for (int Workers : {0, 4}) {
         // Once the root is listed, the two directories trade places.
         bool Swapped = false;
         const TScopedGetdentsHook SwapAfterListing([&](int Fd, ssize_t Got) {
