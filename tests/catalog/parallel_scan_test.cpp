@@ -56,8 +56,12 @@ std::vector<uint8_t> CollectionBytes(const TEntryCollection* C) {
 class ParallelScan : public TempDrives {
 protected:
     // A file the scan finds in its directory's listing but that is gone by the time
-    // its status is taken; made again before every scan.
-    void MakeVanishing() { MakeFile("d/all/vanish/gone.txt"); }
+    // its status is taken; made again before every scan, its folder's time kept.
+    void MakeVanishing() {
+        MakeFile("d/all/vanish/gone.txt");
+        const struct timespec Times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        utimensat(AT_FDCWD, (Top / "d/all/vanish").c_str(), Times, 0);
+    }
 
     void MakeTree() {
         for (const char* Name : {"long name a.txt", "Long Name A.txt", "long name b.txt", "LONGNA~1.TXT",
