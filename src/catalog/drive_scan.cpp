@@ -89,13 +89,7 @@ private:
     const TEntryCollection* ScanDir(TDirTree::TDir* Dir, bool IsRoot) {
         const TRelease Done{Tree, Dir};
         if (!B.BeginDirectory()) return nullptr;
-        const TDirRecords* R = nullptr;
-        try {
-            R = Tree.Records(Dir);
-        } catch (const std::bad_alloc&) {
-            B.EndDirectory();
-            throw;
-        }
+        const TDirRecords* R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
         size_t Entries = 0;
         if (R) {
             if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {

@@ -204,9 +204,13 @@ void TDirTree::Publish(TDir& Dir) {
         AheadEntries_ += Dir.Records.Entries.size();
     }
     if (!Threads_.empty() && !Dir.Children.empty()) {
-        for (auto& c : Dir.Children) {
-            Stack_.push_back(c.second);
-            std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+        try {
+            for (auto& c : Dir.Children) {
+                Stack_.push_back(c.second);
+                std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            }
+        } catch (const std::bad_alloc&) {
+            // Those left out are read by the scan itself when it gets there.
         }
         // Wake only as many workers as there is work for: every wake-up costs.
         if (Dir.Children.size() >= Threads_.size()) WorkReady_.notify_all();
