@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "catalog/disk_log.h"
-#include "platform/collections.h"
 #include "host/dir_tree.h"
 #include "host/dos_names.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "platform/collections.h"
 
 namespace {
 

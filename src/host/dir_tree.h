@@ -62,7 +62,6 @@ public:
     // The scan is done with Dir and everything below it.
     void Release(TDir* Dir);
 
-    int Workers() const { return int(Threads_.size()); }
 
 private:
     TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits);

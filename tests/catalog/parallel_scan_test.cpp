@@ -187,4 +187,37 @@ TEST_F(ParallelScan, AnEntryNeverShowsTheContentsOfAnotherDirectory) {
     }
 }
 
+TEST_F(ParallelScan, HostPathsLongerThanTheSystemTakesKeepTheirContents) {
+    // 22 levels of 200-byte names: a host path of over 4,400 bytes, a DOS path of 200.
+    MakeDir("d");
+    const std::string Long(200, 'x');
+    std::vector<int> Fds{::open((Top / "d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    for (int I = 0; I < 22; ++I) {
+        const std::string Name = Long + std::to_string(I);
+        ASSERT_EQ(::mkdirat(Fds.back(), Name.c_str(), 0755), 0);
+        Fds.push_back(::openat(Fds.back(), Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_GE(Fds.back(), 0);
+    }
+    ::close(::openat(Fds.back(), "bottom.txt", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    Map("D=d");
+    for (int Workers : {0, 2}) {
+        TScanSettings Settings;
+        Settings.Workers = Workers;
+        const TDiskLog D('D', Settings);
+        int Depth = 0;
+        const TEntryCollection* C = D.Root;
+        for (; C && C->At(0)->SubDir; C = C->At(0)->SubDir) ++Depth;
+        EXPECT_EQ(Depth, 22) << Workers << " workers";
+        ASSERT_NE(C, nullptr);
+        EXPECT_EQ(C->At(0)->Name.Text(), "BOTTOM.TXT");
+    }
+    // Taken down level by level: a path this long cannot be removed by its name.
+    ::unlinkat(Fds.back(), "bottom.txt", 0);
+    for (int I = 21; I >= 0; --I) {
+        ::close(Fds[size_t(I) + 1]);
+        ::unlinkat(Fds[size_t(I)], (Long + std::to_string(I)).c_str(), AT_REMOVEDIR);
+    }
+    ::close(Fds[0]);
+}
+
 }  // namespace
