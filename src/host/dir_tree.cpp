@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -18,6 +19,18 @@ namespace {
 // enough that the listings waiting cost a few megabytes and a few hundred handles.
 constexpr size_t kMaxAheadDirs = 128;
 constexpr size_t kMaxAheadEntries = 64 * 1024;
+// Handles kept for other uses and for the directories above the scan's (at most 125
+// deep, as DOS paths end at 255 characters), each of which may still be needed to
+// open a subdirectory.
+constexpr rlim_t kOtherHandles = 160;
+
+// Directories read ahead may each hold a handle: fewer when the process may open few.
+size_t AheadDirsAllowed() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxAheadDirs;
+    const rlim_t spare = limit.rlim_cur > kOtherHandles ? (limit.rlim_cur - kOtherHandles) / 2 : 0;
+    return std::clamp<size_t>(size_t(spare), 8, kMaxAheadDirs);
+}
 
 // An open directory, closed when the last directory that still needs it to open a
 // subdirectory lets go of it.
@@ -100,7 +113,8 @@ std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limit
     return std::unique_ptr<TDirTree>(new TDirTree(std::move(root), Limits));
 }
 
-TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits) : Limits_(Limits), Root_(std::move(Root)) {
+TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits)
+    : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
     for (int i = 0; i < Limits_.Workers; ++i) {
         try {
             Threads_.emplace_back([this] { Work(); });
@@ -286,4 +300,4 @@ void TDirTree::Release(TDir* Dir) {
     if (wasFull && !AheadFull()) WorkReady_.notify_all();
 }
 
-bool TDirTree::AheadFull() const { return AheadDirs_ >= kMaxAheadDirs || AheadEntries_ >= kMaxAheadEntries; }
+bool TDirTree::AheadFull() const { return AheadDirs_ >= MaxAheadDirs_ || AheadEntries_ >= kMaxAheadEntries; }

@@ -75,6 +75,7 @@ private:
     bool AheadFull() const;
 
     const TDirTreeLimits Limits_;
+    const size_t MaxAheadDirs_;
     TWriteAccess Access_;
     TDirReader Reader_{Access_};  // the scan's own
     std::shared_ptr<TDir> Root_;
