@@ -85,7 +85,8 @@ int main(int Argc, char** Argv) {
     }
     unsetenv("BELTRIX_SCAN_THREADS");
     const int Default = DefaultScanWorkers();
-    std::printf("cores %d, default workers %d, %d rounds, medians\n", Cores(), Default, Rounds);
+    std::printf("cores %d, default workers %d (threads that read beside the scan's own), %d rounds, medians\n",
+                Cores(), Default, Rounds);
     const std::string Log = "/tmp/beltrix-scan-speed-" + std::to_string(getpid()) + ".log";
     const std::vector<int> Workers = {1, 2, 4, Default};
 

@@ -165,7 +165,7 @@ TEST_F(ParallelScan, AnEntryNeverShowsTheContentsOfAnotherDirectory) {
         // Once the root is listed, the two directories trade places.
         bool Swapped = false;
         const TScopedGetdentsHook SwapAfterListing([&](int Fd, ssize_t Got) {
-            if (Got == 0 && !Swapped && DescriptorPath(Fd) == Root) {
+            if (DescriptorPath(Fd) == Root && Got == 0 && !Swapped) {  // the root: read on this thread
                 Swapped = true;
                 std::filesystem::rename(Top / "d/first dir", Top / "d/tmp");
                 std::filesystem::rename(Top / "d/second dir", Top / "d/first dir");
