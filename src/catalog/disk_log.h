@@ -15,6 +15,8 @@
 #include "catalog/log_entry.h"
 #include "platform/core/streams.h"
 
+struct TScanSettings;
+
 class TDiskLog : public TStreamable {
 public:
     static const TStreamRec RDiskLog;
@@ -31,6 +33,8 @@ public:
     // proposed LogName (the label's first 8 characters + ".LOG" in the current
     // directory).
     explicit TDiskLog(char ADrive);
+    // The same, with the scan's settings (workers, an observer): drive_scan.h.
+    TDiskLog(char ADrive, const TScanSettings& Settings);
     TDiskLog(const TDiskLog&) = delete;
     TDiskLog& operator=(const TDiskLog&) = delete;
 

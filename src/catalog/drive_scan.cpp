@@ -2,35 +2,48 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "catalog/disk_log.h"
+#include "host/dir_tree.h"
+#include "host/dos_names.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "platform/core/collections.h"
 
 namespace {
 
 constexpr size_t MaxPathLength = 255;
 constexpr std::string_view AllFiles = "\\*.*";
 
-class TDriveScanner {
+std::string DisplayPath(const std::string& P) { return P.size() == 2 ? P + "\\" : P; }
+
+// A scan through the host's file search, directory by directory: image drives, and
+// any path that is not the root of a directory drive.
+class TSearchScanner {
 public:
-    TDriveScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder) : AttrMask(AAttrMask), B(ABuilder) {}
+    TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver)
+        : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver) {}
 
     // The entries of P (a directory path without a trailing "\"), with what lies below.
     const TEntryCollection* ScanDir(const std::string& P) {
         if (!B.BeginDirectory()) return nullptr;
         TSearchRec S;
+        size_t Entries = 0;
         int Status = FindFirst(P + std::string(AllFiles), AttrMask, S);
         while (Status == ssFound) {
             if (!S.Name.empty() && S.Name[0] != '.') {
-                if (B.Full()) break;
-                AddEntry(P, S);
+                ++Entries;
+                if (!B.Full()) AddEntry(P, S);
             }
             Status = FindNext(S);
         }
-        return B.EndDirectory();
+        const TEntryCollection* Result = B.EndDirectory();
+        if (Observer && Entries > size_t(MaxCollectionSize))
+            Observer->DirectoryCut(DisplayPath(P), Entries, size_t(MaxCollectionSize));
+        return Result;
     }
 
 private:
@@ -51,15 +64,108 @@ private:
 
     uint8_t AttrMask;
     TCatalogBuilder& B;
+    TScanObserver* Observer;
 };
+
+// A scan of a whole directory drive from the records its tree reader gives: the same
+// entries in the same order as the file search gives them, without finding every
+// directory again by its path.
+class TTreeScanner {
+public:
+    TTreeScanner(TDirTree& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
+                 std::optional<std::string> ALabel)
+        : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
+
+    const TEntryCollection* ScanRoot() { return ScanDir(Tree.Root(), true); }
+
+private:
+    // Lets go of a directory's records however its scan ends.
+    struct TRelease {
+        TDirTree& Tree;
+        TDirTree::TDir* Dir;
+        ~TRelease() { Tree.Release(Dir); }
+    };
+
+    const TEntryCollection* ScanDir(TDirTree::TDir* Dir, bool IsRoot) {
+        const TRelease Done{Tree, Dir};
+        if (!B.BeginDirectory()) return nullptr;
+        const TDirRecords* R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
+        size_t Entries = 0;
+        if (R) {
+            if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {
+                ++Entries;
+                B.Add(TLogEntry(faVolumeID, 0, 0, *Label));
+            }
+            Entries += R->Entries.size();
+            for (size_t I = 0; I < R->Entries.size() && !B.Full(); ++I) AddEntry(Dir, I, R->Entries[I]);
+        }
+        const TEntryCollection* Result = B.EndDirectory();
+        if (Observer && Entries > size_t(MaxCollectionSize))
+            Observer->DirectoryCut(DisplayPath(Path), Entries, size_t(MaxCollectionSize));
+        return Result;
+    }
+
+    void AddEntry(TDirTree::TDir* Dir, size_t Index, const TDirRecord& R) {
+        const int Depth = B.Depth();
+        bool Added = false;
+        try {
+            Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
+            if (!Added || !(R.Attr & faDirectory)) return;
+            if (TDirTree::TDir* Sub = Tree.Child(Dir, Index)) {
+                const size_t Keep = Path.size();
+                Path += '\\';
+                Path += R.Alias.View();
+                try {
+                    ScanDir(Sub, false);
+                } catch (...) {
+                    Path.resize(Keep);
+                    throw;
+                }
+                Path.resize(Keep);
+            }
+        } catch (const std::bad_alloc&) {
+            // No memory for this entry or something below it: leave it out whole.
+            if (Added) B.AbandonLast(Depth);
+        }
+    }
+
+    TDirTree& Tree;
+    TCatalogBuilder& B;
+    TScanObserver* Observer;
+    std::string Path;  // DOS path of the directory being scanned, "C:" at the root
+    std::optional<std::string> Label;
+};
+
+// The root of a directory drive ("C:" or "C:\"), searched for every kind of entry.
+std::optional<char> DirectoryDriveRoot(std::string_view P, uint8_t AttrMask) {
+    constexpr uint8_t Every = faHidden | faSysFile | faDirectory;
+    if ((AttrMask & Every) != Every || P.size() != 2 || P[1] != ':') return std::nullopt;
+    const char Drive = char(DosUpcase(uint8_t(P[0])));
+    if (Drive < 'A' || Drive > 'Z') return std::nullopt;
+    return Drive;
+}
 
 }  // namespace
 
-const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder) {
+const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
+                                 const TScanSettings& Settings) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
     const TTreeWalk Walk;  // an image's shared directory clusters are read once
-    return TDriveScanner(AttrMask, Builder).ScanDir(P);
+    if (auto Drive = DirectoryDriveRoot(P, AttrMask)) {
+        TDirTreeLimits Limits;
+        Limits.Workers = Settings.Workers >= 0 ? Settings.Workers : DefaultScanWorkers();
+        Limits.MaxEntries = size_t(MaxCollectionSize);
+        Limits.MaxPathLength = MaxPathLength - AllFiles.size();
+        if (auto Tree = TDirTree::Open(*Drive, Limits)) {
+            std::optional<std::string> Label;
+            if (AttrMask & faVolumeID)
+                if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);
+            P[0] = *Drive;
+            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label)).ScanRoot();
+        }
+    }
+    return TSearchScanner(AttrMask, Builder, Settings.Observer).ScanDir(P);
 }
 
 std::string GetVolumeLabel(char Drive) {
@@ -77,9 +183,11 @@ std::string DefaultLogName(std::string_view VolumeLabel) {
     return Name;
 }
 
-TDiskLog::TDiskLog(char ADrive) {
+TDiskLog::TDiskLog(char ADrive) : TDiskLog(ADrive, TScanSettings{}) {}
+
+TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     TCatalogBuilder Builder(Storage);
-    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder);
+    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings);
     VolumeLabel.Assign(GetVolumeLabel(ADrive));
     LogName.Assign(DefaultLogName(VolumeLabel.Text()));
     Drive.Assign(std::string(1, ADrive) + ":");

@@ -3,18 +3,39 @@
 // host's file search returns it; nothing sorted, counted or summed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "catalog/catalog_builder.h"
 
+// Told of what a scan could not take whole; called on the scanning thread.
+class TScanObserver {
+public:
+    virtual ~TScanObserver() = default;
+    // The directory DosPath ("C:\" or "C:\DOS") held Entries entries, more than a
+    // collection takes: only its first Kept are catalogued.
+    virtual void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) = 0;
+};
+
+struct TScanSettings {
+    // Worker threads that read a directory drive ahead of the scan (0: the scanning
+    // thread alone; below 0: DefaultScanWorkers()). Image drives are read by the
+    // scanning thread alone.
+    int Workers = -1;
+    TScanObserver* Observer = nullptr;
+};
+
 // The entries of the directory Path ("C:\" or "C:\DOS") with everything below them,
 // searched with AttrMask at every level; none when the directory yields no entries.
 // Names beginning with "." are left out. A directory keeps its first
 // MaxCollectionSize entries. A directory whose search path would pass 255 characters
 // is catalogued without its contents, as its path could not be searched or queried.
-const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder);
+// The whole tree of a directory drive is read ahead by worker threads, which end
+// before ScanTree returns; the catalogue is the same for any number of them.
+const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
+                                 const TScanSettings& Settings = {});
 
 // The drive's label as its label entry names it, without the dot; "NOLABEL" when the
 // drive has none or it cannot be read.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/disk_log.h"
+#include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "cli/log_listing.h"
@@ -101,6 +102,14 @@ std::string LogNameFor(const std::string& HostPath) {
 
 std::string ExistsText(const std::string& File) { return File + ": file exists (use --force to replace it)"; }
 
+// One line on standard error for each directory the catalogue could not take whole.
+class TCutDirectoryWarning : public TScanObserver {
+public:
+    void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
+        std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries, Kept);
+    }
+};
+
 int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
@@ -120,7 +129,10 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     if (Checked.Code == TLogSaveResult::TCode::Exists) return Fail(ExistsText(File));
     if (!Checked) return Fail(Checked.Reason);
 
-    TDiskLog Disk(Letter);
+    TCutDirectoryWarning Warning;
+    TScanSettings Settings;
+    Settings.Observer = &Warning;
+    TDiskLog Disk(Letter, Settings);
     Disk.LogName.Assign(LogNameFor(Where.HostPath));
     const TLogSaveResult Saved = WriteLogFile(Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)

@@ -1,8 +1,8 @@
 #include "host/dos_names.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "host/code_page.h"
 
@@ -26,51 +26,100 @@ bool ShortFormOf(char32_t cp, uint8_t& out) {
     return IsShortNameChar(out);
 }
 
-// A set of names kept as views of strings that outlive it and stay put: open
-// addressing in one block, as a directory's names are added one after the other.
-class TNameSet {
-public:
-    explicit TNameSet(size_t Expected) : Slots_(Capacity(Expected)) {}
-    // False when the name is in already.
-    bool Insert(std::string_view Name) {
-        if ((Used_ + 1) * 2 > Slots_.size()) Grow();
-        if (!Place(Slots_, Name)) return false;
-        ++Used_;
-        return true;
-    }
-
-private:
-    static size_t Capacity(size_t Expected) {
-        size_t cap = 16;
-        while (cap < Expected * 2) cap *= 2;
-        return cap;
-    }
-    static bool Place(std::vector<std::string_view>& Slots, std::string_view Name) {
-        const size_t mask = Slots.size() - 1;
-        for (size_t i = std::hash<std::string_view>{}(Name) & mask;; i = (i + 1) & mask) {
-            if (Slots[i].data() == nullptr) {
-                Slots[i] = Name;
-                return true;
-            }
-            if (Slots[i] == Name) return false;
-        }
-    }
-    void Grow() {
-        std::vector<std::string_view> bigger(Slots_.size() * 2);
-        for (auto s : Slots_)
-            if (s.data()) Place(bigger, s);
-        Slots_.swap(bigger);
-    }
-    std::vector<std::string_view> Slots_;  // a null view marks a free slot
-    size_t Used_ = 0;
+// The basis name of a host name by the FAT rules: characters in their short form ("_"
+// where there is none), spaces and leading periods dropped, the primary part from the
+// characters before the last period (the periods among them dropped), at most 8, the
+// extension from those after it, at most 3.
+struct TBasis {
+    std::array<char, 8> Primary{};
+    uint8_t PrimaryLength = 0;
+    std::array<char, 3> Ext{};
+    uint8_t ExtLength = 0;
 };
 
-std::string WithTail(const std::string& primary, const std::string& ext, unsigned n) {
-    const std::string tail = "~" + std::to_string(n);
-    std::string name = primary.substr(0, 8 - tail.size()) + tail;
-    if (!ext.empty()) name += "." + ext;
-    return name;
+TBasis MakeBasis(std::string_view HostName) {
+    TBasis result;
+    std::array<char, 8> all{};  // the first 8 characters that are not periods
+    uint8_t allLength = 0;
+    bool started = false, sawDot = false;
+    for (size_t pos = 0; pos < HostName.size();) {
+        char c;
+        if (auto cp = DecodeUtf8(HostName, pos)) {
+            if (*cp == ' ') continue;
+            uint8_t b;
+            c = *cp == '.' ? '.' : ShortFormOf(*cp, b) ? char(b) : '_';
+        } else {  // a byte that is not UTF-8
+            ++pos;
+            c = '_';
+        }
+        if (c == '.') {
+            if (!started) continue;
+            sawDot = true;
+            result.Primary = all;
+            result.PrimaryLength = allLength;
+            result.ExtLength = 0;
+            continue;
+        }
+        started = true;
+        if (allLength < 8) all[allLength++] = c;
+        if (sawDot && result.ExtLength < 3) result.Ext[result.ExtLength++] = c;
+    }
+    if (!sawDot) {
+        result.Primary = all;
+        result.PrimaryLength = allLength;
+    }
+    if (result.PrimaryLength == 0) {
+        result.Primary[0] = '_';
+        result.PrimaryLength = 1;
+    }
+    return result;
 }
+
+// Primary part cut to leave room for "~N", the tail, "." and the extension.
+void WithTail(const TBasis& Basis, uint32_t N, TShortName& Out) {
+    char digits[8];
+    int count = 0;
+    for (uint32_t v = N; v > 0 || count == 0; v /= 10) digits[count++] = char('0' + v % 10);
+    const int keep = std::min<int>(Basis.PrimaryLength, 8 - 1 - count);
+    size_t o = 0;
+    for (int k = 0; k < keep; ++k) Out.Text[o++] = Basis.Primary[size_t(k)];
+    Out.Text[o++] = '~';
+    while (count > 0) Out.Text[o++] = digits[--count];
+    if (Basis.ExtLength > 0) {
+        Out.Text[o++] = '.';
+        for (size_t k = 0; k < Basis.ExtLength; ++k) Out.Text[o++] = Basis.Ext[k];
+    }
+    Out.Length = uint8_t(o);
+}
+
+// A host name in code page 437 when every character has a byte and there are at most 12.
+bool AsShortCandidate(std::string_view Host, TShortName& Out) {
+    size_t o = 0;
+    for (size_t pos = 0; pos < Host.size();) {
+        if (o == Out.Text.size()) return false;
+        const uint8_t b0 = uint8_t(Host[pos]);
+        if (b0 < 0x80) {
+            Out.Text[o++] = char(b0);
+            ++pos;
+            continue;
+        }
+        auto cp = DecodeUtf8(Host, pos);
+        if (!cp) return false;
+        auto b = UnicodeToCp437(*cp);
+        if (!b) return false;
+        Out.Text[o++] = char(*b);
+    }
+    Out.Length = uint8_t(o);
+    return true;
+}
+
+size_t TableSize(size_t Expected) {
+    size_t cap = 16;
+    while (cap < Expected * 2) cap *= 2;
+    return cap;
+}
+
+enum : uint8_t { kExact, kCaseOnly, kTail, kTailFromUpper };
 }  // namespace
 
 bool IsDosLower(uint8_t b) {
@@ -119,40 +168,109 @@ bool IsValidShortName(std::string_view Name) {
     return true;
 }
 
-TBasisName MakeBasisName(std::string_view HostName) {
-    // Each character to its short form, '_' where there is none; spaces dropped.
-    std::string chars;
-    TBasisName result;
-    for (size_t pos = 0; pos < HostName.size();) {
-        auto cp = DecodeUtf8(HostName, pos);
-        if (!cp) {  // a byte that is not UTF-8
-            ++pos;
-            chars += '_';
-            result.Lossy = true;
+bool TShortNamer::InsertTaken(std::string_view Name) {
+    const size_t mask = Taken_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(Name) & mask;; i = (i + 1) & mask) {
+        if (Taken_[i].data() == nullptr) {
+            Taken_[i] = Name;
+            ++TakenCount_;
+            return true;
+        }
+        if (Taken_[i] == Name) return false;
+    }
+}
+
+uint32_t& TShortNamer::TailCounter(std::string_view Key) {
+    if ((TailCount_ + 1) * 2 > Tails_.size()) {  // grow: rehash the counters kept so far
+        std::vector<TTailSlot> old(TableSize(TailCount_ + 1));
+        old.swap(Tails_);
+        const size_t mask = Tails_.size() - 1;
+        for (const TTailSlot& s : old) {
+            if (s.Length == 0) continue;
+            size_t i = std::hash<std::string_view>{}(std::string_view(s.Key.data(), s.Length)) & mask;
+            while (Tails_[i].Length != 0) i = (i + 1) & mask;
+            Tails_[i] = s;
+        }
+    }
+    const size_t mask = Tails_.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(Key) & mask;; i = (i + 1) & mask) {
+        TTailSlot& s = Tails_[i];
+        if (s.Length == 0) {
+            std::copy(Key.begin(), Key.end(), s.Key.begin());
+            s.Length = uint8_t(Key.size());
+            s.Next = 1;
+            ++TailCount_;
+            return s.Next;
+        }
+        if (std::string_view(s.Key.data(), s.Length) == Key) return s.Next;
+    }
+}
+
+void TShortNamer::Assign(std::span<const std::string_view> HostNames, std::span<TShortName> Aliases) {
+    const size_t count = HostNames.size();
+    Taken_.assign(TableSize(count), std::string_view{});
+    TakenCount_ = 0;
+    Tails_.assign(16, TTailSlot{});
+    TailCount_ = 0;
+    Kind_.assign(count, kTail);
+
+    for (size_t i = 0; i < count; ++i) {
+        TShortName& alias = Aliases[i];
+        alias.Length = 0;
+        if (!AsShortCandidate(HostNames[i], alias)) {
+            alias.Length = 0;
             continue;
         }
-        if (*cp == ' ') continue;
-        if (*cp == '.') { chars += '.'; continue; }
-        uint8_t b;
-        if (ShortFormOf(*cp, b)) {
-            chars += char(b);
+        if (IsValidShortName(alias.View())) {
+            Kind_[i] = kExact;
+            InsertTaken(alias.View());
+            continue;
+        }
+        for (size_t k = 0; k < alias.Length; ++k) alias.Text[k] = char(DosUpcase(uint8_t(alias.Text[k])));
+        if (IsValidShortName(alias.View())) Kind_[i] = kCaseOnly;  // held until the pass below decides
+        else alias.Length = 0;
+    }
+    // Names that differ from a short name only by case keep it unless an exact name or
+    // an earlier name (byte order) already has it.
+    for (size_t i = 0; i < count; ++i)
+        if (Kind_[i] == kCaseOnly && !InsertTaken(Aliases[i].View())) Kind_[i] = kTailFromUpper;
+    // The rest get numeric tails, in byte order of their names.
+    for (size_t i = 0; i < count; ++i) {
+        if (Kind_[i] != kTail && Kind_[i] != kTailFromUpper) continue;
+        TShortName& alias = Aliases[i];
+        TBasis basis;
+        if (Kind_[i] == kTailFromUpper) {
+            const std::string_view upper = alias.View();
+            const size_t dot = upper.find('.');
+            const std::string_view primary = upper.substr(0, dot);
+            std::copy(primary.begin(), primary.end(), basis.Primary.begin());
+            basis.PrimaryLength = uint8_t(primary.size());
+            if (dot != std::string_view::npos) {
+                const std::string_view ext = upper.substr(dot + 1);
+                std::copy(ext.begin(), ext.end(), basis.Ext.begin());
+                basis.ExtLength = uint8_t(ext.size());
+            }
         } else {
-            chars += '_';
-            result.Lossy = true;
+            basis = MakeBasis(HostNames[i]);
+        }
+        // Every name whose primary part starts alike gives the same candidates, so one
+        // counter per such start gives the first free tail without probing from 1 again.
+        std::array<char, 10> key{};
+        size_t k = 0;
+        for (size_t p = 0; p < std::min<size_t>(basis.PrimaryLength, 6); ++p) key[k++] = basis.Primary[p];
+        key[k++] = '.';
+        for (size_t p = 0; p < basis.ExtLength; ++p) key[k++] = basis.Ext[p];
+        uint32_t& n = TailCounter(std::string_view(key.data(), k));
+        alias.Length = 0;
+        for (; n <= 999999; ++n) {
+            WithTail(basis, n, alias);
+            if (InsertTaken(alias.View())) {
+                ++n;
+                break;
+            }
+            alias.Length = 0;
         }
     }
-    const size_t first = chars.find_first_not_of('.');
-    chars = first == std::string::npos ? std::string{} : chars.substr(first);
-    const size_t lastDot = chars.rfind('.');
-    for (char c : chars) {
-        if (c == '.' || result.Primary.size() == 8) break;
-        result.Primary += c;
-    }
-    if (lastDot != std::string::npos) {
-        for (size_t i = lastDot + 1; i < chars.size() && result.Ext.size() < 3; ++i) result.Ext += chars[i];
-    }
-    if (result.Primary.empty()) result.Primary = "_";
-    return result;
 }
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames) {
@@ -161,72 +279,10 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNa
 }
 
 std::vector<std::string> AssignShortNames(std::span<const std::string_view> HostNames) {
-    // Called for every directory listed, so the common names (plain ASCII, short) take
-    // no allocation: an alias fits the string's own buffer, and taken names are views
-    // of the aliases already given (alias is never resized, so they stay put).
-    const size_t count = HostNames.size();
-    std::vector<std::string> alias(count);
-    TNameSet taken(count);
-    enum class Kind : uint8_t { Exact, CaseOnly, Tail };
-    std::vector<Kind> kind(count, Kind::Tail);
-
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view host = HostNames[i];
-        std::string cp;
-        if (std::all_of(host.begin(), host.end(), [](char c) { return uint8_t(c) < 0x80; })) {
-            if (host.size() > 12) continue;  // too long for any short name
-            cp = host;
-        } else {
-            auto converted = Utf8ToCp437(host);
-            if (!converted || converted->size() > 12) continue;
-            cp = std::move(*converted);
-        }
-        if (IsValidShortName(cp)) {
-            kind[i] = Kind::Exact;
-            alias[i] = std::move(cp);
-            taken.Insert(alias[i]);
-        } else {
-            for (auto& c : cp) c = char(DosUpcase(uint8_t(c)));
-            if (IsValidShortName(cp)) {
-                kind[i] = Kind::CaseOnly;
-                alias[i] = std::move(cp);  // held here until the pass below decides
-            }
-        }
-    }
-    // Names that differ from a short name only by case keep it unless an exact name or
-    // an earlier name (byte order) already has it.
-    std::vector<std::string> upper(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (kind[i] != Kind::CaseOnly) continue;
-        if (!taken.Insert(alias[i])) {
-            kind[i] = Kind::Tail;
-            upper[i] = std::move(alias[i]);
-            alias[i].clear();
-        }
-    }
-    // The rest get numeric tails, in byte order of their names.
-    std::unordered_map<std::string, unsigned> nextTail;
-    for (size_t i = 0; i < count; ++i) {
-        if (kind[i] != Kind::Tail) continue;
-        TBasisName basis;
-        if (!upper[i].empty()) {
-            const size_t dot = upper[i].find('.');
-            basis.Primary = upper[i].substr(0, dot);
-            if (dot != std::string::npos) basis.Ext = upper[i].substr(dot + 1);
-        } else {
-            basis = MakeBasisName(HostNames[i]);
-        }
-        // Every name whose primary part starts alike gives the same candidates, so one
-        // counter per such start gives the first free tail without probing from 1 again.
-        unsigned& n = nextTail.try_emplace(basis.Primary.substr(0, 6) + "." + basis.Ext, 1u).first->second;
-        for (; n <= 999999; ++n) {
-            alias[i] = WithTail(basis.Primary, basis.Ext, n);
-            if (taken.Insert(alias[i])) {
-                ++n;
-                break;
-            }
-            alias[i].clear();
-        }
-    }
-    return alias;
+    std::vector<TShortName> aliases(HostNames.size());
+    TShortNamer().Assign(HostNames, aliases);
+    std::vector<std::string> result;
+    result.reserve(aliases.size());
+    for (const TShortName& a : aliases) result.emplace_back(a.View());
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // DOS short names: which names are valid 8.3 names, DOS upper case, and the short
 // aliases that host names get by the FAT basis-name and numeric-tail rules.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,20 +21,44 @@ bool IsShortNameChar(uint8_t Byte);
 // Case matters: a lower-case letter makes the name invalid.
 bool IsValidShortName(std::string_view Name);
 
+// A short name held in place: at most 12 characters, no allocation.
+struct TShortName {
+    std::array<char, 12> Text{};
+    uint8_t Length = 0;  // 0: no name
+    std::string_view View() const { return {Text.data(), Length}; }
+};
+
 // Short names for the entries of one directory. HostNames are the host (UTF-8) names
-// in byte order, without "." and "..". Result i is the alias of name i: the name
+// in byte order, without "." and "..". Alias i is the short name of name i: the name
 // itself when it is a valid 8.3 name; its upper case when only case keeps it from
 // being one and no other entry has that name; else the basis name with the first free
 // numeric tail ("MYDOCU~1", "README~1.TXT"), tails counted in the order of the names.
-// An empty result means no tail was free (the entry is then left out).
+// The basis name keeps only the last period of a long name, as Windows, the Linux vfat
+// driver and mtools do ("a.b.c.txt" gives ABC~1.TXT). An empty alias means no tail was
+// free (the entry is then left out).
+//
+// A namer keeps its tables from one directory to the next, so naming many directories
+// allocates only while the largest of them grows them; one namer per thread.
+class TShortNamer {
+public:
+    void Assign(std::span<const std::string_view> HostNames, std::span<TShortName> Aliases);
+
+private:
+    struct TTailSlot {
+        std::array<char, 10> Key{};  // the first 6 characters of the primary name, ".", the extension
+        uint8_t Length = 0;          // 0: a free slot
+        uint32_t Next = 1;
+    };
+    bool InsertTaken(std::string_view Name);
+    uint32_t& TailCounter(std::string_view Key);
+
+    std::vector<std::string_view> Taken_;  // open addressing; views of the aliases given
+    size_t TakenCount_ = 0;
+    std::vector<TTailSlot> Tails_;  // open addressing
+    size_t TailCount_ = 0;
+    std::vector<uint8_t> Kind_;
+};
+
+// The same, one string per name (tests and single directories).
 std::vector<std::string> AssignShortNames(std::span<const std::string_view> HostNames);
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames);
-
-// The basis name of a host name by the FAT rules, and whether the conversion lost
-// anything (a character without a short form); Primary without dot, Ext may be empty.
-struct TBasisName {
-    std::string Primary;
-    std::string Ext;
-    bool Lossy = false;
-};
-TBasisName MakeBasisName(std::string_view HostName);

@@ -126,6 +126,14 @@ int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
     switch (host.KindOf(ref->Drive)) {
     case TDriveKind::Directory: {
         const bool isRoot = ref->Components.empty();
+        if (isRoot && Attr == faVolumeID) {
+            // Only the label can fit: the root's entries need not be read for it.
+            if (auto label = GetDriveLabel(ref->Drive)) {
+                std::string name = LabelAsEntryName(*label);
+                if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+            }
+            return Deliver(S, ssNoMatch);
+        }
         for (bool fresh : {false, true}) {  // a cached path may have gone stale
             auto rel = host.ResolveHostDir(ref->Drive, ref->Components, fresh);
             if (!rel) continue;

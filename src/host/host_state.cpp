@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "host/code_page.h"
@@ -27,16 +25,6 @@ constexpr size_t kMaxImageDirs = 200'000;
 
 std::string DriveKey(char Drive, const std::string& Rel) { return std::string(1, Drive) + ":" + Rel; }
 
-
-uint8_t HostAttr(const struct stat& st, std::string_view Name, const TWriteAccess& Access, bool ReadOnlyFs) {
-    uint8_t attr = 0;
-    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-    else attr |= faArchive;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) attr |= faSysFile;
-    if (!Name.empty() && Name[0] == '.') attr |= faHidden;
-    if (ReadOnlyFs || (!S_ISLNK(st.st_mode) && !Access.Writable(st))) attr |= faReadOnly;
-    return attr;
-}
 
 int OpenBeneathByComponents(int RootFd, std::string_view Rel, int Flags, mode_t Mode) {
     int dir = dup(RootFd);
@@ -90,54 +78,6 @@ int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t
 }
 
 namespace {
-// The bits of a user.DOSATTRIB value ("0x22", as Samba and Wine write it first).
-std::optional<uint8_t> ParseDosAttrib(const char* buf, ssize_t n) {
-    if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return std::nullopt;
-    unsigned value = 0;
-    bool any = false;
-    for (ssize_t i = 2; i < n && i < 10; ++i) {
-        const char c = buf[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
-        value = value << 4 | unsigned(d);
-        any = true;
-    }
-    if (!any) return std::nullopt;
-    return uint8_t(value & (faHidden | faSysFile | faArchive));
-}
-
-#ifndef SYS_getxattrat
-#if defined(__x86_64__) || defined(__aarch64__) || defined(__riscv)
-#define SYS_getxattrat 464
-#endif
-#endif
-
-// user.DOSATTRIB of an entry of an open directory, looked up relative to it (as the
-// status is), so a deep tree does not cost a walk of the whole path per entry. Kernels
-// without getxattrat fall back to the full path. Errno ENODATA/ENOTSUP when absent.
-ssize_t DosAttribAt(int DirFd, const char* Name, const std::string& HostDir, char* Buf, size_t Size) {
-#ifdef SYS_getxattrat
-    static bool available = true;
-    if (available) {
-        struct {
-            uint64_t Value;
-            uint32_t Size;
-            uint32_t Flags;
-        } args{uint64_t(uintptr_t(Buf)), uint32_t(Size), 0};
-        const long n = syscall(SYS_getxattrat, DirFd, Name, AT_SYMLINK_NOFOLLOW, "user.DOSATTRIB", &args, sizeof args);
-        if (n >= 0 || (errno != ENOSYS && errno != EINVAL)) return ssize_t(n);
-        available = false;
-    }
-#else
-    (void)DirFd;
-    (void)Name;
-#endif
-    return lgetxattr((HostDir + "/" + Name).c_str(), "user.DOSATTRIB", Buf, Size);
-}
-
 // The upper case, in code page 437, of a host name, as a path component may give it.
 void UpperHostKey(std::string_view HostName, std::string& Out) {
     if (std::all_of(HostName.begin(), HostName.end(), [](char c) { return uint8_t(c) < 0x80; })) {
@@ -287,8 +227,6 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
     if (dir.Fd < 0) return nullptr;
     struct stat dirSt;
     if (fstat(dir.Fd, &dirSt) != 0) return nullptr;
-    struct statvfs vfs;
-    const bool readOnlyFs = fstatvfs(dir.Fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = IsRoot;
     std::vector<TDirEntry>& entries = listing->Entries;
@@ -298,62 +236,17 @@ std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std
         entries.push_back({".", {}, faDirectory, PackHostTime(dirSt.st_mtim.tv_sec), 0, 0});
         entries.push_back({"..", {}, faDirectory, PackHostTime(parentSt.st_mtim.tv_sec), 0, 0});
     }
-    const size_t first = entries.size();
-    const std::string hostDir = JoinHostPath(m->HostPath, Rel);
-    // xattrs are looked for until the filesystem says it keeps none.
-    bool xattrs = true;
-    // Entries of a directory often share a time (made together), and local time is dear.
-    int64_t lastSeconds = INT64_MIN;
-    uint32_t lastTime = 0;
-    // One status per entry, taken in the directory's own order (kinder to the inode
-    // cache than name order); sorted by name afterwards. The records are read straight
-    // into one buffer kept for every listing.
-    if (DirBuffer_.empty()) DirBuffer_.resize(64 * 1024);
-    while (true) {
-        const ssize_t got = getdents64(dir.Fd, DirBuffer_.data(), DirBuffer_.size());
-        if (got <= 0) break;  // the end, or a read error: what was read stands
-        for (ssize_t pos = 0; pos < got;) {
-            const auto* de = reinterpret_cast<const struct dirent64*>(DirBuffer_.data() + pos);
-            pos += de->d_reclen;
-            const char* name = de->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            struct stat st;
-            if (fstatat(dir.Fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
-            TDirEntry& e = entries.emplace_back();
-            e.HostName = name;
-            e.Attr = HostAttr(st, e.HostName, Access_, readOnlyFs);
-            if (xattrs && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {  // links cannot carry user xattrs
-                char buf[256];
-                const ssize_t n = DosAttribAt(dir.Fd, name, hostDir, buf, sizeof buf);
-                if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrs = false;
-                else if (auto x = ParseDosAttrib(buf, n)) e.Attr = uint8_t((e.Attr & ~(faHidden | faSysFile | faArchive)) | *x);
-            }
-            if (st.st_mtim.tv_sec != lastSeconds) {
-                lastSeconds = st.st_mtim.tv_sec;
-                lastTime = PackHostTime(lastSeconds);
-            }
-            e.Time = lastTime;
-            e.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
-        }
+    Reader_.ForgetFilesystems();
+    if (!Reader_.Read(dir.Fd, dirSt.st_dev, Records_)) return nullptr;
+    entries.reserve(entries.size() + Records_.Entries.size());
+    for (const TDirRecord& r : Records_.Entries) {
+        TDirEntry& e = entries.emplace_back();
+        e.Name = r.Alias.View();
+        e.HostName = Records_.HostName(r);
+        e.Attr = r.Attr;
+        e.Time = r.Time;
+        e.Size = r.Size;
     }
-    std::sort(entries.begin() + ptrdiff_t(first), entries.end(),
-              [](const TDirEntry& a, const TDirEntry& b) { return a.HostName < b.HostName; });
-    std::vector<std::string> aliases;
-    {
-        std::vector<std::string_view> names;
-        names.reserve(entries.size() - first);
-        for (size_t i = first; i < entries.size(); ++i) names.push_back(entries[i].HostName);
-        aliases = AssignShortNames(std::span<const std::string_view>(names));
-    }
-    size_t kept = first;
-    for (size_t i = first; i < entries.size(); ++i) {
-        std::string& alias = aliases[i - first];
-        if (alias.empty()) continue;  // no short name was free: left out
-        entries[i].Name = std::move(alias);
-        if (kept != i) entries[kept] = std::move(entries[i]);
-        ++kept;
-    }
-    entries.resize(kept);
     std::shared_ptr<const TDirListing> result = std::move(listing);
     Remember(DriveKey(Drive, Rel), result);
     return result;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/dir_reader.h"
 #include "host/drives.h"
 #include "host/write_access.h"
 
@@ -107,7 +108,8 @@ private:
 
     std::vector<TDriveMapping> Table_;
     TWriteAccess Access_;
-    std::vector<char> DirBuffer_;  // getdents64 records of the directory being read
+    TDirReader Reader_{Access_};
+    TDirRecords Records_;  // of the directory being read
     std::unordered_map<std::string, std::shared_ptr<const TDirListing>> DirCache_;
     size_t CachedEntries_ = 0;
     struct TImageSlot {

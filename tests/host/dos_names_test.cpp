@@ -32,8 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{{"readme.txt", "Makefile"}, {{"readme.txt", "README.TXT"}, {"Makefile", "MAKEFILE"}}},
         // long names and spaces
         AliasCase{{"My Documents", "long file name.txt"}, {{"My Documents", "MYDOCU~1"}, {"long file name.txt", "LONGFI~1.TXT"}}},
-        // several dots: the extension comes after the last one
-        AliasCase{{"archive.tar.gz", "v1.2.3"}, {{"archive.tar.gz", "ARCHIV~1.GZ"}, {"v1.2.3", "V1~1.3"}}},
+        // several dots: the extension comes after the last one, the other dots are dropped
+        AliasCase{{"archive.tar.gz", "v1.2.3", "a.b.c.txt", "file.tar.gz", "..x.y", "ab.c d.e"},
+                  {{"archive.tar.gz", "ARCHIV~1.GZ"}, {"v1.2.3", "V12~1.3"}, {"a.b.c.txt", "ABC~1.TXT"},
+                   {"file.tar.gz", "FILETA~1.GZ"}, {"..x.y", "X~1.Y"}, {"ab.c d.e", "ABCD~1.E"}}},
         // an extension longer than three, a leading dot before a name with an extension,
         // a space in the extension
         AliasCase{{"report.html", ".config.json", "x.y z"},

@@ -1,0 +1,303 @@
+#include "host/dir_tree.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "host/dos_types.h"
+#include "host/host_state.h"
+
+namespace {
+// How far the workers may read ahead of the scan: enough to keep them busy, little
+// enough that the listings waiting cost a few megabytes and a few hundred handles.
+constexpr size_t kMaxAheadDirs = 128;
+constexpr size_t kMaxAheadEntries = 64 * 1024;
+// Handles kept for other uses and for the directories above the scan's (at most 125
+// deep, as DOS paths end at 255 characters), each of which may still be needed to
+// open a subdirectory.
+constexpr rlim_t kOtherHandles = 160;
+
+// Directories read ahead may each hold a handle: fewer when the process may open few.
+size_t AheadDirsAllowed() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxAheadDirs;
+    const rlim_t spare = limit.rlim_cur > kOtherHandles ? (limit.rlim_cur - kOtherHandles) / 2 : 0;
+    return std::clamp<size_t>(size_t(spare), 8, kMaxAheadDirs);
+}
+
+// An open directory, closed when the last directory that still needs it to open a
+// subdirectory lets go of it.
+struct THandle {
+    explicit THandle(int F) : Fd(F) {}
+    ~THandle() {
+        if (Fd >= 0) close(Fd);
+    }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    const int Fd;
+};
+}  // namespace
+
+
+namespace {
+// For a heap whose top is the directory the scan will reach first: depth first, each
+// directory before those below it, these in their order.
+bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B);
+}  // namespace
+
+struct TDirTree::TDir {
+    enum class TState : uint8_t { Pending, Reading, Ready };
+
+    std::shared_ptr<THandle> Parent;  // until this directory is opened
+    std::shared_ptr<THandle> Own;     // the root, opened when the tree is
+    std::string HostName;
+    // Where the scan meets it: the positions among their parents' directories of this
+    // directory and of those above it. Compared, they give the scan's order.
+    std::vector<uint32_t> Order;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    size_t PathLength = 0;
+
+    TState State = TState::Pending;
+    bool Released = false;  // the scan is done with it: nothing more to read or keep
+    bool Reached = false;   // the scan has asked for its records
+    bool Ahead = false;     // counted among the directories read ahead
+    bool Failed = false;
+    bool NoMemory = false;
+    TDirRecords Records;
+    std::vector<std::pair<uint32_t, std::shared_ptr<TDir>>> Children;  // by entry index
+};
+
+namespace {
+bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B) {
+    return std::lexicographical_compare(B->Order.begin(), B->Order.end(), A->Order.begin(), A->Order.end());
+}
+}  // namespace
+
+int DefaultScanWorkers() {
+    if (const char* env = std::getenv("BELTRIX_SCAN_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(env, &end, 10);
+        if (end != env && *end == 0 && n >= 1 && n <= 64) return int(n);
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (cores <= 0) cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
+}
+
+std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limits) {
+    THostState& host = THostState::Get();
+    if (host.KindOf(Drive) != TDriveKind::Directory) return nullptr;
+    auto root = std::make_shared<TDir>();
+    root->PathLength = 2;  // "C:"
+    const int fd = OpenBeneath(host.Mapping(Drive)->HostPath, "", O_RDONLY | O_DIRECTORY);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+        root->Own = std::make_shared<THandle>(fd);
+        root->Dev = st.st_dev;
+        root->Ino = st.st_ino;
+    } else {
+        if (fd >= 0) close(fd);
+        root->State = TDir::TState::Ready;  // an unreadable root: no records
+        root->Failed = true;
+    }
+    return std::unique_ptr<TDirTree>(new TDirTree(std::move(root), Limits));
+}
+
+TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits)
+    : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
+    for (int i = 0; i < Limits_.Workers; ++i) {
+        try {
+            Threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer workers, then
+        }
+    }
+}
+
+TDirTree::~TDirTree() {
+    {
+        std::lock_guard lk(Lock_);
+        Stopping_ = true;
+    }
+    WorkReady_.notify_all();
+    Threads_.clear();  // joins
+}
+
+void TDirTree::Work() {
+    TDirReader reader(Access_);
+    std::unique_lock lk(Lock_);
+    while (true) {
+        WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
+        if (Stopping_) return;
+        std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
+        std::shared_ptr<TDir> dir = std::move(Stack_.back());
+        Stack_.pop_back();
+        if (dir->State != TDir::TState::Pending || dir->Released) continue;
+        dir->State = TDir::TState::Reading;
+        lk.unlock();
+        const bool read = ReadDir(*dir, reader, true);
+        lk.lock();
+        if (read) {
+            Publish(*dir);
+        } else {
+            dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
+            if (ScanWaiting_) DirRead_.notify_one();
+        }
+    }
+}
+
+bool TDirTree::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
+    std::shared_ptr<THandle> handle = std::move(Dir.Own);
+    if (!handle) {
+        const int fd = openat(Dir.Parent->Fd, Dir.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && Worker && (errno == EMFILE || errno == ENFILE)) return false;
+        Dir.Parent.reset();
+        if (fd < 0) {
+            Dir.Failed = true;
+            return true;
+        }
+        handle = std::make_shared<THandle>(fd);
+        struct stat st;
+        if (fstat(fd, &st) != 0 || st.st_dev != Dir.Dev || st.st_ino != Dir.Ino) {
+            Dir.Failed = true;  // not the directory that was listed
+            return true;
+        }
+    }
+    try {
+        if (!Reader.Read(handle->Fd, Dir.Dev, Dir.Records)) {
+            Dir.Failed = true;
+            return true;
+        }
+        const auto& entries = Dir.Records.Entries;
+        const size_t count = std::min(entries.size(), Limits_.MaxEntries);
+        for (size_t i = 0; i < count; ++i) {
+            const TDirRecord& r = entries[i];
+            if (!(r.Attr & faDirectory)) continue;
+            const size_t pathLength = Dir.PathLength + 1 + r.Alias.Length;
+            if (pathLength > Limits_.MaxPathLength) continue;
+            auto child = std::make_shared<TDir>();
+            child->Parent = handle;
+            child->HostName = Dir.Records.HostName(r);
+            child->Dev = r.Dev;
+            child->Ino = r.Ino;
+            child->PathLength = pathLength;
+            child->Order.reserve(Dir.Order.size() + 1);
+            child->Order = Dir.Order;
+            child->Order.push_back(uint32_t(Dir.Children.size()));
+            Dir.Children.emplace_back(uint32_t(i), std::move(child));
+        }
+    } catch (const std::bad_alloc&) {
+        Dir.Records = TDirRecords{};
+        Dir.Children.clear();
+        Dir.Failed = true;
+        Dir.NoMemory = true;
+    }
+    return true;
+}
+
+void TDirTree::Publish(TDir& Dir) {
+    Dir.State = TDir::TState::Ready;
+    if (Dir.Released) {
+        Dir.Records = TDirRecords{};
+        Dir.Children.clear();
+        return;
+    }
+    if (!Dir.Reached) {
+        Dir.Ahead = true;
+        ++AheadDirs_;
+        AheadEntries_ += Dir.Records.Entries.size();
+    }
+    if (!Threads_.empty() && !Dir.Children.empty()) {
+        try {
+            for (auto& c : Dir.Children) {
+                Stack_.push_back(c.second);
+                std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            }
+        } catch (const std::bad_alloc&) {
+            // Those left out are read by the scan itself when it gets there.
+        }
+        // Wake only as many workers as there is work for: every wake-up costs.
+        if (Dir.Children.size() >= Threads_.size()) WorkReady_.notify_all();
+        else
+            for (size_t i = 0; i < Dir.Children.size(); ++i) WorkReady_.notify_one();
+    }
+    if (ScanWaiting_) DirRead_.notify_one();
+}
+
+const TDirRecords* TDirTree::Records(TDir* Dir) {
+    std::unique_lock lk(Lock_);
+    while (Dir->State != TDir::TState::Ready) {
+        if (Dir->State == TDir::TState::Pending) {
+            Dir->State = TDir::TState::Reading;
+            lk.unlock();
+            ReadDir(*Dir, Reader_, false);
+            lk.lock();
+            Publish(*Dir);
+        } else if (!Stack_.empty() && !AheadFull()) {
+            // A worker reads it: rather than wait, read the next directory due.
+            std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            std::shared_ptr<TDir> next = std::move(Stack_.back());
+            Stack_.pop_back();
+            if (next->State != TDir::TState::Pending || next->Released) continue;
+            next->State = TDir::TState::Reading;
+            lk.unlock();
+            const bool read = ReadDir(*next, Reader_, true);
+            lk.lock();
+            if (read) Publish(*next);
+            else next->State = TDir::TState::Pending;  // read when the scan gets there
+        } else {
+            ScanWaiting_ = true;
+            DirRead_.wait(lk);
+            ScanWaiting_ = false;
+        }
+    }
+    Dir->Reached = true;
+    if (Dir->Ahead) {
+        const bool wasFull = AheadFull();
+        Dir->Ahead = false;
+        --AheadDirs_;
+        AheadEntries_ -= Dir->Records.Entries.size();
+        if (wasFull && !AheadFull()) WorkReady_.notify_one();
+    }
+    if (Dir->NoMemory) throw std::bad_alloc();
+    return Dir->Failed ? nullptr : &Dir->Records;
+}
+
+TDirTree::TDir* TDirTree::Child(TDir* Dir, size_t Index) {
+    auto it = std::lower_bound(Dir->Children.begin(), Dir->Children.end(), Index,
+                               [](const auto& c, size_t i) { return c.first < i; });
+    return it != Dir->Children.end() && it->first == Index ? it->second.get() : nullptr;
+}
+
+void TDirTree::Abandon(TDir& Dir) {
+    Dir.Released = true;
+    if (Dir.Ahead) {
+        Dir.Ahead = false;
+        --AheadDirs_;
+        AheadEntries_ -= Dir.Records.Entries.size();
+    }
+    if (Dir.State == TDir::TState::Pending) Dir.Parent.reset();
+    if (Dir.State != TDir::TState::Ready) return;  // a worker reading it lets it go when done
+    for (auto& c : Dir.Children) Abandon(*c.second);
+    Dir.Records = TDirRecords{};
+    Dir.Children.clear();
+}
+
+void TDirTree::Release(TDir* Dir) {
+    std::lock_guard lk(Lock_);
+    const bool wasFull = AheadFull();
+    Abandon(*Dir);
+    if (wasFull && !AheadFull()) WorkReady_.notify_all();
+}
+
+bool TDirTree::AheadFull() const { return AheadDirs_ >= MaxAheadDirs_ || AheadEntries_ >= kMaxAheadEntries; }

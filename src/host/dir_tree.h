@@ -1,0 +1,92 @@
+#pragma once
+// The whole tree of a directory drive, read for a scan: worker threads list
+// directories ahead of the scan while it builds its catalogue depth first.
+//
+// 1. Open opens the drive's root once; each directory below is opened relative to the
+//    handle of its parent and must be the very directory its parent's listing showed
+//    (same device and inode), so a tree that changes during the scan can never put
+//    another directory's contents under an entry. A directory that vanished or changed
+//    in between, or cannot be read, gives no records.
+// 2. The scan asks Records of a directory (the root first), then Child for each
+//    directory entry it descends into, depth first; Records waits until that
+//    directory is read, reading it itself when no worker has taken it yet, and
+//    reading the next directory due while a worker reads the one it waits for.
+// 3. Workers read the directories the scan will need next, in the order it will need
+//    them, but no further ahead than a bounded number of directories and entries: the
+//    listings held are those the scan still needs.
+// 4. Release of a directory, once the scan is done with it and everything below it,
+//    lets go of its records and of those below it (read or still being read).
+// 5. The workers end when the tree is destroyed; the tree lives inside one scan.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/dir_reader.h"
+#include "host/write_access.h"
+
+struct TDirTreeLimits {
+    // Worker threads that read directories ahead of the scan (0: the scan reads alone).
+    int Workers = 0;
+    // Entries of a directory beyond this many are never descended into.
+    size_t MaxEntries = SIZE_MAX;
+    // A subdirectory is read only while its DOS path ("C:\DIR\SUB") has at most this
+    // many characters.
+    size_t MaxPathLength = SIZE_MAX;
+};
+
+// Worker threads a scan reads with by default: one per core the process may run on, at
+// least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 1 to 64) overrides.
+int DefaultScanWorkers();
+
+class TDirTree {
+public:
+    struct TDir;
+
+    // The tree of Drive; none when Drive is not a directory drive.
+    static std::unique_ptr<TDirTree> Open(char Drive, const TDirTreeLimits& Limits);
+    ~TDirTree();
+    TDirTree(const TDirTree&) = delete;
+    TDirTree& operator=(const TDirTree&) = delete;
+
+    TDir* Root() const { return Root_.get(); }
+    // The records of Dir once it is read; none when it could not be read. Throws
+    // std::bad_alloc when there was no memory for them.
+    const TDirRecords* Records(TDir* Dir);
+    // The directory of entry Index of Dir (whose Records were given); none when that
+    // entry is no directory or lies beyond the limits.
+    TDir* Child(TDir* Dir, size_t Index);
+    // The scan is done with Dir and everything below it.
+    void Release(TDir* Dir);
+
+
+private:
+    TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits);
+    void Work();
+    // Reads Dir (claimed by the calling thread) with Reader; false when it is to be
+    // left for the scan's own thread (no file descriptor was free).
+    bool ReadDir(TDir& Dir, TDirReader& Reader, bool Worker);
+    // With the lock held: Dir is read; its subdirectories become work.
+    void Publish(TDir& Dir);
+    void Abandon(TDir& Dir);
+    bool AheadFull() const;
+
+    const TDirTreeLimits Limits_;
+    const size_t MaxAheadDirs_;
+    TWriteAccess Access_;
+    TDirReader Reader_{Access_};  // the scan's own
+    std::shared_ptr<TDir> Root_;
+
+    std::mutex Lock_;
+    std::condition_variable WorkReady_;  // work to take, or the end
+    std::condition_variable DirRead_;    // a directory was read
+    std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read: a heap, the next needed on top
+    size_t AheadDirs_ = 0;     // read but not yet reached by the scan
+    size_t AheadEntries_ = 0;
+    bool Stopping_ = false;
+    bool ScanWaiting_ = false;  // the scan waits for a directory to be read
+    std::vector<std::jthread> Threads_;  // last: they end before the rest goes
+};
