@@ -6,6 +6,7 @@
 #include "catalog/disk_log.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
+#include "host/drives.h"
 #include "host/file_search.h"
 
 namespace {
@@ -57,6 +58,7 @@ private:
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
+    const TTreeWalk Walk;  // an image's shared directory clusters are read once
     return TDriveScanner(AttrMask, Builder).ScanDir(P);
 }
 

@@ -1,7 +1,26 @@
-// Saving a catalogue as a log file without ever losing the file already there: the
-// catalogue is written to a new file beside the target, flushed to the disk, and
-// renamed over the target only when every byte was written. A failed save leaves the
-// old file as it was and no new file behind.
+// Saving a catalogue as a log file without ever losing the file already there.
+//
+// 1. The catalogue is written to a new file beside the target, named after it with
+//    ".partial-" and six random characters, flushed to the disk, and only then renamed
+//    onto the target name. Nothing is created at the target name before that rename.
+// 2. A failed save leaves the old file as it was and no new file behind. A signal that
+//    ends the program during the save (INT, TERM, HUP, QUIT, PIPE, ALRM...) removes the
+//    new file first; only SIGKILL can leave it, and its name says what it is. A file
+//    size limit makes the save fail (the write reports it) instead of ending the program.
+// 3. TLogReplace::Never renames without replacing, atomically: a file that appeared at
+//    the target name meanwhile (during a long scan) is kept and the save reports Exists.
+//    TLogReplace::Allowed replaces a regular file, which then keeps its mode and, where
+//    the user may set it, its owner and group. What is not a regular file (a folder, a
+//    fifo, a device) is never replaced.
+// 4. CheckLogTarget makes the same checks before the catalogue is built, so that a long
+//    scan does not run to its end only to fail: the name, the folder (present, writable),
+//    the file in the way.
+//
+// FileName is a host path, or a DOS path resolved through the drive table (a new name
+// then lies in lower case on the host). A symbolic link at the end of a host path is
+// followed: the file it names is replaced and the link stays; a dangling link is
+// refused. A DOS path never leads through a link, so a link there is refused too.
+// The catalogue's types must be registered.
 #pragma once
 
 #include <string>
@@ -9,7 +28,28 @@
 
 #include "catalog/disk_log.h"
 
-// FileName is a host path, or a DOS path resolved through the drive table (a new name
-// then lies in lower case on the host). The catalogue's types must be registered.
-// False when the log could not be saved; Error, if given, then says why.
+enum class TLogReplace { Never, Allowed };
+
+struct TLogSaveResult {
+    enum class TCode { Saved, Exists, Failed };
+    TCode Code = TCode::Failed;
+    std::string HostPath;  // the target as a host path, once resolved
+    std::string Reason;    // why not, when not Saved: "file exists", "cannot write ...: ..."
+    explicit operator bool() const { return Code == TCode::Saved; }
+};
+
+// The host path a log saved as FileName goes to (Code Saved, HostPath set); Failed
+// with a reason for an empty name, a dangling link, a DOS path that cannot be written.
+TLogSaveResult ResolveLogTarget(std::string_view FileName);
+
+// Code Saved when a log could be saved at FileName now; else Exists or Failed and why.
+TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
+
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace);
+
+// WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
+// if given, then says why.
 bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error = nullptr);
+
+// What is added to a target's name for the new file while it is written.
+inline constexpr std::string_view kLogTempSuffix = ".partial-XXXXXX";

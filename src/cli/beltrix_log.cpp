@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "catalog/log_save.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "platform/core/collections.h"
@@ -58,54 +61,64 @@ int Fail(const std::string& Message) {
     return 1;
 }
 
+// The DOS path a file at HostPath has, or will have once it is made there: a new name
+// takes the alias that the other names of its directory leave it.
+std::optional<std::string> DosPathOf(const std::string& HostPath) {
+    if (auto Dos = HostToDosPath(HostPath)) return Dos;
+    const size_t Slash = HostPath.rfind('/');
+    if (Slash == std::string::npos) return std::nullopt;
+    const std::string Dir = Slash == 0 ? "/" : HostPath.substr(0, Slash);
+    const std::string Base = HostPath.substr(Slash + 1);
+    auto DirDos = HostToDosPath(Dir);
+    if (!DirDos) return std::nullopt;
+    std::vector<std::string> Names{Base};
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Dir, Ec)) Names.push_back(E.path().filename().string());
+    if (Ec) return std::nullopt;
+    std::sort(Names.begin(), Names.end());
+    Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
+    const auto Aliases = AssignShortNames(Names);
+    const size_t At = size_t(std::lower_bound(Names.begin(), Names.end(), Base) - Names.begin());
+    if (At >= Aliases.size() || Aliases[At].empty()) return std::nullopt;
+    return *DirDos + (DirDos->back() == '\\' ? "" : "\\") + Aliases[At];
+}
+
 // What the log records as its own name: the DOS path of the written file where a
 // drive holds it, else the host path, in the code page the program shows.
 std::string LogNameFor(const std::string& HostPath) {
-    if (auto Dos = HostToDosPath(HostPath)) return *Dos;
+    if (auto Dos = DosPathOf(HostPath)) return *Dos;
     std::string Name = Utf8ToCp437Lossy(HostPath);
     if (Name.size() > 79) Name.resize(79);
     return Name;
 }
+
+std::string ExistsText(const std::string& File) { return File + ": file exists (use --force to replace it)"; }
 
 int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
         return Usage(("not a drive letter: " + std::string(DriveArg)).c_str());
     const char Letter = char(std::toupper(static_cast<unsigned char>(DriveArg[0])));
-    const std::string DriveText = std::string(1, Letter) + ":";
-    if (!DriveHostPath(Letter)) return Fail("unknown drive " + DriveText + " (not in the drive table)");
-    if (!DriveExists(Letter)) return Fail("drive " + DriveText + " is not present");
+    if (const TDriveState State = ProbeDrive(Letter); State != TDriveState::Present)
+        return Fail(DriveStateText(Letter, State));
 
-    // Through symbolic links to the file they name: that file is replaced, the link
-    // stays, and the log's name is the replaced file's.
-    std::error_code Ec;
-    const std::string Target = std::filesystem::weakly_canonical(std::filesystem::absolute(File, Ec), Ec).string();
-    if (Ec) return Fail(File + ": " + Ec.message());
-    struct stat St {};
-    const bool Exists = ::lstat(Target.c_str(), &St) == 0;
-    if (Exists && S_ISDIR(St.st_mode)) return Fail(File + ": is a directory");
-    // The save renames a new file over the old one: a device or a fifo would be
-    // replaced, not written to.
-    if (Exists && !S_ISREG(St.st_mode)) return Fail(File + ": not a regular file");
-    if (Exists && !Force) return Fail(File + ": file exists (use --force to replace it)");
+    // Everything that can be known before the scan is checked before it, so that a
+    // scan of a large drive does not run to its end only to fail. The file is written
+    // under another name and renamed at the end: without --force, that rename fails if
+    // a file appeared meanwhile, and the other file is kept.
+    const TLogReplace Replace = Force ? TLogReplace::Allowed : TLogReplace::Never;
+    const TLogSaveResult Where = ResolveLogTarget(File);
+    if (!Where) return Fail(Where.Reason);
+    const TLogSaveResult Checked = CheckLogTarget(Where.HostPath, Replace);
+    if (Checked.Code == TLogSaveResult::TCode::Exists) return Fail(ExistsText(File));
+    if (!Checked) return Fail(Checked.Reason);
 
     TDiskLog Disk(Letter);
-
-    // The file's DOS name (an alias, perhaps) is only known once it exists: a new file
-    // is first created empty, and removed again if the save fails.
-    bool Placed = false;
-    if (!Exists) {
-        const int Fd = OpenFile(Target, OpenMode::Create);
-        if (Fd < 0) return Fail(File + ": cannot create: " + std::strerror(errno));
-        ::close(Fd);
-        Placed = true;
-    }
-    Disk.LogName.Assign(LogNameFor(Target));
-    std::string Why;
-    if (!SaveDiskLog(Disk, Target, &Why)) {
-        if (Placed) DeleteFile(Target);
-        return Fail(Why);
-    }
+    Disk.LogName.Assign(LogNameFor(Where.HostPath));
+    const TLogSaveResult Saved = WriteLogFile(Disk, Where.HostPath, Replace);
+    if (Saved.Code == TLogSaveResult::TCode::Exists)
+        return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
+    if (!Saved) return Fail(Saved.Reason);
     return 0;
 }
 
@@ -150,7 +163,20 @@ void ListEntries(const TEntryCollection* C, std::string& Path, TOut& Out) {
     }
 }
 
+// Why File cannot be read as a log, found without opening it: a fifo would be waited
+// on for ever, a device read without end. Empty when it is a regular file or cannot be
+// looked at (the stream's own open then says why).
+std::string NotAFileToRead(const std::string& File) {
+    std::string Host = File;
+    if (File.size() >= 2 && File[1] == ':' && std::isalpha(static_cast<unsigned char>(File[0])))
+        if (auto Resolved = DosToHostPath(File)) Host = *Resolved;
+    struct stat St {};
+    if (::stat(Host.c_str(), &St) != 0 || S_ISREG(St.st_mode)) return {};
+    return File + (S_ISDIR(St.st_mode) ? ": is a directory" : ": not a regular file");
+}
+
 int List(const std::string& File) {
+    if (const std::string Why = NotAFileToRead(File); !Why.empty()) return Fail(Why);
     TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
     if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
     LogReadResult Why;

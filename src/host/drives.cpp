@@ -75,11 +75,9 @@ bool UnderPrefix(const std::string& path, std::string_view prefix) {
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/';
 }
 
-bool FirstSectorReadable(const std::string& path) {
-    auto source = OpenFileSource(path);
-    if (!source) return false;
-    uint8_t sector[512];
-    return source->ReadAt(0, sector, sizeof sector);
+bool HasWorkingDirectory() {
+    std::error_code ec;
+    return !std::filesystem::current_path(ec).empty() && !ec;
 }
 }  // namespace
 
@@ -116,9 +114,11 @@ std::vector<TDriveMapping> DefaultDriveTable() {
     struct stat st;
     if (stat("/dev/fd0", &st) == 0) table.push_back({'A', "/dev/fd0"});
     if (stat("/dev/fd1", &st) == 0) table.push_back({'B', "/dev/fd1"});
+    // Without a working directory (deleted under the process) there is no C:, rather
+    // than some stand-in such as "/" whose scan would read the whole system.
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
-    table.push_back({'C', ec ? std::string("/") : cwd.string()});
+    if (!ec) table.push_back({'C', cwd.string()});
     std::vector<std::string> points;
     for (auto& m : ReadMounts()) {
         if (UnderPrefix(m.MountPoint, "/media") || UnderPrefix(m.MountPoint, "/run/media") ||
@@ -150,15 +150,45 @@ std::optional<std::string> DriveHostPath(char Letter) {
     return m->HostPath;
 }
 
-bool DriveExists(char Letter) {
+TDriveState ProbeDrive(char Letter) {
     Letter = char(DosUpcase(uint8_t(Letter)));
-    THostState& host = THostState::Get();
-    const TDriveKind kind = host.KindOf(Letter);
-    if (kind == TDriveKind::Missing) return false;
-    if ((Letter == 'A' || Letter == 'B') && kind == TDriveKind::Image)
-        return FirstSectorReadable(host.Mapping(Letter)->HostPath);
-    return true;
+    const TDriveMapping* m = THostState::Get().Mapping(Letter);
+    if (!m) {
+        const bool defaultTable = std::getenv("BELTRIX_DRIVES") == nullptr;
+        return Letter == 'C' && defaultTable && !HasWorkingDirectory() ? TDriveState::NoWorkingDirectory
+                                                                       : TDriveState::Unmapped;
+    }
+    struct stat st;
+    if (stat(m->HostPath.c_str(), &st) != 0) return TDriveState::Missing;
+    if (S_ISDIR(st.st_mode)) return TDriveState::Present;
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return TDriveState::NotFatOrFolder;
+    auto source = OpenFileSource(m->HostPath);
+    uint8_t sector[512];
+    if (!source || !source->ReadAt(0, sector, sizeof sector))
+        return S_ISBLK(st.st_mode) ? TDriveState::NoMedium : TDriveState::NotFatOrFolder;
+    return TFatImage::HasBootSector(*source) ? TDriveState::Present : TDriveState::NotFatOrFolder;
 }
+
+std::string DriveStateText(char Letter, TDriveState State) {
+    const std::string drive = std::string(1, char(DosUpcase(uint8_t(Letter)))) + ":";
+    const auto path = DriveHostPath(Letter);
+    const std::string where = path ? " (" + *path + ")" : "";
+    switch (State) {
+    case TDriveState::Present: return {};
+    case TDriveState::Unmapped: return "unknown drive " + drive + " (not in the drive table)";
+    case TDriveState::NoWorkingDirectory:
+        return "no drive C: (C: is the working directory, which no longer exists)";
+    case TDriveState::Missing: return "drive " + drive + " is not present" + where;
+    case TDriveState::NoMedium: return "drive " + drive + " has no readable medium" + where;
+    case TDriveState::NotFatOrFolder: return drive + " is not a FAT image or folder" + where;
+    }
+    return {};
+}
+
+bool DriveExists(char Letter) { return ProbeDrive(Letter) == TDriveState::Present; }
+
+TTreeWalk::TTreeWalk() { THostState::Get().BeginTreeWalk(); }
+TTreeWalk::~TTreeWalk() { THostState::Get().EndTreeWalk(); }
 
 bool GetRedirectionEntry(int Index, std::string& LocalName, std::string& NetworkName) {
     if (Index < 0) return false;

@@ -5,10 +5,11 @@
 //
 // The table is read from BELTRIX_DRIVES ("A=/dev/fd0;C=/home/ann;D=/srv/disk1.img")
 // the first time any host service needs it; without the variable: C: is the working
-// directory, D: onwards the filesystems mounted under /media, /run/media and /mnt in
-// order of mount point, A: and B: /dev/fd0 and /dev/fd1 where they exist. The current
-// drive and directory start as those of the working directory inside the drive that
-// holds it (the first drive's root when none does).
+// directory (no C: when the process has none, e.g. it was deleted), D: onwards the
+// filesystems mounted under /media, /run/media and /mnt in order of mount point, A: and
+// B: /dev/fd0 and /dev/fd1 where they exist. The current drive and directory start as
+// those of the working directory inside the drive that holds it (the first drive's
+// root when none does).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,38 @@ void ResetDriveTable();
 std::vector<TDriveMapping> GetDriveTable();
 std::optional<std::string> DriveHostPath(char Letter);
 
-// True when the drive is present: A: and B: when a sector of their medium can be read
-// (a mapped directory counts as readable); C: to Z: when mapped and the target exists.
-// Leaves the current drive as it found it.
+// What the probe finds for a drive letter. A mapped path is a drive when it is a
+// directory, or a regular file or block device that starts with a FAT boot sector
+// (host/fat_image.h: an image damaged further on still counts; a text file does not).
+enum class TDriveState {
+    Present,
+    Unmapped,            // no such letter in the table
+    NoWorkingDirectory,  // C: of the default table: the process has no working directory
+    Missing,             // the mapped path does not exist
+    NoMedium,            // a block device whose first sector cannot be read
+    NotFatOrFolder,      // something else: a file without a FAT boot sector, a fifo...
+};
+TDriveState ProbeDrive(char Letter);
+// A line that says why the drive is not there, such as "D: is not a FAT image or
+// folder" (the host path where it helps); empty for a present drive.
+std::string DriveStateText(char Letter, TDriveState State);
+
+// True when the drive is present (ProbeDrive). Leaves the current drive as it found it.
 bool DriveExists(char Letter);
+
+// A walk of a whole tree (the drive scan) holds one of these while it runs. Image
+// drives then list each directory under the first path that reached it only (a search
+// of another path to it fails with ssPathNotFound), and a directory's cluster chain ends
+// before a cluster another directory took: entries that fan out onto shared clusters
+// cannot multiply the work, which stays bounded by what the image holds. Walks may
+// nest; the end of the outermost one forgets what was read.
+class TTreeWalk {
+public:
+    TTreeWalk();
+    ~TTreeWalk();
+    TTreeWalk(const TTreeWalk&) = delete;
+    TTreeWalk& operator=(const TTreeWalk&) = delete;
+};
 
 // Entry Index of the redirection list: every mapped drive D: to Z: in letter order,
 // local name "X:" and network name "\\" followed by the host path (code page 437,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "host/critical_error.h"
+#include "host/dos_names.h"
 
 namespace {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -80,7 +81,8 @@ bool IsFatPartitionType(uint8_t t) {
 }  // namespace
 
 std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive) {
-    const int fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a fifo put in the image's place is refused, not waited on.
+    const int fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
     uint64_t size = 0;
@@ -93,11 +95,92 @@ std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Dr
         close(fd);
         return nullptr;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<TFileSource>(fd, size, Drive);
 }
 
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes) {
     return std::make_unique<TMemorySource>(std::move(Bytes));
+}
+
+struct TFatImage::TGeometry {
+    Kind Type = Kind::Fat12;
+    uint32_t BytesPerSector = 0;
+    uint32_t SectorsPerCluster = 0;
+    uint32_t ClusterCount = 0;
+    uint64_t FatOffset = 0;      // from the start of the volume
+    uint64_t FatBytes = 0;       // what the FAT holds of entries for the clusters
+    uint64_t RootOffset = 0;
+    uint32_t RootEntries = 0;
+    uint32_t RootCluster = 0;
+    uint64_t DataOffset = 0;
+};
+
+// The layout a boot sector describes, when it describes a FAT volume by the rules: the
+// sizes DOS allows, a media byte, and a FAT large enough for the clusters.
+std::optional<TFatImage::TGeometry> TFatImage::ParseBootSector(const uint8_t* bs) {
+    const uint32_t bps = Le16(bs + 11);
+    const uint32_t spc = bs[13];
+    const uint32_t reserved = Le16(bs + 14);
+    const uint32_t fats = bs[16];
+    const uint32_t rootEntries = Le16(bs + 17);
+    const uint32_t total16 = Le16(bs + 19);
+    const uint8_t media = bs[21];
+    const uint32_t fatSize16 = Le16(bs + 22);
+    const uint32_t total32 = Le32(bs + 32);
+    if (bps != 512 && bps != 1024 && bps != 2048 && bps != 4096) return std::nullopt;
+    if (spc == 0 || (spc & (spc - 1)) != 0 || spc * bps > 65536) return std::nullopt;
+    if (reserved == 0 || fats == 0 || fats > 4) return std::nullopt;
+    if (media != 0xF0 && media < 0xF8) return std::nullopt;
+    const uint32_t fatSize = fatSize16 ? fatSize16 : Le32(bs + 36);
+    const uint64_t total = total16 ? total16 : total32;
+    if (fatSize == 0 || total == 0) return std::nullopt;
+    const uint64_t rootSectors = (uint64_t(rootEntries) * 32 + bps - 1) / bps;
+    const uint64_t meta = uint64_t(reserved) + uint64_t(fats) * fatSize + rootSectors;
+    if (total <= meta) return std::nullopt;
+    const uint64_t clusters = (total - meta) / spc;
+    if (clusters == 0) return std::nullopt;
+    TGeometry g;
+    if (fatSize16 == 0) {
+        g.Type = Kind::Fat32;
+        if (rootEntries != 0 || clusters > 0x0FFFFFF4) return std::nullopt;
+    } else {
+        g.Type = clusters < 4085 ? Kind::Fat12 : Kind::Fat16;
+        if (rootEntries == 0 || clusters > 65524) return std::nullopt;
+    }
+    const uint64_t needed = g.Type == Kind::Fat12   ? (clusters + 2) * 3 / 2 + 1
+                            : g.Type == Kind::Fat16 ? (clusters + 2) * 2
+                                                    : (clusters + 2) * 4;
+    // One byte of slack: FAT12 packs the last entry into a byte and a half.
+    if (needed > uint64_t(fatSize) * bps + 1) return std::nullopt;
+    g.BytesPerSector = bps;
+    g.SectorsPerCluster = spc;
+    g.ClusterCount = uint32_t(clusters);
+    g.FatOffset = uint64_t(reserved) * bps;
+    g.FatBytes = std::min<uint64_t>(needed, uint64_t(fatSize) * bps);
+    g.RootOffset = g.FatOffset + uint64_t(fats) * fatSize * bps;
+    g.RootEntries = rootEntries;
+    g.DataOffset = g.RootOffset + rootSectors * bps;
+    if (g.Type == Kind::Fat32) {
+        g.RootCluster = Le32(bs + 44);
+        if (g.RootCluster < 2 || g.RootCluster > g.ClusterCount + 1) return std::nullopt;
+    }
+    return g;
+}
+
+bool TFatImage::HasBootSector(TByteSource& Source) {
+    uint8_t sector[512];
+    if (!Source.ReadAt(0, sector, sizeof sector)) return false;
+    if (ParseBootSector(sector)) return true;
+    if (sector[510] != 0x55 || sector[511] != 0xAA) return false;
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t* p = sector + 446 + 16 * i;
+        const uint32_t start = Le32(p + 8);
+        if (!IsFatPartitionType(p[4]) || start == 0) continue;
+        uint8_t boot[512];
+        if (Source.ReadAt(uint64_t(start) * 512, boot, sizeof boot) && ParseBootSector(boot)) return true;
+    }
+    return false;
 }
 
 std::unique_ptr<TFatImage> TFatImage::Open(std::unique_ptr<TByteSource> Source) {
@@ -125,56 +208,40 @@ bool TFatImage::Init(std::unique_ptr<TByteSource> Source, uint64_t Base) {
     Base_ = Base;
     uint8_t bs[512];
     if (!Source_->ReadAt(Base, bs, sizeof bs)) return false;
-    const uint32_t bps = Le16(bs + 11);
-    const uint32_t spc = bs[13];
-    const uint32_t reserved = Le16(bs + 14);
-    const uint32_t fats = bs[16];
-    const uint32_t rootEntries = Le16(bs + 17);
-    const uint32_t total16 = Le16(bs + 19);
-    const uint32_t fatSize16 = Le16(bs + 22);
-    const uint32_t total32 = Le32(bs + 32);
-    if (bps != 512 && bps != 1024 && bps != 2048 && bps != 4096) return false;
-    if (spc == 0 || (spc & (spc - 1)) != 0 || spc * bps > 65536) return false;
-    if (reserved == 0 || fats == 0 || fats > 4) return false;
-    const uint32_t fatSize = fatSize16 ? fatSize16 : Le32(bs + 36);
-    const uint64_t total = total16 ? total16 : total32;
-    if (fatSize == 0 || total == 0) return false;
-    const uint64_t rootSectors = (uint64_t(rootEntries) * 32 + bps - 1) / bps;
-    const uint64_t meta = uint64_t(reserved) + uint64_t(fats) * fatSize + rootSectors;
-    if (total <= meta) return false;
-    const uint64_t clusters = (total - meta) / spc;
-    if (clusters == 0) return false;
-    if (fatSize16 == 0) {
-        Type_ = Kind::Fat32;
-        if (rootEntries != 0 || clusters > 0x0FFFFFF4) return false;
-    } else {
-        Type_ = clusters < 4085 ? Kind::Fat12 : Kind::Fat16;
-        if (rootEntries == 0 || clusters > 65524) return false;
-    }
-    BytesPerSector_ = bps;
-    SectorsPerCluster_ = spc;
-    BytesPerCluster_ = bps * spc;
-    ClusterCount_ = uint32_t(clusters);
-    FatOffset_ = uint64_t(reserved) * bps;
-    RootOffset_ = FatOffset_ + uint64_t(fats) * fatSize * bps;
-    RootEntries_ = rootEntries;
-    DataOffset_ = RootOffset_ + rootSectors * bps;
-    if (Type_ == Kind::Fat32) {
-        RootCluster_ = Le32(bs + 44);
-        if (RootCluster_ < 2 || RootCluster_ > ClusterCount_ + 1) return false;
-    }
-    // The FAT as far as it describes clusters and as far as the image holds it.
-    const uint64_t needed = Type_ == Kind::Fat12   ? (uint64_t(ClusterCount_) + 2) * 3 / 2 + 1
-                            : Type_ == Kind::Fat16 ? (uint64_t(ClusterCount_) + 2) * 2
-                                                   : (uint64_t(ClusterCount_) + 2) * 4;
-    uint64_t fatBytes = std::min<uint64_t>(needed, uint64_t(fatSize) * bps);
+    const auto g = ParseBootSector(bs);
+    if (!g) return false;
+    Type_ = g->Type;
+    BytesPerSector_ = g->BytesPerSector;
+    SectorsPerCluster_ = g->SectorsPerCluster;
+    BytesPerCluster_ = g->BytesPerSector * g->SectorsPerCluster;
+    ClusterCount_ = g->ClusterCount;
+    FatOffset_ = g->FatOffset;
+    RootOffset_ = g->RootOffset;
+    RootEntries_ = g->RootEntries;
+    DataOffset_ = g->DataOffset;
+    RootCluster_ = g->RootCluster;
+    // The FAT as far as the image holds it; its blocks are read when a chain needs them.
     const uint64_t size = Source_->Size();
     if (Base_ + FatOffset_ >= size) return false;
-    fatBytes = std::min<uint64_t>(fatBytes, size - Base_ - FatOffset_);
-    Fat_.resize(size_t(fatBytes));
-    if (!Source_->ReadAt(Base_ + FatOffset_, Fat_.data(), Fat_.size())) return false;
-    FatBytes_ = uint32_t(fatBytes);
-    return true;
+    FatBytes_ = std::min<uint64_t>(g->FatBytes, size - Base_ - FatOffset_);
+    return FatBytes(0, 1) != nullptr;
+}
+
+const uint8_t* TFatImage::FatBytes(uint64_t Offset, size_t Length) {
+    if (Offset > FatBytes_ || Length > FatBytes_ - Offset) return nullptr;
+    const uint64_t index = Offset / kFatBlockBytes;
+    // Entries never straddle a block: FAT16 and FAT32 entries are aligned, and a FAT12
+    // FAT is smaller than one block.
+    if ((Offset + Length - 1) / kFatBlockBytes != index) return nullptr;
+    TFatBlock& block = FatBlocks_[index % FatBlocks_.size()];
+    if (block.Index != index) {
+        const uint64_t start = index * kFatBlockBytes;
+        block.Index = UINT64_MAX;
+        block.Bytes.resize(size_t(std::min<uint64_t>(kFatBlockBytes, FatBytes_ - start)));
+        if (!Source_->ReadAt(Base_ + FatOffset_ + start, block.Bytes.data(), block.Bytes.size())) return nullptr;
+        block.Index = index;
+    }
+    return block.Bytes.data() + (Offset - index * kFatBlockBytes);
 }
 
 std::optional<uint32_t> TFatImage::NextCluster(uint32_t c) {
@@ -182,24 +249,24 @@ std::optional<uint32_t> TFatImage::NextCluster(uint32_t c) {
     uint32_t v;
     switch (Type_) {
     case Kind::Fat12: {
-        const size_t off = size_t(c) + c / 2;
-        if (off + 1 >= Fat_.size()) return std::nullopt;
-        v = Le16(&Fat_[off]);
+        const uint8_t* p = FatBytes(uint64_t(c) + c / 2, 2);
+        if (!p) return std::nullopt;
+        v = Le16(p);
         v = (c & 1) ? v >> 4 : v & 0xFFF;
         if (v >= 0xFF8) return kEndOfChain;
         break;
     }
     case Kind::Fat16: {
-        const size_t off = size_t(c) * 2;
-        if (off + 1 >= Fat_.size()) return std::nullopt;
-        v = Le16(&Fat_[off]);
+        const uint8_t* p = FatBytes(uint64_t(c) * 2, 2);
+        if (!p) return std::nullopt;
+        v = Le16(p);
         if (v >= 0xFFF8) return kEndOfChain;
         break;
     }
     default: {
-        const size_t off = size_t(c) * 4;
-        if (off + 3 >= Fat_.size()) return std::nullopt;
-        v = Le32(&Fat_[off]) & 0x0FFFFFFF;
+        const uint8_t* p = FatBytes(uint64_t(c) * 4, 4);
+        if (!p) return std::nullopt;
+        v = Le32(p) & 0x0FFFFFFF;
         if (v >= 0x0FFFFFF8) return kEndOfChain;
         break;
     }
@@ -229,25 +296,61 @@ bool TFatImage::ReadCluster(uint32_t Cluster, uint8_t* Out) {
 }
 
 std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstCluster) {
+    return ReadDirectoryFor(FirstCluster, nullptr);
+}
+
+std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstCluster, std::string_view Path) {
+    if (!Walking_) return ReadDirectoryFor(FirstCluster, nullptr);
+    const std::string path(Path);
+    return ReadDirectoryFor(FirstCluster, &path);
+}
+
+void TFatImage::BeginWalk() {
+    EndWalk();
+    Walking_ = true;
+}
+
+void TFatImage::EndWalk() {
+    Walking_ = false;
+    ClusterOwner_.clear();
+    DirPath_.clear();
+}
+
+std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t FirstCluster, const std::string* Path) {
     std::vector<uint8_t> raw;
     if (FirstCluster == 0 && Type_ != Kind::Fat32) {
         raw.resize(size_t(RootEntries_) * 32);
         if (!Source_->ReadAt(Base_ + RootOffset_, raw.data(), raw.size())) return std::nullopt;
     } else {
         const uint32_t first = FirstCluster == 0 ? RootCluster_ : FirstCluster;
+        if (first < 2 || first > ClusterCount_ + 1) return std::nullopt;
+        if (Path) {
+            // In a walk, a directory belongs to the first path that read it.
+            auto at = DirPath_.find(first);
+            if (at != DirPath_.end() && at->second != *Path) return std::nullopt;
+            if (at == DirPath_.end()) {
+                if (ClusterOwner_.count(first)) return std::nullopt;  // inside another directory's chain
+                DirPath_.emplace(first, *Path);
+            }
+        }
         const uint32_t limit = std::max<uint32_t>(1, kMaxDirBytes / BytesPerCluster_);
         // Read cluster by cluster, so a chain broken further on costs nothing extra
         // when the end-of-directory mark comes first.
         std::unordered_set<uint32_t> seen;
         uint32_t c = first;
-        bool ended = false;
-        for (uint32_t n = 0; n < limit && !ended; ++n) {
-            if (c < 2 || c > ClusterCount_ + 1 || !seen.insert(c).second) return std::nullopt;
+        for (uint32_t n = 0; n < limit; ++n) {
+            if (c < 2 || c > ClusterCount_ + 1) return std::nullopt;
+            if (!seen.insert(c).second) break;  // the chain loops: what was read stands
+            if (Path) {
+                // A cluster that another directory of this walk took ends this one.
+                auto [owner, fresh] = ClusterOwner_.try_emplace(c, first);
+                if (!fresh && owner->second != first) break;
+            }
             const size_t at = raw.size();
             raw.resize(at + BytesPerCluster_);
             if (!ReadCluster(c, raw.data() + at)) return std::nullopt;
-            for (size_t i = at; i < raw.size(); i += 32)
-                if (raw[i] == 0) { ended = true; break; }
+            bool ended = false;
+            for (size_t i = at; i < raw.size() && !ended; i += 32) ended = raw[i] == 0;
             if (ended) break;
             auto next = NextCluster(c);
             if (!next) return std::nullopt;
@@ -273,6 +376,8 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstClu
             fe.Name = TrimmedField(name, 8);
             const std::string ext = TrimmedField(name + 8, 3);
             if (!ext.empty()) fe.Name += "." + ext;
+            // A separator in a stored name would split every path through it.
+            std::replace_if(fe.Name.begin(), fe.Name.end(), [](char ch) { return ch == '\\' || ch == '/'; }, '_');
         }
         if (fe.Name.empty()) continue;
         fe.Time = uint32_t(Le16(e + 24)) << 16 | Le16(e + 22);
@@ -297,7 +402,7 @@ std::optional<std::vector<uint32_t>> TFatImage::FindDirectoryPath(const std::vec
         if (!entries) return std::nullopt;
         const TFatEntry* hit = nullptr;
         for (auto& e : *entries)
-            if (!(e.Attr & 0x08) && (e.Attr & 0x10) && e.Name == comp) { hit = &e; break; }
+            if (!(e.Attr & 0x08) && (e.Attr & 0x10) && DosUpcase(e.Name) == comp) { hit = &e; break; }
         if (!hit || hit->Name == "." || hit->Name == ".." || LeadsBack(hit->FirstCluster, path)) return std::nullopt;
         cluster = hit->FirstCluster;
         path.push_back(cluster);

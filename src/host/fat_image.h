@@ -4,11 +4,15 @@
 // Every read is bounds-checked against the image; every cluster chain is walked with a
 // step limit and range checks, so a damaged image (cut short, chains that loop or point
 // outside, a garbage boot sector) fails the operation and never hangs or reads outside.
+// The FAT is read in blocks as chains need it, a few blocks kept, so a volume with a
+// huge FAT costs no more memory than a small one.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Where the bytes of a volume come from.
@@ -22,12 +26,15 @@ public:
 
 // A read error of the medium (EIO, no medium) of a source opened for a Drive letter is
 // reported through ReportCriticalError (host/critical_error.h), which may ask for the
-// read again; with Drive 0 it fails at once.
+// read again; with Drive 0 it fails at once. Only a regular file or a block device
+// opens; anything else (a fifo is never waited on) gives none.
 std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive = 0);
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes);
 
 struct TFatEntry {
-    std::string Name;           // "NAME.EXT" or "NAME"; a label as stored (11 characters at most)
+    // "NAME.EXT" or "NAME" as stored, except that "\" and "/" (which no path could hold)
+    // read as "_"; a label as stored (11 characters at most).
+    std::string Name;
     uint8_t Attr = 0;
     uint32_t Time = 0;          // packed modification date and time as stored
     uint32_t Size = 0;          // as stored (callers may clamp)
@@ -41,14 +48,34 @@ public:
     // None when the boot sector does not describe a FAT volume that fits the rules.
     // A first sector holding a partition table opens the first FAT partition.
     static std::unique_ptr<TFatImage> Open(std::unique_ptr<TByteSource> Source);
+    // Whether the source starts with a FAT boot sector (or a partition table whose first
+    // FAT partition does), judged from that sector alone: an image cut short after it
+    // still counts, a text file or garbage does not.
+    static bool HasBootSector(TByteSource& Source);
 
     Kind Type() const { return Type_; }
     uint32_t ClusterCount() const { return ClusterCount_; }
 
     // The entries of a directory in on-disk order, deleted and long-name entries left
-    // out, volume labels included. FirstCluster 0 is the root. None on damage.
+    // out, volume labels included. FirstCluster 0 is the root. None on damage; a chain
+    // that loops ends where it comes back, keeping the entries read before.
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
-    // The directory that the upper-case components name (empty: the root); none when a
+
+    // A walk of the whole tree (a drive scan) reads every directory under one path only.
+    // 1. BeginWalk starts with nothing read; EndWalk forgets it all.
+    // 2. Between them, ReadDirectory(FirstCluster, Path) reads the directory for Path and
+    //    takes its clusters. It gives none when another path already read a directory
+    //    with that first cluster, and it ends a chain before a cluster that another
+    //    directory already took. Reading the same path again is allowed.
+    // So directory entries that fan out onto shared clusters cost one read per cluster,
+    // and the work of a walk is bounded by what the image holds.
+    void BeginWalk();
+    void EndWalk();
+    bool Walking() const { return Walking_; }
+    std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster, std::string_view Path);
+
+    // The directory that the upper-case components name (empty: the root), matched
+    // without regard to case; none when a
     // component is missing, not a directory, or leads back to the root or to a directory
     // above it on the path (a damaged image would otherwise make that path endless).
     std::optional<uint32_t> FindDirectory(const std::vector<std::string>& Components);
@@ -63,8 +90,14 @@ public:
     std::optional<std::string> VolumeLabel();
 
 private:
+    struct TGeometry;
     TFatImage() = default;
+    static std::optional<TGeometry> ParseBootSector(const uint8_t* Sector);
     bool Init(std::unique_ptr<TByteSource> Source, uint64_t Base);
+    std::optional<std::vector<TFatEntry>> ReadDirectoryFor(uint32_t FirstCluster, const std::string* Path);
+    // Length bytes of the first FAT at Offset, from the block cache; null when the FAT or
+    // the image ends before them or the read fails.
+    const uint8_t* FatBytes(uint64_t Offset, size_t Length);
     std::optional<uint32_t> NextCluster(uint32_t Cluster);
     // Cluster numbers of a chain, at most MaxClusters; none when it breaks or loops.
     std::optional<std::vector<uint32_t>> Chain(uint32_t First, uint32_t MaxClusters);
@@ -77,11 +110,21 @@ private:
     uint32_t SectorsPerCluster_ = 0;
     uint32_t BytesPerCluster_ = 0;
     uint64_t FatOffset_ = 0;
-    uint32_t FatBytes_ = 0;
+    uint64_t FatBytes_ = 0;        // of the first FAT, as far as it describes clusters and the image holds it
     uint64_t RootOffset_ = 0;      // FAT12/16: the fixed root directory
     uint32_t RootEntries_ = 0;
     uint32_t RootCluster_ = 0;     // FAT32
     uint64_t DataOffset_ = 0;
     uint32_t ClusterCount_ = 0;
-    std::vector<uint8_t> Fat_;     // the first FAT, as far as the image holds it
+
+    static constexpr uint32_t kFatBlockBytes = 64 * 1024;
+    struct TFatBlock {
+        uint64_t Index = UINT64_MAX;  // block number within the FAT; UINT64_MAX: empty
+        std::vector<uint8_t> Bytes;
+    };
+    std::array<TFatBlock, 16> FatBlocks_;  // by block number modulo 16
+
+    bool Walking_ = false;
+    std::unordered_map<uint32_t, uint32_t> ClusterOwner_;  // cluster -> first cluster of the directory that took it
+    std::unordered_map<uint32_t, std::string> DirPath_;    // first cluster -> the path that read it
 };

@@ -448,12 +448,25 @@ TFatImage* THostState::Image(char Drive, bool Revalidate) {
         auto source = OpenFileSource(m->HostPath, Drive);
         if (!source) return nullptr;
         slot.Image = TFatImage::Open(std::move(source));
+        if (slot.Image && Walks_ > 0) slot.Image->BeginWalk();
         slot.Dev = st.st_dev;
         slot.Ino = st.st_ino;
         slot.MTime = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
         slot.Size = st.st_size;
     }
     return slot.Image.get();
+}
+
+void THostState::BeginTreeWalk() {
+    if (Walks_++ > 0) return;
+    for (auto& slot : Images_)
+        if (slot.Image) slot.Image->BeginWalk();
+}
+
+void THostState::EndTreeWalk() {
+    if (Walks_ == 0 || --Walks_ > 0) return;
+    for (auto& slot : Images_)
+        if (slot.Image) slot.Image->EndWalk();
 }
 
 std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const std::vector<std::string>& Components) {
@@ -481,7 +494,7 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         path = std::move(*found);
     }
     const uint32_t cluster = path.empty() ? 0 : path.back();
-    auto entries = image->ReadDirectory(cluster);
+    auto entries = image->ReadDirectory(cluster, key);
     if (!entries) return nullptr;
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = Components.empty();

@@ -92,6 +92,9 @@ public:
     // block device, whenever Revalidate asks, as a new medium may be in).
     TFatImage* Image(char Drive, bool Revalidate = false);
     std::shared_ptr<const TDirListing> ListImageDir(char Drive, const std::vector<std::string>& Components);
+    // While a walk is on (TTreeWalk), image drives list each directory under one path.
+    void BeginTreeWalk();
+    void EndTreeWalk();
 
 private:
     THostState();
@@ -112,6 +115,7 @@ private:
         std::unordered_map<std::string, uint32_t> DirClusters;  // "A\B" -> first cluster
     };
     std::array<TImageSlot, 26> Images_;
+    int Walks_ = 0;
 };
 
 std::vector<TDriveMapping> DefaultDriveTable();
