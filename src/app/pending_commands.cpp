@@ -13,7 +13,6 @@ void NotAvailable(const char* What) {
 }  // namespace
 
 void LogDisk() { NotAvailable("Log Disk"); }
-void LoadLog() { NotAvailable("Load Log"); }
 void RunSearch() { NotAvailable("Search"); }
 void RunDisplayPrefs() { NotAvailable("Display Preferences"); }
 void SaveConfig() { NotAvailable("Save Configuration"); }
