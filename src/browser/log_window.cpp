@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "browser/dir_tree.h"
+#include "browser/file_list.h"
 #include "browser/open_browser.h"
 #include "browser/totals_line.h"
 #include "platform/program/program.h"
@@ -35,6 +36,15 @@ TLogWindow::TLogWindow(std::unique_ptr<TDiskLog> Disk)
     NewTree->Update();
     Tree = Insert(std::move(NewTree));
 
+    TScrollBar* ListV = InsertScrollBar(*this, TRect(W - 1, 1, W, H - 4), gfGrowLoX | gfGrowHiX | gfGrowHiY);
+    TScrollBar* ListH = InsertScrollBar(*this, TRect(T + 1, H - 4, W - 2, H - 3), gfGrowLoY | gfGrowHiX | gfGrowHiY);
+    ListH->SetRange(0, 40);
+    auto NewList = std::make_unique<TFileList>(TRect(T, 1, W - 1, H - 4), ListH, ListV);
+    NewList->GrowMode = gfGrowHiX | gfGrowHiY;
+    NewList->Options |= ofFramed;
+    NewList->DiskLog = DiskLog.get();
+    FileList = Insert(std::move(NewList));
+
     Totals = Insert(std::make_unique<TTotalsLine>(TRect(T + 2, H - 3, W - 1, H - 2)));
 
     SelectNext(false);
@@ -42,8 +52,9 @@ TLogWindow::TLogWindow(std::unique_ptr<TDiskLog> Disk)
 
 TLogWindow::~TLogWindow() { DiskLog.reset(); }
 
-// The window is built without a file list until the list joins it.
-bool TLogWindow::FileListHasFocusAndLines() const { return false; }
+bool TLogWindow::FileListHasFocusAndLines() const {
+    return FileList && Current == FileList && FileList->Items.Count() > 0;
+}
 
 std::string TLogWindow::GetTitle(int) { return std::string(DiskLog->VolumeLabel.Text()); }
 
