@@ -3,6 +3,7 @@
 // questions, cmCloseAll, and the totals line.
 #include <gtest/gtest.h>
 
+#include "browser/file_list.h"
 #include "browser/totals_line.h"
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
@@ -49,12 +50,16 @@ TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
         {"tree's vertical bar", W.Tree->VScrollBar, {24, 1, 25, 15}, {24, 1, 25, 9}},
         {"tree's horizontal bar", W.Tree->HScrollBar, {2, 15, 23, 16}, {2, 9, 23, 10}},
         {"tree", W.Tree, {1, 1, 24, 15}, {1, 1, 24, 9}},
+        {"list's vertical bar", W.FileList->VScrollBar, {74, 1, 75, 12}, {59, 1, 60, 6}},
+        {"list's horizontal bar", W.FileList->HScrollBar, {26, 12, 73, 13}, {26, 6, 58, 7}},
+        {"file list", W.FileList, {25, 1, 74, 12}, {25, 1, 59, 6}},
         {"totals line", W.Totals, {27, 13, 74, 14}, {27, 7, 59, 8}},
     };
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At75By16) << C.What;
     W.GrowTo(60, 10);
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At60By10) << C.What;
     for (const TCase& C : Cases) EXPECT_EQ(C.View->Options & ofPostProcess, dynamic_cast<const TScrollBar*>(C.View) ? ofPostProcess : 0) << C.What;
+    EXPECT_EQ(W.FileList->HScrollBar->MaxVal, 40);
 
     // No narrower than 48 columns, no lower than 6 lines.
     W.GrowTo(10, 2);
@@ -88,7 +93,7 @@ TEST_F(BrowserWindow, AnswersTheQueryForABrowserAndClosesOnCloseAll) {
     TLogWindow& Front = Open(std::make_unique<TCountedDisk>(Released));
     auto* Other = App->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 8), "Search Results", wnNoNumber));
     EXPECT_EQ(Message(App->DeskTop, evBroadcast, cmQueryLogWindow, nullptr), &Front);
-    // The tree is focused: no file list to ask about.
+    // The tree is focused: no file list to speak of.
     EXPECT_EQ(Message(&Front, evBroadcast, cmQueryFileList, nullptr), nullptr);
 
     Message(App->DeskTop, evBroadcast, cmCloseAll, nullptr);
@@ -130,6 +135,78 @@ TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
     const TPalette AppPal = App->GetPalette();
     const auto Normal = static_cast<uint8_t>(AppPal[cpBlueWindow[5] - 1]);
     for (int X = 0; X < W.Totals->Size.X; ++X) EXPECT_EQ(Term->AttrAt(At.X + X, At.Y), Normal);
+}
+
+// Three files of 2,000,000,000 bytes in the root, DOS with two small ones, EMPTY
+// without entries.
+std::unique_ptr<TDiskLog> LargeFiles() {
+    return MakeCatalogue({FileSpec("A.DAT", 2000000000), FileSpec("B.DAT", 2000000000), FileSpec("C.DAT", 2000000000),
+                          DirSpec("DOS", {FileSpec("X.COM", 10), FileSpec("Y.COM", 20)}), DirSpec("EMPTY")});
+}
+
+TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {
+    TLogWindow& W = Open(LargeFiles());
+    const TPoint At = W.Totals->MakeGlobal({0, 0});
+    auto Totals = [&] {
+        std::string S = Row(At.Y, At.X, W.Totals->Size.X);
+        return S.erase(S.find_last_not_of(' ') + 1);
+    };
+    // OpenBrowser announced the root; the list has taken its first entry already.
+    EXPECT_EQ(W.FileList->Dir, "C:");
+    EXPECT_EQ(W.FileList->Items.Count(), 1);
+    App->ProcessEvents();
+    EXPECT_EQ(Totals(), "6000000000 bytes in 3 files");
+    EXPECT_NE(Row(W.FileList->MakeGlobal({0, 0}).Y).find("a        dat    1907m"), std::string::npos)
+        << Row(W.FileList->MakeGlobal({0, 0}).Y);
+
+    // A step in the tree starts a listing; the totals keep the last numbers until it
+    // is complete.
+    TEvent Down = TEvent::Key(kbDown, 0);
+    W.Tree->HandleEvent(Down);
+    EXPECT_EQ(W.FileList->Dir, "C:\\DOS");
+    EXPECT_EQ(Totals(), "6000000000 bytes in 3 files");
+    App->ProcessEvents();
+    EXPECT_EQ(Totals(), "30 bytes in 2 files");
+    Type("e");
+    EXPECT_EQ(W.FileList->Dir, "C:\\EMPTY");
+    EXPECT_EQ(Totals(), "0 bytes in 0 files");
+}
+
+TEST_F(BrowserWindow, OnlyTheFocusedPaneShowsItsScrollBarsAndAnswersForTheList) {
+    TLogWindow& W = Open(LargeFiles());
+    App->ProcessEvents();
+    auto Shown = [](const TView* V) { return (V->State & sfVisible) != 0; };
+    struct TState {
+        bool TreeBars, ListBars, Answers;
+    };
+    auto Expect = [&](const char* When, TState S) {
+        SCOPED_TRACE(When);
+        EXPECT_EQ(Shown(W.Tree->VScrollBar), S.TreeBars);
+        EXPECT_EQ(Shown(W.Tree->HScrollBar), S.TreeBars);
+        EXPECT_EQ(Shown(W.FileList->VScrollBar), S.ListBars);
+        EXPECT_EQ(Shown(W.FileList->HScrollBar), S.ListBars);
+        EXPECT_EQ(Message(&W, evBroadcast, cmQueryFileList, nullptr) == &W, S.Answers);
+    };
+    Expect("opened", {true, false, false});
+    Keys({kbTab});
+    Expect("Tab to the list", {false, true, true});
+    // On screen: the list's vertical bar on the frame's right line, none beside the tree.
+    const TPoint Bar = W.FileList->VScrollBar->MakeGlobal({0, 0});
+    EXPECT_EQ(ScreenRowUtf8(Term->Screen(), Bar.Y, Bar.X, 1), "▲");
+    const TPoint TreeBar = W.Tree->VScrollBar->MakeGlobal({0, 0});
+    EXPECT_EQ(Row(TreeBar.Y, TreeBar.X, 1), " ");
+    Keys({kbShiftTab});
+    Expect("Shift+Tab back", {true, false, false});
+    // The focused list of an empty directory does not count.
+    Type("e");
+    Keys({kbTab});
+    Expect("the list of EMPTY", {false, true, false});
+    auto* Other = App->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 20, 6), "Other", wnNoNumber));
+    App->ProcessEvents();
+    Expect("another window in front", {false, false, false});
+    Other->Close();
+    App->ProcessEvents();
+    Expect("in front again", {false, true, false});
 }
 
 }  // namespace
