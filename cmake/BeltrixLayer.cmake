@@ -1,13 +1,9 @@
 # One static library per layer or subsystem folder. Sources are collected from the
 # folder, so adding a file needs no edit here; a folder with no sources yet gives an
-# interface library, so the dependency graph stays the same as the tree grows. EXCLUDE
-# names files of the folder (full paths) that another target builds.
+# interface library, so the dependency graph stays the same as the tree grows.
 function(beltrix_layer name dir)
-  cmake_parse_arguments(L "" "" "DEPS;SYSTEM;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;SYSTEM" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
-  if(L_EXCLUDE)
-    list(REMOVE_ITEM srcs ${L_EXCLUDE})
-  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")

@@ -12,7 +12,6 @@ void NotAvailable(const char* What) {
 
 }  // namespace
 
-void LoadLog() { NotAvailable("Load Log"); }
 void RunSearch() { NotAvailable("Search"); }
 void RunDisplayPrefs() { NotAvailable("Display Preferences"); }
 void SaveConfig() { NotAvailable("Save Configuration"); }
