@@ -62,8 +62,9 @@ bool IsDosPath(std::string_view Name) {
 
 // ---- The new file and the signals that end the program --------------------------------
 
-// Signals whose default action ends the program without a core dump worth keeping;
-// SIGXFSZ is ignored instead, so that a file size limit fails the write.
+// Signals that end the program by default and come from outside (faults such as
+// SIGSEGV are left alone); SIGXFSZ is ignored instead, so that a file size limit fails
+// the write.
 constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGPWR
@@ -79,7 +80,7 @@ struct TPendingFile {
     volatile sig_atomic_t Armed = 0;    // Path exists and is ours to remove
     volatile sig_atomic_t Removed = 0;  // a signal removed it
     struct sigaction Previous[EndingCount] = {};
-    bool Installed[EndingCount] = {};
+    volatile sig_atomic_t Installed[EndingCount] = {};
     struct sigaction PreviousXfsz = {};
 };
 TPendingFile Pending;
@@ -96,7 +97,7 @@ extern "C" void RemovePendingAndResignal(int Sig) {
     for (size_t I = 0; I < EndingCount; ++I)
         if (EndingSignals[I] == Sig && Pending.Installed[I]) {
             ::sigaction(Sig, &Pending.Previous[I], nullptr);
-            Pending.Installed[I] = false;
+            Pending.Installed[I] = 0;
         }
     ::raise(Sig);
     errno = SavedErrno;
@@ -146,7 +147,7 @@ public:
         for (size_t I = 0; I < EndingCount; ++I) {
             struct sigaction Now {};
             ::sigaction(EndingSignals[I], nullptr, &Now);
-            Pending.Installed[I] = false;
+            Pending.Installed[I] = 0;
             if (Now.sa_handler == SIG_IGN) continue;  // ignored (nohup): it ends nothing
             struct sigaction Mine {};
             Mine.sa_handler = RemovePendingAndResignal;
@@ -163,7 +164,8 @@ public:
         if (Fd < 0) return;
         ::close(Fd);
         TSignalsHeld Held;
-        if (Pending.Armed) ::unlink(Path.c_str());
+        // Removed: a handler that returned may have let the stream make the name anew.
+        if (Pending.Armed || Pending.Removed) ::unlink(Path.c_str());
         Pending.Armed = 0;
         for (size_t I = 0; I < EndingCount; ++I)
             if (Pending.Installed[I]) ::sigaction(EndingSignals[I], &Pending.Previous[I], nullptr);

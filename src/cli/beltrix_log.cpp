@@ -38,7 +38,9 @@ constexpr const char* HelpText =
     "         it as the log file FILE.LOG (a host path). The log records its own name:\n"
     "         the file's DOS path when it lies on a mapped drive, else its full host\n"
     "         path (cut to 79 characters). An existing file is kept unless --force is\n"
-    "         given; the old file is replaced only once the new one is complete.\n"
+    "         given; the old file is replaced only once the new one is complete. The\n"
+    "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
+    "         --force a file that appears at FILE.LOG during the scan is kept.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
@@ -46,10 +48,13 @@ constexpr const char* HelpText =
     "         Texts are converted from code page 437 to UTF-8.\n"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
-    "defaults: C: is the working directory, D: onwards the mounted filesystems.\n"
+    "defaults: C: is the working directory (none when it was deleted), D: onwards\n"
+    "the mounted filesystems. A path that is neither a folder nor a FAT image is no\n"
+    "drive.\n"
     "\n"
     "Exit status: 0 success; 1 an error (missing or unreadable file, not a log file,\n"
-    "damaged log file, unknown drive, file exists, cannot write); 2 wrong usage.\n";
+    "damaged log file, not a regular file, unknown drive, not a FAT image or folder,\n"
+    "file exists, cannot write); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);

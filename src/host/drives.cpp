@@ -162,10 +162,19 @@ TDriveState ProbeDrive(char Letter) {
     if (stat(m->HostPath.c_str(), &st) != 0) return TDriveState::Missing;
     if (S_ISDIR(st.st_mode)) return TDriveState::Present;
     if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return TDriveState::NotFatOrFolder;
+    if (S_ISREG(st.st_mode) && st.st_size < 512) return TDriveState::NotFatOrFolder;  // not even a boot sector
+    // A: and B: count only while a sector of their medium reads. C: to Z: count when the
+    // target exists, unless what it holds is plainly no FAT volume; one that cannot be
+    // read (no medium, a bad sector) is left to the prompt at its first use.
+    const bool floppy = Letter == 'A' || Letter == 'B';
     auto source = OpenFileSource(m->HostPath);
     uint8_t sector[512];
-    if (!source || !source->ReadAt(0, sector, sizeof sector))
-        return S_ISBLK(st.st_mode) ? TDriveState::NoMedium : TDriveState::NotFatOrFolder;
+    if (!source) return floppy ? TDriveState::NoMedium : TDriveState::Present;
+    if (!source->ReadAt(0, sector, sizeof sector)) {
+        if (floppy) return TDriveState::NoMedium;
+        THostState::Get().NoteProbeReadError(Letter, st);
+        return TDriveState::Present;
+    }
     return TFatImage::HasBootSector(*source) ? TDriveState::Present : TDriveState::NotFatOrFolder;
 }
 

@@ -35,12 +35,15 @@ std::optional<std::string> DriveHostPath(char Letter);
 // What the probe finds for a drive letter. A mapped path is a drive when it is a
 // directory, or a regular file or block device that starts with a FAT boot sector
 // (host/fat_image.h: an image damaged further on still counts; a text file does not).
+// A: and B: count only while the first sector of their medium reads; for C: to Z: a
+// medium that cannot be read counts (as DOS did), and its first use asks the user
+// (host/critical_error.h) before it reads again.
 enum class TDriveState {
     Present,
     Unmapped,            // no such letter in the table
     NoWorkingDirectory,  // C: of the default table: the process has no working directory
     Missing,             // the mapped path does not exist
-    NoMedium,            // a block device whose first sector cannot be read
+    NoMedium,            // A: or B: whose first sector cannot be read
     NotFatOrFolder,      // something else: a file without a FAT boot sector, a fifo...
 };
 TDriveState ProbeDrive(char Letter);
@@ -52,11 +55,12 @@ std::string DriveStateText(char Letter, TDriveState State);
 bool DriveExists(char Letter);
 
 // A walk of a whole tree (the drive scan) holds one of these while it runs. Image
-// drives then list each directory under the first path that reached it only (a search
-// of another path to it fails with ssPathNotFound), and a directory's cluster chain ends
-// before a cluster another directory took: entries that fan out onto shared clusters
-// cannot multiply the work, which stays bounded by what the image holds. Walks may
-// nest; the end of the outermost one forgets what was read.
+// drives then list each directory once: a second search of it, under the same or
+// another path, fails with ssPathNotFound (the root alone may be listed again), and a
+// directory's cluster chain ends before a cluster another directory took. Entries that
+// fan out onto shared clusters, or repeat a name, cannot multiply the work, which stays
+// bounded by what the image holds. Walks may nest; the end of the outermost one forgets
+// what was read.
 class TTreeWalk {
 public:
     TTreeWalk();

@@ -296,13 +296,11 @@ bool TFatImage::ReadCluster(uint32_t Cluster, uint8_t* Out) {
 }
 
 std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstCluster) {
-    return ReadDirectoryFor(FirstCluster, nullptr);
+    return ReadDirectoryFor(FirstCluster, false);
 }
 
-std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstCluster, std::string_view Path) {
-    if (!Walking_) return ReadDirectoryFor(FirstCluster, nullptr);
-    const std::string path(Path);
-    return ReadDirectoryFor(FirstCluster, &path);
+std::optional<std::vector<TFatEntry>> TFatImage::ReadWalkDirectory(uint32_t FirstCluster) {
+    return ReadDirectoryFor(FirstCluster, Walking_);
 }
 
 void TFatImage::BeginWalk() {
@@ -313,10 +311,9 @@ void TFatImage::BeginWalk() {
 void TFatImage::EndWalk() {
     Walking_ = false;
     ClusterOwner_.clear();
-    DirPath_.clear();
 }
 
-std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t FirstCluster, const std::string* Path) {
+std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t FirstCluster, bool InWalk) {
     std::vector<uint8_t> raw;
     if (FirstCluster == 0 && Type_ != Kind::Fat32) {
         raw.resize(size_t(RootEntries_) * 32);
@@ -324,15 +321,9 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t First
     } else {
         const uint32_t first = FirstCluster == 0 ? RootCluster_ : FirstCluster;
         if (first < 2 || first > ClusterCount_ + 1) return std::nullopt;
-        if (Path) {
-            // In a walk, a directory belongs to the first path that read it.
-            auto at = DirPath_.find(first);
-            if (at != DirPath_.end() && at->second != *Path) return std::nullopt;
-            if (at == DirPath_.end()) {
-                if (ClusterOwner_.count(first)) return std::nullopt;  // inside another directory's chain
-                DirPath_.emplace(first, *Path);
-            }
-        }
+        // In a walk, a directory is read once: its first cluster taken means it was
+        // read already, or lies inside another directory's chain.
+        if (InWalk && FirstCluster != 0 && ClusterOwner_.count(first)) return std::nullopt;
         const uint32_t limit = std::max<uint32_t>(1, kMaxDirBytes / BytesPerCluster_);
         // Read cluster by cluster, so a chain broken further on costs nothing extra
         // when the end-of-directory mark comes first.
@@ -341,7 +332,7 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t First
         for (uint32_t n = 0; n < limit; ++n) {
             if (c < 2 || c > ClusterCount_ + 1) return std::nullopt;
             if (!seen.insert(c).second) break;  // the chain loops: what was read stands
-            if (Path) {
+            if (InWalk) {
                 // A cluster that another directory of this walk took ends this one.
                 auto [owner, fresh] = ClusterOwner_.try_emplace(c, first);
                 if (!fresh && owner->second != first) break;

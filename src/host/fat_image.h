@@ -61,23 +61,23 @@ public:
     // that loops ends where it comes back, keeping the entries read before.
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
 
-    // A walk of the whole tree (a drive scan) reads every directory under one path only.
+    // A walk of the whole tree (a drive scan) reads every directory once.
     // 1. BeginWalk starts with nothing read; EndWalk forgets it all.
-    // 2. Between them, ReadDirectory(FirstCluster, Path) reads the directory for Path and
-    //    takes its clusters. It gives none when another path already read a directory
-    //    with that first cluster, and it ends a chain before a cluster that another
-    //    directory already took. Reading the same path again is allowed.
-    // So directory entries that fan out onto shared clusters cost one read per cluster,
-    // and the work of a walk is bounded by what the image holds.
+    // 2. Between them, ReadWalkDirectory reads a directory as ReadDirectory does and
+    //    takes its clusters. It gives none for a directory this walk already read
+    //    (under whatever name or path: the root alone may be read again) or whose first
+    //    cluster another directory took, and it ends a chain before a cluster that
+    //    another directory took. Outside a walk it is ReadDirectory.
+    // So entries that fan out onto shared clusters, or repeat a name, cost one read per
+    // cluster, and the work of a walk is bounded by what the image holds.
     void BeginWalk();
     void EndWalk();
-    bool Walking() const { return Walking_; }
-    std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster, std::string_view Path);
+    std::optional<std::vector<TFatEntry>> ReadWalkDirectory(uint32_t FirstCluster);
 
-    // The directory that the upper-case components name (empty: the root), matched
-    // without regard to case; none when a
-    // component is missing, not a directory, or leads back to the root or to a directory
-    // above it on the path (a damaged image would otherwise make that path endless).
+    // The directory that the upper-case components name (empty: the root), names matched
+    // without regard to case; none when a component is missing, not a directory, or
+    // leads back to the root or to a directory above it on the path (a damaged image
+    // would otherwise make that path endless).
     std::optional<uint32_t> FindDirectory(const std::vector<std::string>& Components);
     // The first cluster of every directory along Components, by the same rules.
     std::optional<std::vector<uint32_t>> FindDirectoryPath(const std::vector<std::string>& Components);
@@ -94,7 +94,7 @@ private:
     TFatImage() = default;
     static std::optional<TGeometry> ParseBootSector(const uint8_t* Sector);
     bool Init(std::unique_ptr<TByteSource> Source, uint64_t Base);
-    std::optional<std::vector<TFatEntry>> ReadDirectoryFor(uint32_t FirstCluster, const std::string* Path);
+    std::optional<std::vector<TFatEntry>> ReadDirectoryFor(uint32_t FirstCluster, bool InWalk);
     // Length bytes of the first FAT at Offset, from the block cache; null when the FAT or
     // the image ends before them or the read fails.
     const uint8_t* FatBytes(uint64_t Offset, size_t Length);
@@ -126,5 +126,4 @@ private:
 
     bool Walking_ = false;
     std::unordered_map<uint32_t, uint32_t> ClusterOwner_;  // cluster -> first cluster of the directory that took it
-    std::unordered_map<uint32_t, std::string> DirPath_;    // first cluster -> the path that read it
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "host/code_page.h"
+#include "host/critical_error.h"
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
@@ -444,7 +445,9 @@ TFatImage* THostState::Image(char Drive, bool Revalidate) {
                          slot.MTime != st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec ||
                          slot.Size != st.st_size || (Revalidate && S_ISBLK(st.st_mode));
     if (changed) {
+        const bool probeFailed = slot.ProbeReadError && slot.Dev == st.st_dev && slot.Ino == st.st_ino;
         slot = TImageSlot{};
+        if (probeFailed && ReportCriticalError(Drive) != TCriticalAction::Retry) return nullptr;
         auto source = OpenFileSource(m->HostPath, Drive);
         if (!source) return nullptr;
         slot.Image = TFatImage::Open(std::move(source));
@@ -455,6 +458,14 @@ TFatImage* THostState::Image(char Drive, bool Revalidate) {
         slot.Size = st.st_size;
     }
     return slot.Image.get();
+}
+
+void THostState::NoteProbeReadError(char Drive, const struct stat& St) {
+    TImageSlot& slot = Images_[size_t(Drive - 'A')];
+    if (slot.Image) return;
+    slot.ProbeReadError = true;
+    slot.Dev = St.st_dev;
+    slot.Ino = St.st_ino;
 }
 
 void THostState::BeginTreeWalk() {
@@ -494,7 +505,7 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         path = std::move(*found);
     }
     const uint32_t cluster = path.empty() ? 0 : path.back();
-    auto entries = image->ReadDirectory(cluster, key);
+    auto entries = image->ReadWalkDirectory(cluster);
     if (!entries) return nullptr;
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = Components.empty();

@@ -92,6 +92,10 @@ public:
     // block device, whenever Revalidate asks, as a new medium may be in).
     TFatImage* Image(char Drive, bool Revalidate = false);
     std::shared_ptr<const TDirListing> ListImageDir(char Drive, const std::vector<std::string>& Components);
+    // The probe found the first sector of the image file St unreadable: the next open
+    // of that file asks the user (the critical-error prompt) before it reads again, so
+    // the probe's failed read is reported once, at the first use of the drive.
+    void NoteProbeReadError(char Drive, const struct stat& St);
     // While a walk is on (TTreeWalk), image drives list each directory under one path.
     void BeginTreeWalk();
     void EndTreeWalk();
@@ -113,6 +117,7 @@ private:
         int64_t MTime = 0;
         int64_t Size = 0;
         std::unordered_map<std::string, uint32_t> DirClusters;  // "A\B" -> first cluster
+        bool ProbeReadError = false;  // for the file Dev, Ino, with no image open
     };
     std::array<TImageSlot, 26> Images_;
     int Walks_ = 0;

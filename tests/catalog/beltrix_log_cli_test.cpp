@@ -132,7 +132,9 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
     Damaged.resize(Damaged.size() - 1);
     std::ofstream(WorkDir / "cut.log", std::ios::binary).write(reinterpret_cast<const char*>(Damaged.data()), long(Damaged.size()));
     std::ofstream(WorkDir / "empty.log");
-    struct Case { const char* Args; int Status; const char* Says; };
+    ASSERT_EQ(::mkfifo((WorkDir / "pipe.log").c_str(), 0600), 0);  // never opened: a read would wait for ever
+    std::filesystem::create_symlink(WorkDir / "gone/x.log", WorkDir / "dangling.log");
+    struct Case { std::string Args; int Status; const char* Says; };
     const Case Cases[] = {
         {"list missing.log", 1, "missing.log: cannot open"},
         {"list text.log", 1, "text.log: not a log file"},
@@ -140,6 +142,11 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
         {"list cut.log", 1, "cut.log: damaged log file"},
         {"scan Q x.log", 1, "unknown drive Q:"},
         {"scan D: /nonexistent-dir/x.log", 1, "cannot create"},
+        {"scan D: ''", 1, "the file name is empty"},
+        {"scan D: dangling.log", 1, "dangling.log: a link to a file that does not exist"},
+        {"scan D: " + std::string(250, 'n') + ".log", 1, "name too long"},
+        {"list pipe.log", 1, "pipe.log: not a regular file"},
+        {"list .", 1, ".: is a directory"},
         {"", 2, "no command"},
         {"frob", 2, "unknown command"},
         {"list", 2, "one file name"},
@@ -149,11 +156,50 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
     };
     for (const Case& C : Cases) {
         const TRun R = Run(C.Args);
-        EXPECT_EQ(R.Status, C.Status) << C.Args;
+        EXPECT_EQ(R.Status, C.Status) << C.Args << ": " << R.Err;
         EXPECT_NE(R.Err.find(C.Says), std::string::npos) << C.Args << ": " << R.Err;
         EXPECT_EQ(R.Out, "") << C.Args;
     }
     EXPECT_FALSE(std::filesystem::exists(WorkDir / "x.log"));
+    EXPECT_FALSE(std::filesystem::exists(WorkDir / "gone"));
+}
+
+// A drive that is not one is refused before any scan, like a missing one.
+TEST_F(BeltrixLogCli, ADriveThatIsNotAFatImageOrFolderIsRefused) {
+    std::ofstream(Top / "notes.txt") << "some text, not a disk image\n";
+    Drives += ";E=" + (Top / "notes.txt").string() + ";F=" + (Top / "missing").string();
+    const TRun Text = Run("scan E: e.log");
+    EXPECT_EQ(Text.Status, 1);
+    EXPECT_NE(Text.Err.find("E: is not a FAT image or folder"), std::string::npos) << Text.Err;
+    const TRun Missing = Run("scan F: f.log");
+    EXPECT_EQ(Missing.Status, 1);
+    EXPECT_NE(Missing.Err.find("drive F: is not present"), std::string::npos) << Missing.Err;
+    EXPECT_FALSE(std::filesystem::exists(WorkDir / "e.log"));
+    EXPECT_FALSE(std::filesystem::exists(WorkDir / "f.log"));
+}
+
+TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
+    const auto Gone = MakeDir("gone");
+    const auto Out = Top / "c.log";
+    const std::string Cmd = "cd '" + Gone.string() + "' && rmdir '" + Gone.string() + "' && env -u BELTRIX_DRIVES '" +
+                            BELTRIX_LOG_EXE "' scan C '" + Out.string() + "' 2>&1";
+    FILE* P = ::popen(Cmd.c_str(), "r");
+    std::string Said;
+    std::array<char, 512> Buf;
+    size_t N;
+    while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) Said.append(Buf.data(), N);
+    const int W = ::pclose(P);
+    EXPECT_EQ(WIFEXITED(W) ? WEXITSTATUS(W) : -1, 1) << Said;
+    EXPECT_NE(Said.find("no drive C: (C: is the working directory, which no longer exists)"), std::string::npos) << Said;
+    EXPECT_FALSE(std::filesystem::exists(Out));
+}
+
+// The log is written under another name and renamed at the end: nothing else is left.
+TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLog) {
+    ASSERT_EQ(Run("scan D new.log").Status, 0);
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
+    EXPECT_EQ(Names, std::vector<std::string>{"new.log"});
 }
 
 TEST_F(BeltrixLogCli, HelpDescribesBothCommands) {

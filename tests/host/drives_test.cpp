@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/dos_path.h"
+#include "host/host_state.h"
 #include "host/drives.h"
 #include "support/temp_drive.h"
 
@@ -32,16 +34,61 @@ TEST(DriveTableSyntax, ParsesLettersPathsAndSkipsBadEntries) {
 
 TEST_F(Drives, ProbeCountsMappedTargetsThatExistAndReadableFloppies) {
     T.Dir("c");
-    T.File("floppy.img", std::string(1024, '\0'));
     T.File("empty.img");
-    SetDriveTable("A=" + T.Path("floppy.img") + ";B=" + T.Path("empty.img") + ";C=" + T.Path("c") +
-                  ";D=" + T.Path("missing"));
+    SetDriveTable(std::string("A=") + BELTRIX_TEST_SOURCE_DIR + "/fuzz/corpus/fatimage/fat12.img;B=" +
+                  T.Path("empty.img") + ";C=" + T.Path("c") + ";D=" + T.Path("missing"));
     EXPECT_TRUE(DriveExists('A'));
     EXPECT_FALSE(DriveExists('B'));  // no sector to read
     EXPECT_TRUE(DriveExists('C'));
     EXPECT_FALSE(DriveExists('D'));
     EXPECT_FALSE(DriveExists('E'));
     EXPECT_EQ(GetCurrentDrive(), 'C');
+}
+
+// What is neither a folder nor a FAT image is no drive, and the probe says which it is.
+TEST_F(Drives, ProbeRefusesWhatIsNotAFatImageOrFolder) {
+    T.Dir("folder");
+    std::string text = "Not a disk image at all, only some text.\n";
+    while (text.size() < 2048) text += text;
+    T.File("notes.txt", text);
+    T.File("zeros.img", std::string(1440 * 1024, '\0'));
+    std::string garbage(4096, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919 + 13) & 0xFF);
+    T.File("garbage.img", garbage);
+    ASSERT_EQ(mkfifo(T.Path("pipe").c_str(), 0600), 0);
+    const std::string fat12 = std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img";
+    SetDriveTable("C=" + T.Path("folder") + ";D=" + fat12 + ";E=" + T.Path("notes.txt") + ";F=" + T.Path("zeros.img") +
+                  ";G=" + T.Path("garbage.img") + ";H=" + T.Path("pipe") + ";I=/dev/null;J=" + T.Path("missing"));
+    struct Case {
+        char Letter;
+        TDriveState State;
+    };
+    for (const Case& c : {Case{'C', TDriveState::Present}, Case{'D', TDriveState::Present},
+                          Case{'E', TDriveState::NotFatOrFolder}, Case{'F', TDriveState::NotFatOrFolder},
+                          Case{'G', TDriveState::NotFatOrFolder}, Case{'H', TDriveState::NotFatOrFolder},
+                          Case{'I', TDriveState::NotFatOrFolder}, Case{'J', TDriveState::Missing},
+                          Case{'K', TDriveState::Unmapped}}) {
+        EXPECT_EQ(ProbeDrive(c.Letter), c.State) << c.Letter;
+        EXPECT_EQ(DriveExists(c.Letter), c.State == TDriveState::Present) << c.Letter;
+    }
+    EXPECT_EQ(DriveStateText('E', TDriveState::NotFatOrFolder), "E: is not a FAT image or folder (" + T.Path("notes.txt") + ")");
+    EXPECT_EQ(DriveStateText('C', TDriveState::Present), "");
+}
+
+// A working directory deleted under the process: no C: at all, rather than "/".
+TEST_F(Drives, WithoutAWorkingDirectoryThereIsNoDriveC) {
+    T.Dir("gone");
+    ASSERT_EQ(chdir(T.Path("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(T.Path("gone").c_str()), 0);
+    for (const auto& m : DefaultDriveTable()) EXPECT_NE(m.Letter, 'C') << m.HostPath;
+    const char* env = getenv("BELTRIX_DRIVES");
+    const std::string saved = env ? env : "";
+    unsetenv("BELTRIX_DRIVES");
+    ResetDriveTable();
+    EXPECT_EQ(ProbeDrive('C'), TDriveState::NoWorkingDirectory);
+    EXPECT_NE(DriveStateText('C', TDriveState::NoWorkingDirectory).find("working directory"), std::string::npos);
+    EXPECT_NE(GetCurrentDrive(), 'C');
+    if (env) setenv("BELTRIX_DRIVES", saved.c_str(), 1);
 }
 
 TEST_F(Drives, RedirectionListNamesEveryMappedDriveFromD) {

@@ -12,6 +12,7 @@
 #include "host/drives.h"
 #include "host/fat_image.h"
 #include "host/file_search.h"
+#include "fat12_builder.h"
 #include "search_all.h"
 #include "support/temp_drive.h"
 
@@ -272,13 +273,13 @@ TEST_F(DamagedImage, IntactImageIsReadWhole) {
     close(fd);
 }
 
-TEST_F(DamagedImage, ChainThatLoopsFailsTheSearch) {
+TEST_F(DamagedImage, ChainThatLoopsKeepsTheEntriesReadBeforeTheLoop) {
     const uint32_t second = GetFat(SubCluster);
     ASSERT_GE(second, 2u);
     ASSERT_GE(GetFat(second), 0xFF8u);
     SetFat(second, SubCluster);  // the directory's second cluster leads back to its first
     Mount();
-    EXPECT_EQ(FirstStatus("A:\\SUB\\*.*"), ssPathNotFound);
+    EXPECT_EQ(SearchAll("A:\\SUB\\*.*", faAnyFile).size(), 32u);
     EXPECT_EQ(FirstStatus("A:\\*.*"), ssFound);
 }
 
@@ -345,5 +346,183 @@ TEST(PartitionedDisk, OpensItsFirstFatPartition) {
     EXPECT_EQ(NamesOf(SearchAll("E:\\SUB\\DEEP\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "X.TXT"}));
     EXPECT_EQ(GetDriveLabel('E'), "SEED12");
     ResetDriveTable();
+}
+}  // namespace
+
+namespace {
+std::unique_ptr<TFatImage> OpenBytes(const TFat12Builder& b) { return TFatImage::Open(MemorySource(b.Bytes)); }
+
+size_t CountOf(const std::optional<std::vector<TFatEntry>>& entries) { return entries ? entries->size() : 0; }
+
+TEST(FanOutImage, AWalkReadsEachDirectoryOnce) {
+    auto image = OpenBytes(FanOutVolume(30));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);  // outside a walk, as often as asked
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
+    image->BeginWalk();
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
+    EXPECT_FALSE(image->ReadWalkDirectory(2));             // again, under whatever name
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);  // the root alone may be read again
+    EXPECT_EQ(CountOf(image->ReadDirectory(2)), 4u);      // a plain read is not the walk's
+    image->EndWalk();
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
+}
+
+TEST(FanOutImage, ThroughTheFileSearchTheSecondPathFailsOnlyDuringAWalk) {
+    TTempTree t;
+    FanOutVolume(30).Write(t.Path("fan.img"));
+    SetDriveTable("A=" + t.Path("fan.img"));
+    int status = -1;
+    {
+        TTreeWalk walk;
+        EXPECT_EQ(SearchAll("A:\\*.*", faAnyFile).size(), 2u);
+        EXPECT_EQ(NamesOf(SearchAll("A:\\A\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "A", "B"}));
+        SearchAll("A:\\B\\*.*", faAnyFile, &status);
+        EXPECT_EQ(status, ssPathNotFound);
+        SearchAll("A:\\A\\*.*", faAnyFile, &status);
+        EXPECT_EQ(status, ssPathNotFound);
+        EXPECT_EQ(SearchAll("A:\\A\\A\\*.*", faAnyFile).size(), 4u);
+        SearchAll("A:\\A\\B\\*.*", faAnyFile, &status);
+        EXPECT_EQ(status, ssPathNotFound);
+    }
+    SearchAll("A:\\B\\A\\*.*", faAnyFile, &status);
+    EXPECT_EQ(status, ssFound);
+    ResetDriveTable();
+}
+
+// Chains that run into each other: X takes clusters 2 and 3; Y starts inside X's chain
+// (cluster 3); Z's one cluster (4) leads on into X's second cluster.
+TEST(SharedChains, InAWalkADirectoryEndsBeforeAClusterAnotherOneTook) {
+    TFat12Builder b;
+    b.Entry(0, "X", 0x10, 2);
+    b.Entry(0, "Y", 0x10, 3);
+    b.Entry(0, "Z", 0x10, 4);
+    for (int i = 0; i < 16; ++i) {
+        b.Entry(2, "X" + std::to_string(10 + i), 0x20, 0);
+        b.Entry(4, "Z" + std::to_string(10 + i), 0x20, 0);
+    }
+    b.ContinueIn(2, 3);
+    b.Entry(3, "X99", 0x20, 0);
+    b.SetFat(3, 0xFFF);
+    b.SetFat(4, 3);
+    auto image = OpenBytes(b);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(CountOf(image->ReadDirectory(3)), 1u);
+    EXPECT_EQ(CountOf(image->ReadDirectory(4)), 17u);
+    image->BeginWalk();
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 17u);
+    EXPECT_FALSE(image->ReadWalkDirectory(3));
+    EXPECT_EQ(CountOf(image->ReadWalkDirectory(4)), 16u);
+}
+
+TEST(StoredNames, LowerCaseAndSeparatorsKeepTheirDirectoriesContents) {
+    TFat12Builder b;
+    b.Entry(0, "sub", 0x10, 2);
+    b.Dots(2, 0);
+    b.Entry(2, "INNER   TXT", 0x20, 0);
+    b.Entry(0, "A\\B", 0x10, 3);
+    b.Dots(3, 0);
+    b.Entry(3, "C/D     TXT", 0x20, 0);
+    TTempTree t;
+    b.Write(t.Path("names.img"));
+    SetDriveTable("A=" + t.Path("names.img"));
+    EXPECT_EQ(NamesOf(SearchAll("A:\\*.*", faAnyFile)), (std::vector<std::string>{"sub", "A_B"}));
+    EXPECT_EQ(NamesOf(SearchAll("A:\\SUB\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "INNER.TXT"}));
+    EXPECT_EQ(NamesOf(SearchAll("A:\\sub\\*.*", faAnyFile)).size(), 3u);
+    EXPECT_EQ(NamesOf(SearchAll("A:\\A_B\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "C_D.TXT"}));
+    ResetDriveTable();
+}
+
+// Boot sectors that are no FAT volume, made from a good one by one change each.
+TEST(BootSector, OnlyAFatBootSectorMakesAVolume) {
+    struct Case {
+        const char* What;
+        size_t At;
+        std::vector<uint8_t> Bytes;
+    };
+    const Case cases[] = {
+        {"sector size 3", 11, {3, 0}},
+        {"no sectors per cluster", 13, {0}},
+        {"3 sectors per cluster", 13, {3}},
+        {"no FAT", 16, {0}},
+        {"200 FATs", 16, {200}},
+        {"no reserved sector", 14, {0, 0}},
+        {"media byte 0", 21, {0}},
+        {"a FAT of 60000 sectors", 22, {0x60, 0xEA}},
+        {"a FAT too small for the clusters", 22, {1, 0}},
+        {"no sectors", 19, {0, 0}},
+    };
+    const TFat12Builder good;
+    ASSERT_TRUE(OpenBytes(good));
+    {
+        auto source = MemorySource(good.Bytes);
+        EXPECT_TRUE(TFatImage::HasBootSector(*source));
+    }
+    for (const Case& c : cases) {
+        TFat12Builder bad = good;
+        std::copy(c.Bytes.begin(), c.Bytes.end(), bad.Bytes.begin() + ptrdiff_t(c.At));
+        auto source = MemorySource(bad.Bytes);
+        EXPECT_FALSE(TFatImage::HasBootSector(*source)) << c.What;
+        EXPECT_FALSE(OpenBytes(bad)) << c.What;
+    }
+    std::string text = "This is a plain text file, not a disk image.\n";
+    while (text.size() < 4096) text += text;
+    for (const std::vector<uint8_t>& other : {std::vector<uint8_t>(text.begin(), text.end()),
+                                              std::vector<uint8_t>(4096, 0), std::vector<uint8_t>(100, 0xF6)}) {
+        auto source = MemorySource(other);
+        EXPECT_FALSE(TFatImage::HasBootSector(*source));
+    }
+    // Cut short after its boot sector, an image is still one, though nothing reads.
+    auto cut = MemorySource(std::vector<uint8_t>(good.Bytes.begin(), good.Bytes.begin() + 512));
+    EXPECT_TRUE(TFatImage::HasBootSector(*cut));
+}
+
+// A FAT32 volume of 138 GB whose FAT takes 1 GB: nothing but the boot sector, the FAT
+// entry of the root and the root's cluster hold anything; every other byte reads as 0.
+class TSparseFat32 final : public TByteSource {
+public:
+    static constexpr uint64_t kSectors = 138'000'000'000ull / 512;
+    static constexpr uint32_t kFatSectors = 2'100'000;
+    uint64_t Size() const override { return kSectors * 512; }
+    bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) override {
+        if (Offset > Size() || Length > Size() - Offset) return false;
+        BytesRead += Length;
+        std::memset(Out, 0, Length);
+        auto put = [&](uint64_t at, const uint8_t* bytes, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                if (at + i >= Offset && at + i < Offset + Length) Out[at + i - Offset] = bytes[i];
+        };
+        uint8_t bs[512] = {0xEB, 0x58, 0x90};
+        bs[11] = 0x00, bs[12] = 0x02;  // 512 bytes a sector
+        bs[13] = 1;
+        bs[14] = 32;  // reserved
+        bs[16] = 1;
+        bs[21] = 0xF8;
+        for (int i = 0; i < 4; ++i) {
+            bs[32 + i] = uint8_t(kSectors >> (8 * i));
+            bs[36 + i] = uint8_t(kFatSectors >> (8 * i));
+        }
+        bs[44] = 2;  // root cluster
+        bs[510] = 0x55, bs[511] = 0xAA;
+        put(0, bs, sizeof bs);
+        const uint8_t eoc[12] = {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F};
+        put(32 * 512, eoc, sizeof eoc);
+        const uint8_t label[12] = {'H', 'U', 'G', 'E', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0x08};
+        put((32ull + kFatSectors) * 512, label, sizeof label);
+        return true;
+    }
+    uint64_t BytesRead = 0;
+};
+
+TEST(HugeFat, IsReadAsChainsNeedItNotWhole) {
+    auto source = std::make_unique<TSparseFat32>();
+    TSparseFat32* raw = source.get();
+    auto image = TFatImage::Open(std::move(source));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Type(), TFatImage::Kind::Fat32);
+    EXPECT_EQ(image->VolumeLabel(), "HUGE");
+    EXPECT_FALSE(image->ReadFile(1'000'000, 100));  // a free cluster: its FAT block is read, no more
+    EXPECT_LT(raw->BytesRead, 1u << 20);
 }
 }  // namespace
