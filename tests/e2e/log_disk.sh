@@ -59,7 +59,9 @@ keys Enter
 wait_for "File Exists. Replace it?"
 keys Tab Enter
 gone "File Exists. Replace it?"
-wait_for_re "TRIP 2026.*TRIP 2026|═ TRIP 2026 ═"
+# The catalogue is browsed all the same: a second window, one line below the first.
+for _ in $(seq 50); do row 3 | grep -q "TRIP 2026" && break; sleep 0.1; done
+row 3 | grep -q "TRIP 2026" || fail "no second browser window"
 cmp -s "$WORK/c/trip_202.log" "$WORK/first.log" || fail "the log was written after Cancel"
 [[ "$(stat -c %Y "$WORK/c/trip_202.log")" == "$(stat -c %Y "$WORK/first.log")" ]] || fail "the log was touched"
 [[ "$(ls -A "$WORK/c")" == "trip_202.log" ]] || fail "other files in C: $(ls -A "$WORK/c")"
