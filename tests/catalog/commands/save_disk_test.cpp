@@ -34,7 +34,8 @@ protected:
     std::vector<uint8_t> OldLog(const std::filesystem::path& Where) {
         auto Old = MakeDisk({File("OLD.TXT", 1)}, "OLDDISK", "C:\\LOGS\\WORK.LOG");
         const auto Bytes = StoreBytes(*Old);
-        std::ofstream(Where, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+        for (const auto& P : {Where, Top / "old.bytes"})
+            std::ofstream(P, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
         return Bytes;
     }
     // The error box was shown, the old file is as it was, nothing else is left there.
@@ -187,30 +188,47 @@ TEST_F(SaveDiskTest, AReadOnlyFolderFailsTheSaveAndKeepsTheOldLog) {
     ExpectFailedSave("C:\\LOGS\\WORK.LOG", Logs() / "work.log", Old);
 }
 
-// The save runs in a child process that is ended by a signal while it writes.
-TEST_F(SaveDiskTest, AProgramKilledDuringTheSaveLeavesTheOldLogWhole) {
-    for (int Sig : {SIGTERM, SIGINT, SIGKILL}) {
-        const auto Old = OldLog(Logs() / "work.log");
+// A child process saves a large catalogue from the menu and is ended by a signal once
+// its new file exists beside the old log.
+class KilledSave : public SaveDiskTest {
+protected:
+    // The child's wait status; Writing tells whether the new file was seen first.
+    int SaveAndKill(int Sig, bool& Writing) {
         const pid_t Child = fork();
-        ASSERT_GE(Child, 0);
+        if (Child < 0) return -1;
         if (Child == 0) {
             auto Huge = LargeDisk(100, 10000);  // a million entries, 27 MB of log
             WriteDiskToLog(*Huge, "C:\\LOGS\\WORK.LOG", TLogReplace::Allowed);
             _exit(0);
         }
-        // Wait for the new file beside the old one, then end the child.
-        bool Writing = false;
-        for (int I = 0; I < 20000 && !Writing; ++I) {
+        Writing = false;
+        for (int I = 0; I < 40000 && !Writing; ++I) {
             for (const auto& N : NamesIn(Logs())) Writing = Writing || N.starts_with("work.log.partial-");
-            if (!Writing) std::this_thread::sleep_for(std::chrono::microseconds(500));
+            if (!Writing) std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
         kill(Child, Sig);
         int Status = 0;
         waitpid(Child, &Status, 0);
-        EXPECT_TRUE(Writing) << Sig;
-        ASSERT_TRUE(WIFSIGNALED(Status)) << "the save ended before the signal came: " << Sig;
+        return Status;
+    }
+};
+
+TEST_F(KilledSave, TheOldLogStaysWholeAndOnlySigkillLeavesTheNewFile) {
+    for (int Sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        const auto Old = OldLog(Logs() / "work.log");
+        int Status = 0;
+        bool Writing = false;
+        // A machine that writes the whole log before the signal lands gets another try.
+        for (int Try = 0; Try < 5; ++Try) {
+            Status = SaveAndKill(Sig, Writing);
+            if (WIFSIGNALED(Status)) break;
+            std::filesystem::copy_file(Top / "old.bytes", Logs() / "work.log",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        ASSERT_TRUE(Writing) << Sig;
+        ASSERT_TRUE(WIFSIGNALED(Status)) << "every save ended before the signal came: " << Sig;
+        EXPECT_EQ(WTERMSIG(Status), Sig);
         EXPECT_EQ(FileBytes(Logs() / "work.log"), Old) << Sig;
-        // Only SIGKILL leaves the unfinished new file, under its telling name.
         if (Sig != SIGKILL) {
             EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"work.log"}) << Sig;
         }
