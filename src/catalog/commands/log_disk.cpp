@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/views/desktop.h"
 
 namespace {
+
+constexpr uint8_t LogHistory = 2;  // shared with the Load Log dialog
 
 // A progress box on the desktop for its lifetime. It is sent to the terminal at once:
 // the work that follows runs without returning to the event loop, which would draw it.
@@ -54,7 +57,7 @@ bool AskLogName(std::string& Name) {
     std::memcpy(Data + 1, Name.data(), Len);
     TProgram* App = TProgram::Application;
     if (!App) return false;
-    auto D = std::make_unique<TFileDialog>("*.LOG", "Save Disk To Log", "Log Name:", fdOKButton, 2);
+    auto D = std::make_unique<TFileDialog>("*.LOG", "Save Disk To Log", "Log Name:", fdOKButton, LogHistory);
     if (App->ExecuteDialog(std::move(D), Data) != cmFileOpen) return false;
     Name.assign(reinterpret_cast<const char*>(Data + 1), Data[0]);
     return true;
