@@ -17,6 +17,7 @@
 #include "commands_fixture.h"
 #include "host/child_run.h"
 #include "host/drives.h"
+#include "platform/dialogs/history_store.h"
 
 namespace {
 
@@ -64,9 +65,13 @@ TEST_F(SaveDiskTest, TheProposedNameIsSavedUnderTheSavingBoxAndTheFileHoldsItsNa
 }
 
 TEST_F(SaveDiskTest, ANameWithoutExtensionGetsLogAndTheFileHoldsTheChosenName) {
+    ClearHistory();
     Term->PushText("C:\\LOGS\\AB");
     Term->PushKey(kbEnter);
     SaveDiskToLog(*Disk);
+    // What was typed is offered again by both log dialogs, which share history list 2.
+    EXPECT_EQ(HistoryCount(2), 1);
+    EXPECT_EQ(HistoryStr(2, 0), "C:\\LOGS\\AB");
     const auto Log = FileBytes(Logs() / "ab.log");
     ASSERT_FALSE(Log.empty());
     EXPECT_EQ(LogNameIn(Log), "C:\\LOGS\\AB.LOG");
