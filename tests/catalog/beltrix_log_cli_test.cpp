@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
@@ -73,6 +75,15 @@ TEST_F(BeltrixLogCli, ScanThenList) {
     EXPECT_THAT(Lines[1], ::testing::MatchesRegex("D:\\\\README\\.TXT" + Pattern + "6"));
     EXPECT_THAT(Lines[2], ::testing::StartsWith("D:\\SUB\t10\t"));
     EXPECT_THAT(Lines[3], ::testing::MatchesRegex("D:\\\\SUB\\\\INNER\\.DAT" + Pattern + "2"));
+}
+
+// The log is made only at the end, yet names itself by the alias its file then has.
+TEST_F(BeltrixLogCli, ANewLongNameIsRecordedByTheAliasItGets) {
+    std::ofstream(WorkDir / "my disk log a.log") << "x";
+    ASSERT_EQ(Run("scan D 'my disk log b.log'").Status, 0);
+    auto D = ReadBytes(Bytes(WorkDir / "my disk log b.log"));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(D->LogName.Text(), "C:\\LOGS\\MYDISK~2.LOG");
 }
 
 TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
@@ -200,6 +211,32 @@ TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLog) {
     std::vector<std::string> Names;
     for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
     EXPECT_EQ(Names, std::vector<std::string>{"new.log"});
+}
+
+// Stopped by a signal at any moment of the scan or the save, the command leaves no
+// file behind: nothing is made at the target name before the log is whole.
+TEST_F(BeltrixLogCli, ASignalDuringTheScanLeavesNothingBehind) {
+    for (int I = 0; I < 2000; ++I) MakeFile("d/many/f" + std::to_string(I) + ".txt", 1);
+    const std::string DrivesEnv = "BELTRIX_DRIVES=" + Drives;
+    for (int Sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t Pid = ::fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            if (::chdir(WorkDir.c_str()) != 0) ::_exit(3);
+            ::putenv(const_cast<char*>(DrivesEnv.c_str()));
+            ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "scan", "D", "big.log", static_cast<char*>(nullptr));
+            ::_exit(4);
+        }
+        ::usleep(5000);
+        ::kill(Pid, Sig);
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+        for (const auto& E : std::filesystem::directory_iterator(WorkDir)) {
+            EXPECT_EQ(E.path().filename(), "big.log") << Sig;
+            EXPECT_TRUE(ReadBytes(Bytes(E.path()))) << Sig << ": only a whole log may be there";
+            std::filesystem::remove(E.path());
+        }
+    }
 }
 
 TEST_F(BeltrixLogCli, HelpDescribesBothCommands) {
