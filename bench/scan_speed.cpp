@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dir_tree.h"
+#include "host/tree_reader.h"
 #include "host/system.h"
 
 namespace fs = std::filesystem;

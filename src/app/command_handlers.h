@@ -2,10 +2,10 @@
 // out by its own subsystem.
 #pragma once
 
+#include "catalog/commands/load_log.h"  // LoadLog, cmLoadLog (31)
+
 // cmLogDisk (30): read a drive into a catalogue, save its log, open a browser.
 void LogDisk();
-// cmLoadLog (31): open a log file in a browser window.
-void LoadLog();
 // cmSearch (117): search log files for names that fit a mask.
 void RunSearch();
 // cmDisplayPrefs (120): the "DisplayPref" dialog over DisplaySettings.

@@ -12,8 +12,6 @@ void NotAvailable(const char* What) {
 
 }  // namespace
 
-void LogDisk() { NotAvailable("Log Disk"); }
-void LoadLog() { NotAvailable("Load Log"); }
 void RunSearch() { NotAvailable("Search"); }
 void SaveConfig() { NotAvailable("Save Configuration"); }
 void RunColors() { NotAvailable("Colours"); }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "catalog/disk_log.h"
-#include "host/dir_tree.h"
+#include "host/tree_reader.h"
 #include "host/dos_names.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
@@ -72,7 +72,7 @@ private:
 // directory again by its path.
 class TTreeScanner {
 public:
-    TTreeScanner(TDirTree& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
+    TTreeScanner(TTreeReader& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
                  std::optional<std::string> ALabel)
         : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
 
@@ -81,12 +81,12 @@ public:
 private:
     // Lets go of a directory's records however its scan ends.
     struct TRelease {
-        TDirTree& Tree;
-        TDirTree::TDir* Dir;
+        TTreeReader& Tree;
+        TTreeReader::TDir* Dir;
         ~TRelease() { Tree.Release(Dir); }
     };
 
-    const TEntryCollection* ScanDir(TDirTree::TDir* Dir, bool IsRoot) {
+    const TEntryCollection* ScanDir(TTreeReader::TDir* Dir, bool IsRoot) {
         const TRelease Done{Tree, Dir};
         if (!B.BeginDirectory()) return nullptr;
         const TDirRecords* R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
@@ -105,13 +105,13 @@ private:
         return Result;
     }
 
-    void AddEntry(TDirTree::TDir* Dir, size_t Index, const TDirRecord& R) {
+    void AddEntry(TTreeReader::TDir* Dir, size_t Index, const TDirRecord& R) {
         const int Depth = B.Depth();
         bool Added = false;
         try {
             Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
             if (!Added || !(R.Attr & faDirectory)) return;
-            if (TDirTree::TDir* Sub = Tree.Child(Dir, Index)) {
+            if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
                 const size_t Keep = Path.size();
                 Path += '\\';
                 Path += R.Alias.View();
@@ -129,7 +129,7 @@ private:
         }
     }
 
-    TDirTree& Tree;
+    TTreeReader& Tree;
     TCatalogBuilder& B;
     TScanObserver* Observer;
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
@@ -153,11 +153,11 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
     if (!P.empty() && P.back() == '\\') P.pop_back();
     const TTreeWalk Walk;  // an image's shared directory clusters are read once
     if (auto Drive = DirectoryDriveRoot(P, AttrMask)) {
-        TDirTreeLimits Limits;
+        TTreeReaderLimits Limits;
         Limits.Workers = Settings.Workers >= 0 ? Settings.Workers : DefaultScanWorkers();
         Limits.MaxEntries = size_t(MaxCollectionSize);
         Limits.MaxPathLength = MaxPathLength - AllFiles.size();
-        if (auto Tree = TDirTree::Open(*Drive, Limits)) {
+        if (auto Tree = TTreeReader::Open(*Drive, Limits)) {
             std::optional<std::string> Label;
             if (AttrMask & faVolumeID)
                 if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);

@@ -11,6 +11,11 @@
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
 
+// A namespace of its own: the framework's outline has a TNode too, and a test program
+// that links the outline viewer must not see two classes of one name (their
+// destructors would be taken for each other).
+inline namespace catalog_fixture {
+
 struct TNode {
     std::string Name;
     uint8_t Attr = 0x20;
@@ -63,3 +68,5 @@ inline std::unique_ptr<TDiskLog> ReadBytes(const std::vector<uint8_t>& Bytes, Lo
     TMemoryStream S(Bytes);
     return ReadDiskLog(S, Why);
 }
+
+}  // namespace catalog_fixture

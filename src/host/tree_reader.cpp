@@ -1,4 +1,4 @@
-#include "host/dir_tree.h"
+#include "host/tree_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,10 +49,10 @@ struct THandle {
 namespace {
 // For a heap whose top is the directory the scan will reach first: depth first, each
 // directory before those below it, these in their order.
-bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B);
+bool ScanLater(const std::shared_ptr<TTreeReader::TDir>& A, const std::shared_ptr<TTreeReader::TDir>& B);
 }  // namespace
 
-struct TDirTree::TDir {
+struct TTreeReader::TDir {
     enum class TState : uint8_t { Pending, Reading, Ready };
 
     std::shared_ptr<THandle> Parent;  // until this directory is opened
@@ -76,7 +76,7 @@ struct TDirTree::TDir {
 };
 
 namespace {
-bool ScanLater(const std::shared_ptr<TDirTree::TDir>& A, const std::shared_ptr<TDirTree::TDir>& B) {
+bool ScanLater(const std::shared_ptr<TTreeReader::TDir>& A, const std::shared_ptr<TTreeReader::TDir>& B) {
     return std::lexicographical_compare(B->Order.begin(), B->Order.end(), A->Order.begin(), A->Order.end());
 }
 }  // namespace
@@ -94,7 +94,7 @@ int DefaultScanWorkers() {
     return std::clamp(cores, 1, 8);
 }
 
-std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limits) {
+std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimits& Limits) {
     THostState& host = THostState::Get();
     if (host.KindOf(Drive) != TDriveKind::Directory) return nullptr;
     auto root = std::make_shared<TDir>();
@@ -110,10 +110,10 @@ std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limit
         root->State = TDir::TState::Ready;  // an unreadable root: no records
         root->Failed = true;
     }
-    return std::unique_ptr<TDirTree>(new TDirTree(std::move(root), Limits));
+    return std::unique_ptr<TTreeReader>(new TTreeReader(std::move(root), Limits));
 }
 
-TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits)
+TTreeReader::TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits)
     : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
     for (int i = 0; i < Limits_.Workers; ++i) {
         try {
@@ -124,7 +124,7 @@ TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits)
     }
 }
 
-TDirTree::~TDirTree() {
+TTreeReader::~TTreeReader() {
     {
         std::lock_guard lk(Lock_);
         Stopping_ = true;
@@ -133,7 +133,7 @@ TDirTree::~TDirTree() {
     Threads_.clear();  // joins
 }
 
-void TDirTree::Work() {
+void TTreeReader::Work() {
     TDirReader reader(Access_);
     std::unique_lock lk(Lock_);
     while (true) {
@@ -156,7 +156,7 @@ void TDirTree::Work() {
     }
 }
 
-bool TDirTree::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
+bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
     std::shared_ptr<THandle> handle = std::move(Dir.Own);
     if (!handle) {
         const int fd = openat(Dir.Parent->Fd, Dir.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -205,7 +205,7 @@ bool TDirTree::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
     return true;
 }
 
-void TDirTree::Publish(TDir& Dir) {
+void TTreeReader::Publish(TDir& Dir) {
     Dir.State = TDir::TState::Ready;
     if (Dir.Released) {
         Dir.Records = TDirRecords{};
@@ -234,7 +234,7 @@ void TDirTree::Publish(TDir& Dir) {
     if (ScanWaiting_) DirRead_.notify_one();
 }
 
-const TDirRecords* TDirTree::Records(TDir* Dir) {
+const TDirRecords* TTreeReader::Records(TDir* Dir) {
     std::unique_lock lk(Lock_);
     while (Dir->State != TDir::TState::Ready) {
         if (Dir->State == TDir::TState::Pending) {
@@ -273,13 +273,13 @@ const TDirRecords* TDirTree::Records(TDir* Dir) {
     return Dir->Failed ? nullptr : &Dir->Records;
 }
 
-TDirTree::TDir* TDirTree::Child(TDir* Dir, size_t Index) {
+TTreeReader::TDir* TTreeReader::Child(TDir* Dir, size_t Index) {
     auto it = std::lower_bound(Dir->Children.begin(), Dir->Children.end(), Index,
                                [](const auto& c, size_t i) { return c.first < i; });
     return it != Dir->Children.end() && it->first == Index ? it->second.get() : nullptr;
 }
 
-void TDirTree::Abandon(TDir& Dir) {
+void TTreeReader::Abandon(TDir& Dir) {
     Dir.Released = true;
     if (Dir.Ahead) {
         Dir.Ahead = false;
@@ -293,11 +293,11 @@ void TDirTree::Abandon(TDir& Dir) {
     Dir.Children.clear();
 }
 
-void TDirTree::Release(TDir* Dir) {
+void TTreeReader::Release(TDir* Dir) {
     std::lock_guard lk(Lock_);
     const bool wasFull = AheadFull();
     Abandon(*Dir);
     if (wasFull && !AheadFull()) WorkReady_.notify_all();
 }
 
-bool TDirTree::AheadFull() const { return AheadDirs_ >= MaxAheadDirs_ || AheadEntries_ >= kMaxAheadEntries; }
+bool TTreeReader::AheadFull() const { return AheadDirs_ >= MaxAheadDirs_ || AheadEntries_ >= kMaxAheadEntries; }

@@ -28,7 +28,7 @@
 #include "host/dir_reader.h"
 #include "host/write_access.h"
 
-struct TDirTreeLimits {
+struct TTreeReaderLimits {
     // Worker threads that read directories ahead of the scan (0: the scan reads alone).
     int Workers = 0;
     // Entries of a directory beyond this many are never descended into.
@@ -42,15 +42,15 @@ struct TDirTreeLimits {
 // least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 1 to 64) overrides.
 int DefaultScanWorkers();
 
-class TDirTree {
+class TTreeReader {
 public:
     struct TDir;
 
     // The tree of Drive; none when Drive is not a directory drive.
-    static std::unique_ptr<TDirTree> Open(char Drive, const TDirTreeLimits& Limits);
-    ~TDirTree();
-    TDirTree(const TDirTree&) = delete;
-    TDirTree& operator=(const TDirTree&) = delete;
+    static std::unique_ptr<TTreeReader> Open(char Drive, const TTreeReaderLimits& Limits);
+    ~TTreeReader();
+    TTreeReader(const TTreeReader&) = delete;
+    TTreeReader& operator=(const TTreeReader&) = delete;
 
     TDir* Root() const { return Root_.get(); }
     // The records of Dir once it is read; none when it could not be read. Throws
@@ -64,7 +64,7 @@ public:
 
 
 private:
-    TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits);
+    TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits);
     void Work();
     // Reads Dir (claimed by the calling thread) with Reader; false when it is to be
     // left for the scan's own thread (no file descriptor was free).
@@ -74,7 +74,7 @@ private:
     void Abandon(TDir& Dir);
     bool AheadFull() const;
 
-    const TDirTreeLimits Limits_;
+    const TTreeReaderLimits Limits_;
     const size_t MaxAheadDirs_;
     TWriteAccess Access_;
     TDirReader Reader_{Access_};  // the scan's own

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/dir_tree.h"
+#include "host/tree_reader.h"
 
 namespace {
 

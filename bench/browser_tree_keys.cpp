@@ -1,0 +1,147 @@
+// Holding Down in the directory tree of a browser window: a root of DIRS directories of
+// FILES files each, the real application's event loop on an in-memory terminal, and a
+// Down key every INTERVAL ms of real time (key repeat), DIRS keys in all. A key's time
+// runs from the moment the loop takes it until the first screen update after it: the
+// tree's step, the announcement, the start of the new listing (the old one, complete or
+// not, is dropped), one idle pass and the update. Between keys the loop fills the list
+// one entry per idle pass.
+//
+//   bench_browser_tree_keys [DIRS] [FILES] [INTERVAL] [resource file]
+//                           (default 1000 directories, 2000 files, 5 ms)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/catalog_app.h"
+#include "app/common/commands.h"
+#include "browser/dir_tree.h"
+#include "browser/log_window.h"
+#include "browser/open_browser.h"
+#include "catalog/catalog_builder.h"
+#include "platform/terminal/memory_backend.h"
+#include "platform/views/desktop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Gives a Down key every Interval of real time, Keys in all, then Alt+X; sleeps in
+// waits as a terminal would. Times each key until the next screen update.
+class TKeyRepeatTerminal : public TMemoryBackend {
+public:
+    TKeyRepeatTerminal(int AKeys, std::chrono::microseconds AInterval)
+        : TMemoryBackend(80, 25), Keys(AKeys), Interval(AInterval) {}
+
+    bool GetEvent(TEvent& Event, int TimeoutMs) override {
+        if (Pending() > 0) return TMemoryBackend::GetEvent(Event, TimeoutMs);
+        if (!Started) return false;
+        auto Now = Clock::now();
+        if (Timing) return false;  // the last key waits for its screen update
+        if (Given == Keys) {
+            PushKey(kbAltX);
+            return TMemoryBackend::GetEvent(Event, TimeoutMs);
+        }
+        if (Now < Due && TimeoutMs > 0) {
+            std::this_thread::sleep_until(std::min(Due, Now + std::chrono::milliseconds(TimeoutMs)));
+            Now = Clock::now();
+        }
+        if (Now < Due) return false;
+        Due = Now + Interval;
+        ++Given;
+        PushKey(kbDown);
+        TakenAt = Clock::now();
+        Timing = true;
+        return TMemoryBackend::GetEvent(Event, TimeoutMs);
+    }
+    void Flush(const TScreenBuffer& Screen) override {
+        TMemoryBackend::Flush(Screen);
+        if (!Timing) return;
+        Timing = false;
+        Times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - TakenAt).count());
+    }
+
+    bool Started = false;
+    std::vector<double> Times;
+
+private:
+    int Keys;
+    std::chrono::microseconds Interval;
+    int Given = 0;
+    Clock::time_point Due{}, TakenAt{};
+    bool Timing = false;
+};
+
+// Counts the listings that were completed.
+class TTotalsCounter : public TView {
+public:
+    TTotalsCounter() : TView(TRect(0, 0, 0, 0)) { EventMask = evBroadcast; }
+    void HandleEvent(TEvent& E) override {
+        if (E.What == evBroadcast && E.Message.Command == cmTotalsChanged) ++Completed;
+    }
+    int Completed = 0;
+};
+
+std::unique_ptr<TDiskLog> Catalogue(int Dirs, int Files) {
+    auto D = std::make_unique<TDiskLog>();
+    D->Drive.Assign("C:");
+    D->VolumeLabel.Assign("BENCH");
+    TCatalogBuilder B(D->Arena());
+    B.BeginDirectory();
+    for (int I = 0; I < Dirs; ++I) {
+        char Name[16];
+        std::snprintf(Name, sizeof Name, "D%07d", I);
+        B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+        B.BeginDirectory();
+        for (int J = 0; J < Files; ++J) {
+            std::snprintf(Name, sizeof Name, "F%07d.DAT", (J * 7919) % Files);
+            B.Add(TLogEntry(0x20, 0x2B4A6C21, J * 13, Name));
+        }
+        B.EndDirectory();
+    }
+    D->Root = B.EndDirectory();
+    return D;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    const int Dirs = Argc > 1 ? std::atoi(Argv[1]) : 1000;
+    const int Files = Argc > 2 ? std::atoi(Argv[2]) : 2000;
+    const double IntervalMs = Argc > 3 ? std::atof(Argv[3]) : 5.0;
+    const std::string Resources = Argc > 4 ? Argv[4]
+                                           : (std::filesystem::path(Argv[0]).parent_path().parent_path() / "beltrix.tvr").string();
+    RegisterCatalogTypes();
+
+    auto Backend = std::make_unique<TKeyRepeatTerminal>(Dirs, std::chrono::microseconds(long(IntervalMs * 1000)));
+    TKeyRepeatTerminal& Term = *Backend;
+    Term.PushKey(kbEsc);  // the about box
+    TCatalogApp App(std::move(Backend), Resources);
+    App.ProcessEvents();
+    OpenBrowser(Catalogue(Dirs, Files));
+    App.ProcessEvents();
+    auto* Counter = App.DeskTop->Insert(std::make_unique<TTotalsCounter>());
+    auto* Window = dynamic_cast<TLogWindow*>(Message(App.DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
+    Term.Started = true;
+    App.Run();
+
+    std::vector<double> T = Term.Times;
+    if (T.empty() || !Window) {
+        std::fprintf(stderr, "no key was timed\n");
+        return 1;
+    }
+    std::sort(T.begin(), T.end());
+    double Sum = 0;
+    for (double V : T) Sum += V;
+    std::printf("tree of %d directories, %d files each, a Down key every %.1f ms\n", Dirs, Files, IntervalMs);
+    std::printf("keys timed                 %zu (focus ended on line %d of %d)\n", T.size(), Window->Tree->Foc, Dirs);
+    std::printf("per key: mean %.3f ms, median %.3f ms, 99th %.3f ms, max %.3f ms  (goal: each under 2 ms)\n",
+                Sum / double(T.size()), T[T.size() / 2], T[T.size() * 99 / 100], T.back());
+    std::printf("listings completed         %d of %zu started (the others were dropped for the next key)\n",
+                Counter->Completed, T.size());
+    return 0;
+}

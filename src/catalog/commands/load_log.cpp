@@ -1,0 +1,71 @@
+#include "catalog/commands/load_log.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "app/common/working_box.h"
+#include "browser/open_browser.h"
+#include "catalog/log_file.h"
+#include "platform/file_dialog/file_dialog.h"
+#include "platform/program/message_box.h"
+#include "platform/program/program.h"
+#include "platform/views/desktop.h"
+
+namespace {
+
+constexpr uint8_t LogHistory = 2;  // shared with the save dialog
+
+// A progress box on the desktop for as long as it lives.
+class TShownWorkingBox {
+public:
+    explicit TShownWorkingBox(std::string_view Text) {
+        if (auto* App = TProgram::Application; App && App->DeskTop) {
+            Desk = App->DeskTop;
+            Box = Desk->Insert(NewWorkingBox(Text));
+        }
+    }
+    ~TShownWorkingBox() { Close(); }
+    TShownWorkingBox(const TShownWorkingBox&) = delete;
+    TShownWorkingBox& operator=(const TShownWorkingBox&) = delete;
+
+    void Close() {
+        if (Box && Box->Owner == Desk) Desk->Remove(Box);
+        Box = nullptr;
+    }
+
+private:
+    TGroup* Desk = nullptr;
+    TView* Box = nullptr;
+};
+
+}  // namespace
+
+void LoadLog() {
+    TProgram* App = TProgram::Application;
+    if (!App) return;
+    // The dialog's data record: a length byte and up to 79 characters.
+    std::array<char, TFileDialog::DataRecordSize> Name{};
+    constexpr std::string_view Start = "*.LOG";
+    Name[0] = static_cast<char>(Start.size());
+    std::memcpy(Name.data() + 1, Start.data(), Start.size());
+    auto Dialog = std::make_unique<TFileDialog>("*.LOG", "Load Log", "Log Name:", fdOKButton, LogHistory);
+    if (App->ExecuteDialog(std::move(Dialog), Name.data()) != cmFileOpen) return;
+    const auto Length = static_cast<uint8_t>(Name[0]);
+    LoadLogFile(std::string_view(Name.data() + 1, std::min<size_t>(Length, Name.size() - 1)));
+}
+
+void LoadLogFile(std::string_view FileName) {
+    TShownWorkingBox Box(FileName);
+    LogReadResult Why = LogReadResult::Ok;
+    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why);
+    if (Disk) {
+        OpenBrowser(std::move(Disk));
+    } else if (Why == LogReadResult::NoMemory) {
+        // A sound log that does not fit is not corrupt.
+        if (TProgram::Application) TProgram::Application->OutOfMemory();
+    } else {
+        MessageBox("Log File Corrupt", mfError | mfOKButton);
+    }
+    Box.Close();
+}

@@ -1,0 +1,14 @@
+// Load Log: a log file chosen in the file dialog, read whole and opened in a browser
+// window. A file that is missing, empty, not a log file or damaged opens nothing and
+// says "Log File Corrupt".
+#pragma once
+
+#include <string_view>
+
+// cmLoadLog (31): the "Load Log" file dialog over "*.LOG" (history list 2, shared with
+// the save dialog), then LoadLogFile on the name it hands back; nothing on Cancel.
+void LoadLog();
+
+// Reads the log file FileName (a full DOS path of at most 79 characters, or a host
+// path) under a progress box showing the name, and opens a browser window on it.
+void LoadLogFile(std::string_view FileName);

@@ -1,0 +1,43 @@
+// Log Disk: a drive read into a catalogue, offered for saving as a log file, and shown
+// in a browser window.
+//
+// LogDisk:
+//  1. SelectDrive; a space ends the command with nothing done.
+//  2. The progress box with string 10025 formatted with the drive ("C:") goes on the
+//     screen before the scan starts and stays there while it runs.
+//  3. No catalogue (no memory for it): the error box "Error Logging Disk". Else
+//     SaveDiskToLog, then OpenBrowser, whatever the save did.
+//
+// SaveDiskToLog:
+//  1. The file dialog "Save Disk To Log" ("*.LOG", "Log Name:", OK only, history 2)
+//     proposes the catalogue's LogName; a name without extension gets ".LOG". Anything
+//     but its OK ends the save with nothing written and LogName as it was.
+//  2. A file of that name (one that opens for reading) needs "File Exists. Replace
+//     it?" answered with OK, else nothing is written.
+//  3. WriteDiskToLog under the progress box "Saving...".
+//
+// WriteDiskToLog sets LogName to the name first, so the file holds its own name, and
+// writes the log the way beltrix-log scan does (catalog/log_save.h): a new file beside
+// the target, renamed over it only once complete. On any failure the error box says
+// "Unable to save " and the name; an old file of that name stays as it was and no new
+// file is left behind.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "catalog/disk_log.h"
+#include "catalog/log_save.h"
+
+void LogDisk();
+// The drive read into a catalogue: TDiskLog(Drive), or none without the memory for it.
+std::unique_ptr<TDiskLog> ScanDrive(char Drive);
+// LogDisk with another reader of the drive in place of ScanDrive.
+using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive)>;
+void LogDisk(const TDriveReader& Read);
+
+void SaveDiskToLog(TDiskLog& Disk);
+// Replace: Allowed once the user agreed to replace the file; Never otherwise, so that a
+// file that appeared meanwhile is kept (and the save reported as failed).
+bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace);

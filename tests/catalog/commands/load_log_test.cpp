@@ -1,0 +1,120 @@
+// Load Log in the real application: the file dialog, the progress box, the browser it
+// opens, and "Log File Corrupt" for anything that is not a sound log file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/common/commands.h"
+#include "browser/log_window.h"
+#include "catalog/commands/load_log.h"
+#include "catalog/log_bytes.h"
+#include "host/drives.h"
+#include "platform/dialogs/history_store.h"
+#include "platform/views/desktop.h"
+#include "support/app_fixture.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+// A log of drive D: labelled TOOLS: the root holds DOS (with one file) and README.TXT.
+std::vector<uint8_t> SoundLog() {
+    TLogBytes L;
+    L.Head("D:\\TOOLS.LOG", "TOOLS", "D:").Collection(2);
+    L.Item("DOS", 0x10, 0, 0).Collection(1).Item("CMD.EXE", 0x20, 0, 1000).None();
+    L.Item("README.TXT", 0x20, 0, 12).None();
+    return L.B;
+}
+
+class LoadLogTest : public AppTest {
+protected:
+    void TearDown() override {
+        AppTest::TearDown();
+        ResetDriveTable();
+    }
+    std::string Write(const std::string& Name, const std::vector<uint8_t>& Bytes) {
+        const std::string Path = Dir.Path(Name);
+        std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()),
+                                                    static_cast<std::streamsize>(Bytes.size()));
+        return Path;
+    }
+    TLogWindow* FrontBrowser() {
+        return dynamic_cast<TLogWindow*>(Message(Application->DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
+    }
+    TTempTree Dir;
+};
+
+TEST_F(LoadLogTest, ASoundFileOpensABrowserUnderABoxShowingItsName) {
+    Start();
+    const std::string Path = Write("TOOLS.LOG", SoundLog());
+    LoadLogFile(Path);
+    Application->ProcessEvents();
+    TLogWindow* W = FrontBrowser();
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->DiskLog->VolumeLabel.Text(), "TOOLS");
+    EXPECT_NE(Row(2).find(" TOOLS "), std::string::npos) << Row(2);
+    EXPECT_TRUE(Term->EverShowed(Path));
+    EXPECT_EQ(Term->Find(Path), TPoint(-1, -1));  // the box is gone
+    EXPECT_EQ(Application->DeskTop->Count(), 2u);  // the background and the browser
+}
+
+TEST_F(LoadLogTest, AnythingButASoundLogIsCorruptAndOpensNothing) {
+    std::vector<uint8_t> Damaged = SoundLog();
+    Damaged.resize(Damaged.size() - 5);
+    std::vector<uint8_t> OtherCase = SoundLog();
+    OtherCase[3] = 'k';  // "kPLW..."
+    const std::vector<uint8_t> Text{'h', 'e', 'l', 'l', 'o', '\n'};
+    struct TCase {
+        const char* What;
+        std::string Path;
+    };
+    Start();
+    const TCase Cases[] = {
+        {"missing", Dir.Path("NONE.LOG")},
+        {"empty", Write("EMPTY.LOG", {})},
+        {"foreign", Write("TEXT.LOG", Text)},
+        {"another signature", Write("CASE.LOG", OtherCase)},
+        {"cut short inside the tree", Write("CUT.LOG", Damaged)},
+        {"a folder", Dir.Root()},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Term->Shots.clear();
+        Term->PushKey(kbEnter);  // closes the message box
+        LoadLogFile(C.Path);
+        Application->ProcessEvents();
+        EXPECT_TRUE(Term->EverShowed("Log File Corrupt"));
+        EXPECT_EQ(FrontBrowser(), nullptr);
+        EXPECT_EQ(Application->DeskTop->Count(), 1u);
+    }
+}
+
+TEST_F(LoadLogTest, F3AsksForTheFileInTheLoadLogDialog) {
+    Dir.Dir("logs");
+    const std::vector<uint8_t> Bytes = SoundLog();
+    std::ofstream(Dir.Path("logs/tools.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    SetDriveTable("C=" + Dir.Path("logs"));
+    ClearHistory();
+    Start();
+
+    // Cancelled: nothing.
+    Term->PushKey(kbF3);
+    Term->PushKey(kbEsc);
+    Application->ProcessEvents();
+    EXPECT_TRUE(Term->EverShowed("Load Log"));
+    EXPECT_TRUE(Term->EverShowed("*.LOG"));
+    EXPECT_EQ(FrontBrowser(), nullptr);
+
+    Term->PushKey(kbF3);
+    Term->PushText("TOOLS");  // the extension of the wildcard is added
+    Term->PushKey(kbEnter);
+    Application->ProcessEvents();
+    ASSERT_NE(FrontBrowser(), nullptr);
+    EXPECT_EQ(FrontBrowser()->DiskLog->Drive.Text(), "D:");
+    EXPECT_TRUE(Term->EverShowed("C:\\TOOLS.LOG"));
+    // History list 2, which the save dialog shares, offers the name next time.
+    ASSERT_GE(HistoryCount(2), 1);
+    EXPECT_NE(std::string(HistoryStr(2, 0)).find("TOOLS"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Log Disk's road: drive selection, the scan under its progress box, the save offer and
+// the browser window, with every way it can end.
+#include <gtest/gtest.h>
+
+#include "catalog/commands/log_disk.h"
+#include "commands_fixture.h"
+#include "host/drives.h"
+#include "platform/core/format_str.h"
+
+namespace {
+
+class LogDiskTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        MakeDir("c");
+        MakeFile("d/DOCS/README.TXT", 300);
+        MakeFile("d/EDIT.EXE", 1000);
+        Map("C=c;D=d");
+    }
+    // Keys that choose D: in "Select Drive" (C:, the current drive, has the focus).
+    void ChooseD() {
+        Term->PushKey(kbDown);
+        Term->PushKey(kbEnter);
+    }
+};
+
+TEST_F(LogDiskTest, CancelledDriveSelectionReadsNothingAndOpensNothing) {
+    int Reads = 0;
+    Term->PushKey(kbEsc);
+    LogDisk([&](char D) {
+        ++Reads;
+        return ScanDrive(D);
+    });
+    EXPECT_EQ(Reads, 0);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
+    EXPECT_TRUE(std::filesystem::is_empty(Top / "c"));
+}
+
+TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
+    const std::string Text = FormatStr(GetString(sReadingDrive), "D:");
+    ASSERT_FALSE(Text.empty());
+    std::vector<std::string> WhileReading;
+    char Read = 0;
+    ChooseD();
+    Term->PushKey(kbEsc);  // no save
+    LogDisk([&](char D) {
+        Read = D;
+        WhileReading = Term->Rows();  // what the terminal shows, not only the buffer
+        return ScanDrive(D);
+    });
+    EXPECT_EQ(Read, 'D');
+    // A box of 40 columns centred on the desktop, the text on its fourth line.
+    const int Left = (80 - 40) / 2, Top_ = 1 + (23 - 7) / 2;
+    const int X = Left + 40 / 2 - int(Text.size()) / 2 - 1;
+    ASSERT_EQ(WhileReading.size(), 25u);
+    EXPECT_EQ(WhileReading[size_t(Top_ + 3)].substr(size_t(X), Text.size()), Text);
+    EXPECT_NE(WhileReading[size_t(Top_)].find(GetString(sWorkingTitle)), std::string::npos);
+    EXPECT_EQ(WhileReading[size_t(Top_)].find("Select Drive"), std::string::npos);
+    // Gone once the drive is read: the save dialog stands alone.
+    EXPECT_TRUE(Term->SawText("Save Disk To Log"));
+    for (const auto& Screen : Term->Seen)
+        for (const auto& Row : Screen) EXPECT_EQ(Row.find(Text), std::string::npos);
+}
+
+TEST_F(LogDiskTest, NoCatalogueShowsTheErrorAndOffersNothing) {
+    ChooseD();
+    Term->PushKey(kbEnter);  // the error box
+    LogDisk([](char) { return std::unique_ptr<TDiskLog>(); });
+    EXPECT_TRUE(Term->SawText("Error Logging Disk"));
+    EXPECT_TRUE(Term->SawText(" Error "));
+    EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
+TEST_F(LogDiskTest, TheCatalogueIsBrowsedWhetherItWasSavedOrNot) {
+    struct TCase {
+        const char* What;
+        std::vector<uint16_t> SaveKeys;
+        bool Saved;
+    };
+    const std::vector<TCase> Cases = {
+        {"saved under the proposed name", {kbEnter}, true},
+        {"save dialog cancelled", {kbEsc}, false},
+    };
+    for (const TCase& C : Cases) {
+        std::filesystem::remove(Top / "c" / "nolabel.log");
+        ChooseD();
+        for (uint16_t K : C.SaveKeys) Term->PushKey(K);
+        LogDisk();
+        EXPECT_EQ(std::filesystem::exists(Top / "c" / "nolabel.log"), C.Saved) << C.What;
+        auto W = Windows();
+        ASSERT_FALSE(W.empty()) << C.What;
+        EXPECT_EQ(W.front()->GetTitle(80), "NOLABEL") << C.What;
+        EXPECT_EQ(App->DeskTop->Current, W.front()) << C.What;
+    }
+    EXPECT_EQ(Windows().size(), Cases.size());
+}
+
+TEST_F(LogDiskTest, AnEmptyDriveIsStillOfferedAndBrowsed) {
+    MakeDir("e");
+    Map("C=c;E=e");
+    Term->PushKey(kbDown);
+    Term->PushKey(kbEnter);
+    Term->PushKey(kbEnter);
+    LogDisk();
+    const auto Log = FileBytes(Top / "c" / "nolabel.log");
+    EXPECT_EQ(Log.size(), 139u);  // the head and no root
+    EXPECT_EQ(LogNameIn(Log), "C:\\NOLABEL.LOG");
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows().front()->GetTitle(80), "NOLABEL");
+}
+
+TEST_F(LogDiskTest, AFailedSaveIsReportedAndTheCatalogueBrowsedAllTheSame) {
+    // The log is to go onto a drive that cannot be written: a FAT image.
+    const std::string Image = (Top / "disk.img").string();
+    if (std::system(("mkfs.fat -C -n PHOTOS '" + Image + "' 360 >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no mkfs.fat";
+    SetDriveTable("C=" + (Top / "c").string() + ";D=" + Image);
+    ChooseD();
+    Term->PushText("D:\\PHOTOS.LOG");
+    Term->PushKey(kbEnter);
+    Term->PushKey(kbEnter);  // the error box
+    LogDisk();
+    EXPECT_TRUE(Term->SawText("Unable to save D:\\PHOTOS.LOG"));
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows().front()->GetTitle(80), "PHOTOS");
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
+}  // namespace
