@@ -1,10 +1,13 @@
 #include "cli/search_command.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "host/code_page.h"
 #include "search/walk/search_criteria.h"
@@ -30,6 +33,17 @@ int Usage(const std::string& Problem) {
     return 2;
 }
 
+// True when all eight bytes at P are printable ASCII (0x20 to 0x7E), which UTF-8 keeps.
+bool PlainAscii(const char* P) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    constexpr uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
+    const uint64_t Below20 = (W - 0x20 * Ones) & ~W;  // high bit where a byte < 0x20
+    const uint64_t X = W ^ (0x7F * Ones);
+    const uint64_t Is7F = (X - Ones) & ~X;  // high bit where a byte is 0x7F
+    return ((W | Below20 | Is7F) & High) == 0;
+}
+
 // Writes the lines as UTF-8, in large pieces.
 class TUtf8LineOut : public TSearchSink {
 public:
@@ -37,18 +51,24 @@ public:
         for (int B = 0; B < 256; ++B) {
             std::string S;
             AppendUtf8(S, Cp437ToUnicode(uint8_t(B)));
-            Utf8[B] = S;
+            Utf8[B].Length = uint8_t(S.size());
+            std::memcpy(Utf8[B].Bytes, S.data(), S.size());
         }
         Buf.reserve(Chunk + 1024);
     }
     bool Add(std::string_view Line) override {
-        for (const char C : Line) {
-            const uint8_t B = uint8_t(C);
-            if (B >= 0x20 && B < 0x7F)
-                Buf.push_back(C);
-            else
-                Buf += Utf8[B];
+        // Runs of plain ASCII go as they stand, the other bytes by the table.
+        size_t Run = 0;
+        size_t I = 0;
+        while (I + 8 <= Line.size() && PlainAscii(Line.data() + I)) I += 8;
+        for (; I < Line.size(); ++I) {
+            const uint8_t B = uint8_t(Line[I]);
+            if (B >= 0x20 && B < 0x7F) continue;
+            Buf.append(Line.data() + Run, I - Run);
+            Buf.append(Utf8[B].Bytes, Utf8[B].Length);
+            Run = I + 1;
         }
+        Buf.append(Line.data() + Run, Line.size() - Run);
         Buf.push_back('\n');
         if (Buf.size() >= Chunk) Flush();
         return Good;
@@ -62,7 +82,11 @@ public:
 
 private:
     static constexpr size_t Chunk = 1 << 16;
-    std::string Utf8[256];
+    struct TUtf8Char {
+        char Bytes[4];
+        uint8_t Length;
+    };
+    TUtf8Char Utf8[256] = {};
     std::string Buf;
     bool Good = true;
 };
@@ -102,8 +126,11 @@ int SearchCommand(const std::vector<std::string>& Operands) {
     }
     Criteria.Upcase();
 
+    // Logs are read and walked several at a time; the lines come out in the program's
+    // order all the same.
+    const int Workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     TUtf8LineOut Out;
-    SearchLogs(Criteria, Out);
+    SearchLogs(Criteria, Out, Workers);
     if (!Out.Flush() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
         return 1;

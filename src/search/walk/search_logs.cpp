@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "browser/file_line.h"
@@ -23,6 +27,7 @@
 #include "host/file_search.h"
 #include "platform/core/stream_types.h"
 #include "search/walk/command_filter.h"
+#include "search/walk/name_filter.h"
 
 namespace {
 
@@ -31,59 +36,77 @@ constexpr size_t SmallestItem = 27;
 // From an item's type word to its note: type word, name field, Attr, Time, Size, note
 // length.
 constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
+// The most an item takes short of its subdirectory: head, the longest note, type word.
+constexpr size_t ItemMost = ItemHead + 255 + 2;
 
 uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
 uint32_t Long(const uint8_t* P) {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
 }
 
-// The whole of one file, read into a buffer that the search keeps from file to file.
-// Read, not mapped: a file cut short by someone else while it is searched then gives a
-// short read, never a fault. Files beyond 2 GiB are not logs (the stream that the log
-// reader uses cannot address them).
-class TFileReader {
+// One file read from start to end in blocks, into a buffer small enough to stay in the
+// processor's cache (which makes reading several times faster than into a buffer the
+// size of the file). Read, not mapped: a file cut short by someone else while it is
+// searched then gives a short read, never a fault. Files beyond 2 GiB are not logs, as
+// the stream that the log reader uses cannot address them.
+class TBlockReader {
 public:
-    // False when the file cannot be opened or read.
-    bool Load(const std::string& DosPath) {
-        Size = 0;
-        const int Fd = OpenFile(DosPath, OpenMode::ReadOnly);
+    TBlockReader() : Buffer(std::make_unique_for_overwrite<uint8_t[]>(BlockSize)) {}
+    ~TBlockReader() { Close(); }
+    TBlockReader(const TBlockReader&) = delete;
+    TBlockReader& operator=(const TBlockReader&) = delete;
+
+    // False when the file cannot be opened.
+    bool Open(const std::string& DosPath) {
+        Close();
+        Pos = End = Buffer.get();
+        Unread = 0;
+        Fd = OpenFile(DosPath, OpenMode::ReadOnly);
         if (Fd < 0) return false;
         struct stat St {};
-        bool Ok = ::fstat(Fd, &St) == 0 && St.st_size <= std::numeric_limits<int32_t>::max();
-        if (Ok) {
-            Reserve(size_t(St.st_size) + 1);
-            for (;;) {
-                if (Size == Capacity) {
-                    if (Size > size_t(std::numeric_limits<int32_t>::max())) {
-                        Ok = false;
-                        break;
-                    }
-                    Reserve(Capacity * 2);
-                }
-                const ssize_t N = ::read(Fd, Buffer.get() + Size, Capacity - Size);
-                if (N < 0 && errno == EINTR) continue;
-                if (N < 0) Ok = false;
-                if (N <= 0) break;
-                Size += size_t(N);
-            }
+        if (::fstat(Fd, &St) != 0 || St.st_size > std::numeric_limits<int32_t>::max()) {
+            Close();
+            return false;
         }
-        ::close(Fd);
-        return Ok;
+        Unread = size_t(St.st_size);
+        return true;
     }
-    const uint8_t* Data() const { return Buffer.get(); }
-    size_t Length() const { return Size; }
+    void Close() {
+        if (Fd >= 0) ::close(Fd);
+        Fd = -1;
+    }
+
+    // Bytes of the file from Pos on, in the buffer or not.
+    size_t Left() const { return size_t(End - Pos) + Unread; }
+    // Makes at least N bytes (at most BlockSize), or all that are left, stand at Pos.
+    void Ensure(size_t N) {
+        if (size_t(End - Pos) >= N || Unread == 0) return;
+        const size_t Have = size_t(End - Pos);
+        std::memmove(Buffer.get(), Pos, Have);
+        Pos = Buffer.get();
+        End = Pos + Have;
+        while (Unread > 0 && size_t(End - Pos) < BlockSize) {
+            uint8_t* Free = Buffer.get() + (End - Buffer.get());
+            const ssize_t Got = ::read(Fd, Free, std::min(Unread, BlockSize - size_t(End - Pos)));
+            if (Got < 0 && errno == EINTR) continue;
+            // An error or a file shorter than it was: what is there is all there is.
+            if (Got <= 0) {
+                Unread = 0;
+                break;
+            }
+            End += Got;
+            Unread -= size_t(Got);
+        }
+    }
+
+    static constexpr size_t BlockSize = 64 * 1024;
+    const uint8_t* Pos = nullptr;  // the next byte
+    const uint8_t* End = nullptr;  // past the bytes in the buffer
 
 private:
-    void Reserve(size_t Want) {
-        if (Want <= Capacity) return;
-        auto Bigger = std::make_unique_for_overwrite<uint8_t[]>(Want);
-        if (Size) std::memcpy(Bigger.get(), Buffer.get(), Size);
-        Buffer = std::move(Bigger);
-        Capacity = Want;
-    }
     std::unique_ptr<uint8_t[]> Buffer;
-    size_t Capacity = 0;
-    size_t Size = 0;
+    size_t Unread = 0;  // bytes of the file not yet in the buffer
+    int Fd = -1;
 };
 
 // Lines gathered for one directory: each a 16-bit length and its characters.
@@ -102,15 +125,60 @@ void PutLine(std::string& Block, std::string_view Line) {
 // are given in that order once the whole file has passed.
 class TLogWalk {
 public:
-    explicit TLogWalk(std::string_view AMask) : Mask(AMask), Open(TCatalogBuilder::MaxDepth + 2) {}
+    explicit TLogWalk(std::string_view AMask) : Names(AMask), Open(TCatalogBuilder::MaxDepth + 2) {}
 
-    // False when the bytes are not a sound log.
-    bool Walk(const uint8_t* Data, size_t Size) {
-        P = Data;
-        End = Data + Size;
+    // Every line that the log gives, in their order, into Lines (each a 16-bit length
+    // and its characters): the header and the blocks of its directories, or the line
+    // that says it is no log. OpenLock, when given, is held while the file is opened
+    // (the host's drive table is not to be walked by two threads at once).
+    void Search(const std::string& DosPath, std::string_view FoundName, std::string& Lines,
+                std::mutex* OpenLock = nullptr) {
+        Lines.clear();
+        if (!Walk(DosPath, OpenLock)) {
+            PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+            return;
+        }
+        PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
+        // Blocks end in the order their directories end; the lines go in the order the
+        // directories begin.
+        std::sort(Done.begin(), Done.end(), [](const TBlock& A, const TBlock& B) { return A.Id < B.Id; });
+        for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+    }
+
+private:
+    // False when the file is not a sound log (or cannot be read).
+    bool Walk(const std::string& DosPath, std::mutex* OpenLock) {
+        bool Opened;
+        if (OpenLock) {
+            std::lock_guard<std::mutex> Hold(*OpenLock);
+            Opened = In.Open(DosPath);
+        } else {
+            Opened = In.Open(DosPath);
+        }
+        if (!Opened) return false;
+        const bool Sound = WalkDisk();
+        In.Close();
+        return Sound;
+    }
+
+    std::string LogName, VolumeLabel;
+    // The blocks of the directories with hits, each a piece of Pool, in the order the
+    // directories ended.
+    struct TBlock {
+        uint32_t Id;
+        uint32_t Length;
+        size_t Offset;
+    };
+    std::vector<TBlock> Done;
+    std::string Pool;
+
+    bool WalkDisk() {
         Promised = 0;
         NextId = 0;
         Done.clear();
+        Pool.clear();
+        In.Ensure(2 + 1 + LogSignature.size() + 100);
+        const uint8_t*& P = In.Pos;
         if (Left() < 2 || Word(P) != StreamType::DiskLog) return false;
         P += 2;
         if (Left() < 1 + LogSignature.size() || P[0] != LogSignature.size() ||
@@ -127,19 +195,12 @@ public:
         return OptionalCollection(1);
     }
 
-    std::string LogName, VolumeLabel;
-    // The blocks of the directories with hits, in line order once Walk succeeded.
-    struct TBlock {
-        uint32_t Id;
-        std::string Lines;
-    };
-    std::vector<TBlock> Done;
-
-private:
-    size_t Left() const { return size_t(End - P); }
+    size_t Left() const { return In.Left(); }
 
     // Root or SubDir: type word 0, or a collection record.
     bool OptionalCollection(int Depth) {
+        In.Ensure(2);
+        const uint8_t*& P = In.Pos;
         if (Left() < 2) return false;
         const uint16_t Type = Word(P);
         P += 2;
@@ -149,30 +210,40 @@ private:
 
     // The directory whose path is Path; P stands at its count.
     bool Collection(int Depth) {
+        In.Ensure(6);
         if (Left() < 6) return false;
-        const int Count = int16_t(Word(P));
-        P += 6;
+        const int Count = int16_t(Word(In.Pos));
+        In.Pos += 6;
         if (Count < 0 || Count > MaxCollectionSize || Depth > TCatalogBuilder::MaxDepth) return false;
         // As the reader: the rest of the file must hold the items that this and the
         // collections above it still wait for.
         const size_t Need = size_t(Count) * SmallestItem;
         if (Need + Promised > Left()) return false;
-        Promised += Need;
+        // Before item I, the reader's count of bytes promised is Above plus 27 for each
+        // item after I: it is set from that when a subdirectory is walked.
+        const size_t Above = Promised;
         const uint32_t Id = NextId++;
         std::string& Own = Open[size_t(Depth)];
         Own.clear();
+        // The loop keeps the position in a local and hands it back to the reader only
+        // to refill the buffer and around a subdirectory.
+        const uint8_t* P = In.Pos;
         for (int I = 0; I < Count; ++I) {
-            Promised -= SmallestItem;
-            if (Left() < SmallestItem || Word(P) != StreamType::LogEntry) return false;
+            size_t InBuffer = size_t(In.End - P);
+            if (InBuffer < ItemMost) {
+                In.Pos = P;
+                In.Ensure(ItemMost);
+                P = In.Pos;
+                InBuffer = size_t(In.End - P);  // now all that is left when below ItemMost
+            }
+            if (InBuffer < SmallestItem || Word(P) != StreamType::LogEntry) return false;
             const uint8_t* Item = P;
             const uint8_t NameLen = Item[2];
             const uint8_t NoteLen = Item[ItemHead - 1];
-            if (NameLen > 12) return false;
-            P += ItemHead;
-            if (Left() < size_t(NoteLen) + 2) return false;
+            if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
             const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
-            if ((Item[15] & faArchive) && MatchMask(Name, Mask)) Hit(Item, NoteLen, Own);
-            P += NoteLen;
+            if ((Item[15] & faArchive) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
+            P += ItemHead + NoteLen;
             const uint16_t Sub = Word(P);
             P += 2;
             if (Sub == 0) continue;
@@ -180,10 +251,18 @@ private:
             const size_t Keep = Path.size();
             Path.append(Name);
             Path.push_back('\\');
+            In.Pos = P;
+            Promised = Above + size_t(Count - I - 1) * SmallestItem;
             if (!Collection(Depth + 1)) return false;
+            P = In.Pos;
             Path.resize(Keep);
         }
-        if (!Own.empty()) Done.push_back({Id, std::move(Own)});
+        In.Pos = P;
+        Promised = Above;
+        if (!Own.empty()) {
+            Done.push_back({Id, uint32_t(Own.size()), Pool.size()});
+            Pool += Own;
+        }
         return true;
     }
 
@@ -213,9 +292,8 @@ private:
         PutLine(Own, Line);
     }
 
-    std::string_view Mask;
-    const uint8_t* P = nullptr;
-    const uint8_t* End = nullptr;
+    TNameFilter Names;
+    TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
     uint32_t NextId = 0;
     std::string Path;               // path text of the directory being walked
@@ -257,30 +335,71 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink) {
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
     CommandStart(Criteria.CommandText);
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
     const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
-    TFileReader File;
-    TLogWalk Walk(Criteria.FilesMask);
-    bool AnyLine = false;
-    TSearchRec Found;
-    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound;
-         Status = FindNext(Found)) {
-        AnyLine = true;
-        if (!File.Load(Dir + Found.Name) || !Walk.Walk(File.Data(), File.Length())) {
-            if (!Sink.Add(std::string(NotLogFilePrefix) + Found.Name)) return;
-            continue;
+    if (Workers <= 1) {
+        TLogWalk Walk(Criteria.FilesMask);
+        std::string Lines;
+        bool AnyFile = false;
+        TSearchRec Found;
+        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound;
+             Status = FindNext(Found)) {
+            AnyFile = true;
+            Walk.Search(Dir + Found.Name, Found.Name, Lines);
+            if (!GiveBlock(Lines, Sink)) return;
         }
-        if (!Sink.Add(LogHeaderLine(Walk.VolumeLabel, Walk.LogName))) return;
-        // Blocks end in the order their directories end; the lines go in the order the
-        // directories begin.
-        std::sort(Walk.Done.begin(), Walk.Done.end(), [](const auto& A, const auto& B) { return A.Id < B.Id; });
-        for (const auto& Block : Walk.Done)
-            if (!GiveBlock(Block.Lines, Sink)) return;
+        if (!AnyFile) Sink.Add(NoFilesFoundLine);
+        return;
     }
-    if (!AnyLine) Sink.Add(NoFilesFoundLine);
+
+    // Several logs at once: the workers take the files in turn, and their lines go to
+    // the sink here, log after log in the order the host found the files.
+    std::vector<std::string> Names;
+    TSearchRec Found;
+    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
+        Names.push_back(Found.Name);
+    if (Names.empty()) {
+        Sink.Add(NoFilesFoundLine);
+        return;
+    }
+    struct TLogResult {
+        std::string Lines;
+        bool Ready = false;
+    };
+    std::vector<TLogResult> Results(Names.size());
+    std::mutex Lock, OpenLock;
+    std::condition_variable Finished;
+    std::atomic<size_t> Next{0};
+    std::atomic<bool> Stop{false};
+    auto Work = [&] {
+        TLogWalk Walk(Criteria.FilesMask);
+        std::string Lines;
+        for (size_t I; !Stop && (I = Next++) < Names.size();) {
+            Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
+            std::lock_guard<std::mutex> Hold(Lock);
+            Results[I].Lines.swap(Lines);
+            Results[I].Ready = true;
+            Finished.notify_all();
+        }
+    };
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) Threads.emplace_back(Work);
+    for (TLogResult& R : Results) {
+        std::string Lines;
+        {
+            std::unique_lock<std::mutex> Hold(Lock);
+            Finished.wait(Hold, [&] { return R.Ready; });
+            Lines.swap(R.Lines);
+        }
+        if (!GiveBlock(Lines, Sink)) {
+            Stop = true;
+            break;
+        }
+    }
+    for (std::thread& T : Threads) T.join();
 }
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {

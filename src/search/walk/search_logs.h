@@ -43,8 +43,11 @@ inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
 inline constexpr size_t MaxPathLine = 255;
 
 // The criteria's texts are taken as they stand (RunSearch and the command line
-// upper-case them first).
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink);
+// upper-case them first). With Workers above 1 that many threads read and walk logs at
+// once (each its own log; the sink still gets the lines in order, from the calling
+// thread); with 1 the search runs in the calling thread alone and holds one log at a
+// time, as the program does.
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
 
 // The lines gathered into a collection. A search that gives more lines than a
 // collection holds keeps the first MaxCollectionSize - 1 and ends with CutShortLine.
