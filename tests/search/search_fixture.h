@@ -31,10 +31,18 @@ class SearchTest : public TempDrives {
 protected:
     void SetUp() override {
         TempDrives::SetUp();
+        StartDir = std::filesystem::current_path();
         DisplaySettings = TDisplaySettings();
         RegisterObjects();
         RegisterCatalogTypes();
     }
+
+    // A test that sets the current DOS directory moves the process into the folder.
+    void TearDown() override {
+        std::filesystem::current_path(StartDir);
+        TempDrives::TearDown();
+    }
+    std::filesystem::path StartDir;
 
     // Writes Bytes as the host file Top/Rel.
     void WriteFile(const std::string& Rel, const std::vector<uint8_t>& Bytes) {
