@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -102,7 +103,14 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         }
     };
     std::vector<std::thread> Threads;
-    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) Threads.emplace_back(Work);
+    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) {
+        try {
+            Threads.emplace_back(Work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads than asked for
+        }
+    }
+    if (Threads.empty()) Work();
     for (TLogResult& R : Results) {
         std::string Lines;
         {
