@@ -276,6 +276,15 @@ TEST_F(SearchTest, ACollectionOfResultsIsCutShortAtItsLimit) {
     EXPECT_EQ(Lines->LineAt(9003), Hit(File("B0.TXT")));
     EXPECT_EQ(Lines->LineAt(MaxCollectionSize - 2), Hit(File("B" + std::to_string(MaxCollectionSize - 9005) + ".TXT")));
     EXPECT_EQ(Lines->LineAt(MaxCollectionSize - 1), CutShortLine);
+
+    // Exactly as many lines as the collection holds: all of them, nothing cut.
+    std::vector<TNode> Full;
+    for (int I = 0; I < MaxCollectionSize - 2; ++I) Full.push_back(File("F" + std::to_string(I) + ".TXT"));
+    std::filesystem::remove(Top / "c/later.log");
+    WriteLog("c/big.log", *MakeDisk(Full, "FULL", "C:\\BIG.LOG"));
+    Lines = SearchLogs(C);
+    ASSERT_EQ(Lines->Count(), MaxCollectionSize);
+    EXPECT_EQ(Lines->LineAt(MaxCollectionSize - 1), Hit(File("F" + std::to_string(MaxCollectionSize - 3) + ".TXT")));
 }
 
 // Many logs, some of them no logs, walked several at a time: the same lines as one at a

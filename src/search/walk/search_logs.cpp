@@ -27,18 +27,34 @@ bool GiveBlock(std::string_view Block, TSearchSink& Sink) {
     return true;
 }
 
+// Holds the lines in a collection. The last place is kept for a line that may turn out
+// to be the last one; only a line after it shows the search went beyond the collection.
 class TCollectionSink : public TSearchSink {
 public:
     TCollectionSink() : Lines(std::make_unique<TLineCollection>()) {}
     bool Add(std::string_view Line) override {
-        if (Lines->Count() == MaxCollectionSize - 1) {
-            Lines->AddLine(CutShortLine);
-            return false;
+        if (Lines->Count() < MaxCollectionSize - 1) {
+            Lines->AddLine(Line);
+            return true;
         }
-        Lines->AddLine(Line);
-        return true;
+        if (!HasLast) {
+            Last = Line;
+            HasLast = true;
+            return true;
+        }
+        Lines->AddLine(CutShortLine);
+        HasLast = false;
+        return false;
     }
+    std::unique_ptr<TLineCollection> Finish() {
+        if (HasLast) Lines->AddLine(Last);
+        return std::move(Lines);
+    }
+
+private:
     std::unique_ptr<TLineCollection> Lines;
+    std::string Last;
+    bool HasLast = false;
 };
 
 }  // namespace
@@ -129,7 +145,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {
     TCollectionSink Sink;
     SearchLogs(Criteria, Sink);
-    return std::move(Sink.Lines);
+    return Sink.Finish();
 }
 
 std::string FormatHitLine(const TLogEntry& Entry) { return FormatFileLine(Entry); }

@@ -50,7 +50,8 @@ inline constexpr size_t MaxPathLine = 255;
 void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
 
 // The lines gathered into a collection. A search that gives more lines than a
-// collection holds keeps the first MaxCollectionSize - 1 and ends with CutShortLine.
+// collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
+// with CutShortLine.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);
 inline constexpr std::string_view CutShortLine =
     "*** Too many lines: the search stopped here, the rest is not shown. ***";
