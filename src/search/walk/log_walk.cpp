@@ -109,11 +109,12 @@ bool TLogWalk::OptionalCollection(int Depth) {
     const uint16_t Type = Word(P);
     P += 2;
     if (Type == 0) return true;
-    return Type == StreamType::Collection && Collection(Depth);
+    return Type == StreamType::Collection && SearchDirectory(Depth);
 }
 
-// The directory whose path is Path; the reader stands at its count.
-bool TLogWalk::Collection(int Depth) {
+// The directory whose path is Path, from its collection record (the reader stands at
+// its count): its own hits into its block, then its subdirectories.
+bool TLogWalk::SearchDirectory(int Depth) {
     In.Ensure(6);
     if (In.Left() < 6) return false;
     const int Count = int16_t(Word(In.Pos));
@@ -157,7 +158,7 @@ bool TLogWalk::Collection(int Depth) {
         Path.push_back('\\');
         In.Pos = P;
         Promised = Above + size_t(Count - I - 1) * SmallestItem;
-        if (!Collection(Depth + 1)) return false;
+        if (!SearchDirectory(Depth + 1)) return false;
         P = In.Pos;
         Path.resize(Keep);
     }

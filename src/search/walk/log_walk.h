@@ -47,7 +47,7 @@ private:
     bool Walk(const std::string& Path, std::mutex* OpenLock);
     bool WalkDisk();
     bool OptionalCollection(int Depth);
-    bool Collection(int Depth);
+    bool SearchDirectory(int Depth);
     void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own);
 
     TNameFilter Names;
