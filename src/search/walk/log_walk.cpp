@@ -113,7 +113,8 @@ bool TLogWalk::OptionalCollection(int Depth) {
 }
 
 // The directory whose path is Path, from its collection record (the reader stands at
-// its count): its own hits into its block, then its subdirectories.
+// its count): its hits go into its own block, its subdirectories are walked where the
+// file holds them (their blocks sort after its own).
 bool TLogWalk::SearchDirectory(int Depth) {
     In.Ensure(6);
     if (In.Left() < 6) return false;
