@@ -12,7 +12,6 @@ void NotAvailable(const char* What) {
 
 }  // namespace
 
-void RunSearch() { NotAvailable("Search"); }
 void SaveConfig() { NotAvailable("Save Configuration"); }
 void RunColors() { NotAvailable("Colours"); }
 

@@ -1,5 +1,6 @@
-// beltrix-log: scans drives into log files and lists log files, without the screen.
-// The scan and the file are exactly those of the program's Log Disk command.
+// beltrix-log: scans drives into log files, lists and searches log files, without the
+// screen. The scan and the file are exactly those of the program's Log Disk command,
+// the search that of its Search command.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "cli/log_listing.h"
+#include "cli/search_command.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_names.h"
@@ -33,8 +35,9 @@ namespace {
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] DRIVE FILE.LOG\n"
     "       beltrix-log list FILE.LOG\n"
+    "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
     "\n"
-    "Catalogues drives and reads catalogues of beltrix without the screen.\n"
+    "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
     "  scan   Reads the whole tree of DRIVE (a letter of the drive table, with or\n"
     "         without its colon, e.g. D or D:) as the Log Disk command does, and saves\n"
@@ -49,15 +52,16 @@ constexpr const char* HelpText =
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
     "         Texts are converted from code page 437 to UTF-8.\n"
+    "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
     "defaults: C: is the working directory (none when it was deleted), D: onwards\n"
     "the mounted filesystems. A path that is neither a folder nor a FAT image is no\n"
     "drive.\n"
     "\n"
-    "Exit status: 0 success; 1 an error (missing or unreadable file, not a log file,\n"
-    "damaged log file, not a regular file, unknown drive, not a FAT image or folder,\n"
-    "file exists, cannot write); 2 wrong usage.\n";
+    "Exit status: 0 success (for search: it ran, whatever it found); 1 an error\n"
+    "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
+    "unknown drive, not a FAT image or folder, file exists, cannot write); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
@@ -182,7 +186,7 @@ int main(int Argc, char** Argv) {
     std::vector<std::string> Args(Argv + 1, Argv + Argc);
     for (const auto& A : Args)
         if (A == "--help" || A == "-h") {
-            std::fputs(HelpText, stdout);
+            std::printf(HelpText, SearchHelpText);
             return 0;
         }
     if (Args.empty()) return Usage("no command given");
@@ -206,5 +210,6 @@ int main(int Argc, char** Argv) {
         if (Operands.size() != 1) return Usage("list takes one file name");
         return List(Operands[0]);
     }
+    if (Command == "search") return SearchCommand(Operands);
     return Usage(("unknown command " + Command).c_str());
 }

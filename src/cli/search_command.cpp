@@ -1,0 +1,139 @@
+#include "cli/search_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "host/code_page.h"
+#include "search/walk/search_criteria.h"
+#include "search/walk/search_logs.h"
+
+const char* const SearchHelpText =
+    "  search Searches log files for entries by name, as the program's Search command\n"
+    "         does, and prints the lines its results window would hold: a header line\n"
+    "         per log, a path line before the hits of each directory, a line per hit\n"
+    "         (with the default display settings), \"Not Log File: NAME\" for a file\n"
+    "         that is not a sound log, \"No Files Found.\" when no file fits LOGSMASK.\n"
+    "         LOGSMASK (default *.LOG) is a DOS path ending in a file mask, taken\n"
+    "         against the current drive and directory, so *.LOG means the logs in the\n"
+    "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
+    "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
+    "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
+    "         UTF-8 on the command line and in the output.\n";
+
+namespace {
+
+int Usage(const std::string& Problem) {
+    std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem.c_str());
+    return 2;
+}
+
+// True when all eight bytes at P are printable ASCII (0x20 to 0x7E), which UTF-8 keeps.
+bool PlainAscii(const char* P) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    constexpr uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
+    const uint64_t Below20 = (W - 0x20 * Ones) & ~W;  // high bit where a byte < 0x20
+    const uint64_t X = W ^ (0x7F * Ones);
+    const uint64_t Is7F = (X - Ones) & ~X;  // high bit where a byte is 0x7F
+    return ((W | Below20 | Is7F) & High) == 0;
+}
+
+// Writes the lines as UTF-8, in large pieces.
+class TUtf8LineOut : public TSearchSink {
+public:
+    TUtf8LineOut() {
+        for (int B = 0; B < 256; ++B) {
+            std::string S;
+            AppendUtf8(S, Cp437ToUnicode(uint8_t(B)));
+            Utf8[B].Length = uint8_t(S.size());
+            std::memcpy(Utf8[B].Bytes, S.data(), S.size());
+        }
+        Buf.reserve(Chunk + 1024);
+    }
+    bool Add(std::string_view Line) override {
+        // Runs of plain ASCII go as they stand, the other bytes by the table.
+        size_t Run = 0;
+        size_t I = 0;
+        while (I + 8 <= Line.size() && PlainAscii(Line.data() + I)) I += 8;
+        for (; I < Line.size(); ++I) {
+            const uint8_t B = uint8_t(Line[I]);
+            if (B >= 0x20 && B < 0x7F) continue;
+            Buf.append(Line.data() + Run, I - Run);
+            Buf.append(Utf8[B].Bytes, Utf8[B].Length);
+            Run = I + 1;
+        }
+        Buf.append(Line.data() + Run, Line.size() - Run);
+        Buf.push_back('\n');
+        if (Buf.size() >= Chunk) Flush();
+        return Good;
+    }
+    // False once a write failed.
+    bool Flush() {
+        if (Good && !Buf.empty() && std::fwrite(Buf.data(), 1, Buf.size(), stdout) != Buf.size()) Good = false;
+        Buf.clear();
+        return Good;
+    }
+
+private:
+    static constexpr size_t Chunk = 1 << 16;
+    struct TUtf8Char {
+        char Bytes[4];
+        uint8_t Length;
+    };
+    TUtf8Char Utf8[256] = {};
+    std::string Buf;
+    bool Good = true;
+};
+
+// A command-line text as the dialog would hold it: code page 437, at most Max characters.
+std::optional<std::string> DialogText(const std::string& Arg, int Max, const char* What, int& Status) {
+    auto Text = Utf8ToCp437(Arg);
+    if (!Text) {
+        Status = Usage(std::string(What) + " holds characters that code page 437 does not have: " + Arg);
+        return std::nullopt;
+    }
+    if (Text->size() > size_t(Max)) {
+        Status = Usage(std::string(What) + " is longer than " + std::to_string(Max) + " characters: " + Arg);
+        return std::nullopt;
+    }
+    return Text;
+}
+
+}  // namespace
+
+int SearchCommand(const std::vector<std::string>& Operands) {
+    if (Operands.size() > 3) return Usage("search takes at most a logs mask, a files mask and a command");
+    TSearchCriteria Criteria;
+    struct TField {
+        std::string* Text;
+        int Max;
+        const char* What;
+    };
+    const TField Fields[] = {{&Criteria.LogsMask, TSearchCriteria::LogsMaskMax, "LOGSMASK"},
+                             {&Criteria.FilesMask, TSearchCriteria::FilesMaskMax, "FILESMASK"},
+                             {&Criteria.CommandText, TSearchCriteria::CommandTextMax, "COMMAND"}};
+    for (size_t I = 0; I < Operands.size(); ++I) {
+        int Status = 0;
+        auto Text = DialogText(Operands[I], Fields[I].Max, Fields[I].What, Status);
+        if (!Text) return Status;
+        *Fields[I].Text = *Text;
+    }
+    Criteria.Upcase();
+
+    // Logs are read and walked several at a time; the lines come out in the program's
+    // order all the same.
+    const int Workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    TUtf8LineOut Out;
+    SearchLogs(Criteria, Out, Workers);
+    if (!Out.Flush() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

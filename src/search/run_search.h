@@ -1,0 +1,36 @@
+// The Search command: the "Search Criteria" dialog, the search across the logs under a
+// progress box, and a new "Search Results" window with its lines.
+#pragma once
+
+#include <memory>
+
+#include "platform/dialogs/dialog.h"
+#include "search/walk/search_criteria.h"
+
+// The dialog's data record: the three input lines' texts, each a length byte and its
+// characters (LogsMask, FilesMask, CommandText, in this order).
+#pragma pack(push, 1)
+struct TSearchCriteriaRecord {
+    uint8_t LogsMaskLen = 0;
+    char LogsMask[TSearchCriteria::LogsMaskMax] = {};
+    uint8_t FilesMaskLen = 0;
+    char FilesMask[TSearchCriteria::FilesMaskMax] = {};
+    uint8_t CommandTextLen = 0;
+    char CommandText[TSearchCriteria::CommandTextMax] = {};
+
+    explicit TSearchCriteriaRecord(const TSearchCriteria& C);
+    TSearchCriteria Criteria() const;
+};
+#pragma pack(pop)
+
+// History lists of the three input lines.
+inline constexpr uint16_t hlLogsMask = 10;
+inline constexpr uint16_t hlFilesMask = 11;
+inline constexpr uint16_t hlCommandText = 255;
+
+// The dialog, 55x10 and centred, with the first input line focused.
+std::unique_ptr<TDialog> NewSearchDialog();
+
+// cmSearch: asks for the criteria (the defaults afresh each time); any end but OK
+// shows "Search Aborted". Then searches and inserts the results window.
+void RunSearch();

@@ -1,0 +1,45 @@
+// One file read from start to end in blocks, into a buffer small enough to stay in the
+// processor's cache (which makes reading several times faster than into a buffer the
+// size of the file). Read, not mapped: a file cut short by someone else while it is
+// read then gives a short read, never a fault.
+//
+// 1. Open names the file (a DOS path through the drive table, or a host path).
+// 2. Ensure(N) brings at least N bytes (at most BlockSize), or all that are left, to
+//    stand from Pos to End; the bytes before Pos are gone.
+// 3. Left() is what is left of the file from Pos on, in the buffer or not.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TBlockReader {
+public:
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    TBlockReader();
+    ~TBlockReader();
+    TBlockReader(const TBlockReader&) = delete;
+    TBlockReader& operator=(const TBlockReader&) = delete;
+
+    // False when the file cannot be opened, or is larger than 2 GiB (the streams of
+    // the log reader cannot address such a file, so it is no log).
+    bool Open(const std::string& Path);
+    void Close();
+
+    size_t Left() const { return size_t(End - Pos) + Unread; }
+    void Ensure(size_t N) {
+        if (size_t(End - Pos) < N && Unread > 0) Refill();
+    }
+
+    const uint8_t* Pos = nullptr;  // the next byte
+    const uint8_t* End = nullptr;  // past the bytes in the buffer
+
+private:
+    void Refill();
+
+    std::unique_ptr<uint8_t[]> Buffer;
+    size_t Unread = 0;  // bytes of the file not yet in the buffer
+    int Fd = -1;
+};

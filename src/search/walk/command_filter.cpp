@@ -1,0 +1,5 @@
+#include "search/walk/command_filter.h"
+
+void CommandStart(std::string_view) {}
+
+bool CommandAccepts(const TLogEntry&) { return true; }

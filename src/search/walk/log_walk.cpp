@@ -1,0 +1,199 @@
+#include "search/walk/log_walk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "browser/file_line.h"
+#include "catalog/catalog_arena.h"
+#include "catalog/catalog_builder.h"
+#include "catalog/log_entry.h"
+#include "catalog/log_file.h"
+#include "host/dos_types.h"
+#include "platform/core/collections.h"
+#include "platform/core/stream_types.h"
+#include "search/walk/command_filter.h"
+#include "search/walk/search_logs.h"
+
+namespace {
+
+// The least an item takes: type word, 22 bytes, empty note, type word 0.
+constexpr size_t SmallestItem = 27;
+// From an item's type word to its note: type word, name field, Attr, Time, Size, note
+// length.
+constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
+// The most an item takes short of its subdirectory: head, the longest note, type word.
+constexpr size_t ItemMost = ItemHead + 255 + 2;
+
+uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
+uint32_t Long(const uint8_t* P) {
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}
+
+}  // namespace
+
+void PutLine(std::string& Lines, std::string_view Line) {
+    const size_t N = std::min<size_t>(Line.size(), 0xFFFF);
+    Lines.push_back(char(N & 0xFF));
+    Lines.push_back(char(N >> 8));
+    Lines.append(Line.data(), N);
+}
+
+TLogWalk::TLogWalk(std::string_view Mask) : Names(Mask), Open(TCatalogBuilder::MaxDepth + 2) {}
+
+void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
+                      std::mutex* OpenLock) {
+    Lines.clear();
+    bool Sound = false;
+    try {
+        Sound = Walk(FilePath, OpenLock);
+        if (Sound) {
+            PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
+            // The blocks in the order their directories began.
+            std::sort(Done.begin(), Done.end(), [](const TBlock& A, const TBlock& B) { return A.Id < B.Id; });
+            for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+        }
+    } catch (const std::bad_alloc&) {
+        // As the log reader: a catalogue without the memory for it is no catalogue.
+        In.Close();
+        Sound = false;
+    }
+    if (!Sound) {
+        Lines.clear();
+        PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+    }
+}
+
+bool TLogWalk::Walk(const std::string& FilePath, std::mutex* OpenLock) {
+    bool Opened;
+    if (OpenLock) {
+        std::lock_guard<std::mutex> Hold(*OpenLock);
+        Opened = In.Open(FilePath);
+    } else {
+        Opened = In.Open(FilePath);
+    }
+    if (!Opened) return false;
+    const bool Sound = WalkDisk();
+    In.Close();
+    return Sound;
+}
+
+bool TLogWalk::WalkDisk() {
+    Promised = 0;
+    NextId = 0;
+    Done.clear();
+    Pool.clear();
+    In.Ensure(2 + 1 + LogSignature.size() + 100);
+    const uint8_t*& P = In.Pos;
+    if (In.Left() < 2 || Word(P) != StreamType::DiskLog) return false;
+    P += 2;
+    if (In.Left() < 1 + LogSignature.size() || P[0] != LogSignature.size() ||
+        std::memcmp(P + 1, LogSignature.data(), LogSignature.size()) != 0)
+        return false;
+    P += 1 + LogSignature.size();
+    // LogName, VolumeLabel, Drive (each a length byte and its positions), Reserved.
+    if (In.Left() < 80 + 13 + 3 + 4 || P[0] > 79 || P[80] > 12 || P[93] > 2) return false;
+    LogName.assign(reinterpret_cast<const char*>(P + 1), P[0]);
+    VolumeLabel.assign(reinterpret_cast<const char*>(P + 81), P[80]);
+    Path.assign(reinterpret_cast<const char*>(P + 94), P[93]);
+    Path.push_back('\\');
+    P += 100;
+    return OptionalCollection(1);
+}
+
+// Root or SubDir: type word 0, or a collection record.
+bool TLogWalk::OptionalCollection(int Depth) {
+    In.Ensure(2);
+    const uint8_t*& P = In.Pos;
+    if (In.Left() < 2) return false;
+    const uint16_t Type = Word(P);
+    P += 2;
+    if (Type == 0) return true;
+    return Type == StreamType::Collection && SearchDirectory(Depth);
+}
+
+// The directory whose path is Path, from its collection record (the reader stands at
+// its count): its hits go into its own block, its subdirectories are walked where the
+// file holds them (their blocks sort after its own).
+bool TLogWalk::SearchDirectory(int Depth) {
+    In.Ensure(6);
+    if (In.Left() < 6) return false;
+    const int Count = int16_t(Word(In.Pos));
+    In.Pos += 6;
+    if (Count < 0 || Count > MaxCollectionSize || Depth > TCatalogBuilder::MaxDepth) return false;
+    // As the reader: the rest of the file must hold the items that this and the
+    // collections above it still wait for.
+    const size_t Need = size_t(Count) * SmallestItem;
+    if (Need + Promised > In.Left()) return false;
+    // Before item I, the reader's count of bytes promised is Above plus 27 for each
+    // item after I: it is set from that when a subdirectory is walked.
+    const size_t Above = Promised;
+    const uint32_t Id = NextId++;
+    std::string& Own = Open[size_t(Depth)];
+    Own.clear();
+    // The loop keeps the position in a local and hands it back to the reader only
+    // to refill the buffer and around a subdirectory.
+    const uint8_t* P = In.Pos;
+    for (int I = 0; I < Count; ++I) {
+        size_t InBuffer = size_t(In.End - P);
+        if (InBuffer < ItemMost) {
+            In.Pos = P;
+            In.Ensure(ItemMost);
+            P = In.Pos;
+            InBuffer = size_t(In.End - P);  // now all that is left when below ItemMost
+        }
+        if (InBuffer < SmallestItem || Word(P) != StreamType::LogEntry) return false;
+        const uint8_t* Item = P;
+        const uint8_t NameLen = Item[2];
+        const uint8_t NoteLen = Item[ItemHead - 1];
+        if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
+        const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
+        if ((Item[15] & faArchive) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
+        P += ItemHead + NoteLen;
+        const uint16_t Sub = Word(P);
+        P += 2;
+        if (Sub == 0) continue;
+        if (Sub != StreamType::Collection) return false;
+        const size_t Keep = Path.size();
+        Path.append(Name);
+        Path.push_back('\\');
+        In.Pos = P;
+        Promised = Above + size_t(Count - I - 1) * SmallestItem;
+        if (!SearchDirectory(Depth + 1)) return false;
+        P = In.Pos;
+        Path.resize(Keep);
+    }
+    In.Pos = P;
+    Promised = Above;
+    if (!Own.empty()) {
+        Done.push_back({Id, uint32_t(Own.size()), Pool.size()});
+        Pool += Own;
+    }
+    return true;
+}
+
+// An entry whose attribute and name fit; the command filter has the last word.
+void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
+    TLogEntry E;
+    std::memcpy(E.Name.Bytes.data(), Item + 2, E.Name.Width);
+    E.Attr = Item[15];
+    E.Time = Long(Item + 16);
+    E.Size = int32_t(Long(Item + 20));
+    std::string Line;
+    if (NoteLen == 0) {
+        if (!CommandAccepts(E)) return;
+        Line = FormatHitLine(E);
+    } else {
+        // An entry carries its note only inside a catalogue: build a one-entry one.
+        // Notes are rare (nothing this system writes has one).
+        TCatalogArena Arena;
+        TCatalogBuilder B(Arena);
+        B.BeginDirectory();
+        B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
+        const TLogEntry& WithNote = *B.EndDirectory()->At(0);
+        if (!CommandAccepts(WithNote)) return;
+        Line = FormatHitLine(WithNote);
+    }
+    if (Own.empty()) PutLine(Own, std::string_view(Path).substr(0, MaxPathLine));
+    PutLine(Own, Line);
+}

@@ -1,0 +1,135 @@
+// beltrix-log search: the lines of the results window on standard output, in UTF-8.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "host/code_page.h"
+#include "host/dos_types.h"
+#include "search/search_fixture.h"
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+class BeltrixLogSearch : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        WorkDir = MakeDir("c/logs");
+        Drives = "C=" + (Top / "c").string() + ";D=" + (Top / "d").string();
+        MakeDir("d");
+        SetDriveTable(Drives);
+    }
+
+    // Runs beltrix-log with the test's drive table in C:\LOGS; Redirect replaces the
+    // capture of standard output.
+    TRun Run(const std::string& Args, const std::string& Redirect = "") {
+        const auto ErrFile = Top / "stderr.txt";
+        const std::string Cmd = "cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE
+                                "' " + Args + " 2>'" + ErrFile.string() + "' " + Redirect;
+        TRun R;
+        FILE* P = ::popen(Cmd.c_str(), "r");
+        std::array<char, 4096> Buf;
+        size_t N;
+        while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Out.append(Buf.data(), N);
+        const int W = ::pclose(P);
+        R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
+        std::ifstream E(ErrFile);
+        R.Err.assign(std::istreambuf_iterator<char>(E), {});
+        return R;
+    }
+
+    // The lines the program's search gives from C:\LOGS, as the command prints them.
+    std::string ProgramLines(std::string Logs, std::string Files, std::string Command) {
+        EXPECT_TRUE(SetCurDir("C:\\LOGS"));
+        std::string Out;
+        for (const std::string& L : Search(std::move(Logs), std::move(Files), std::move(Command)))
+            Out += Cp437ToUtf8(L) + "\n";
+        return Out;
+    }
+
+    std::filesystem::path WorkDir;
+    std::string Drives;
+};
+
+TEST_F(BeltrixLogSearch, PrintsTheLinesOfTheResultsWindowWithTheDialogsDefaults) {
+    TNode Noted = File("NOTED.TXT", 3);
+    Noted.Note = "n";
+    TNode Readme = File("README.TXT", 512);
+    Readme.Time = PackTime({1994, 1, 5, 13, 4, 8});
+    WriteLog("c/logs/work.log", *MakeDisk({Readme, Noted, Dir("DOCS", {File("A.DOC")})}, "WORK",
+                                          "C:\\LOGS\\WORK.LOG"));
+    MakeFile("c/logs/broken.log", 10);
+    WriteLog("c/logs/other.log", *MakeDisk({File("X.TXT")}, "OTHER", "D:\\OTHER.LOG"));
+    WriteLog("c/elsewhere.log", *MakeDisk({File("Y.TXT")}, "ELSE", "C:\\ELSEWHERE.LOG"));
+
+    const TRun R = Run("search");
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err, "");
+    EXPECT_EQ(R.Out, ProgramLines("*.LOG", "*.*", "ALLFILES"));
+    // Characters 250 and 251 in UTF-8, the order of the host, the current directory only.
+    EXPECT_NE(R.Out.find("Not Log File: BROKEN.LOG\n-------> OTHER  (D:\\OTHER.LOG) <------------)\n"),
+              std::string::npos)
+        << R.Out;
+    EXPECT_NE(R.Out.find(" readme   txt      512  1-05-94 13:04:08 a\u00B7\u00B7\u00B7\n"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("\n\u221Anoted    txt "), std::string::npos) << R.Out;
+    EXPECT_EQ(R.Out.find("ELSE"), std::string::npos);
+
+    const TRun Lower = Run("search '*.log' '*.txt' 'whatever'");
+    EXPECT_EQ(Lower.Status, 0);
+    EXPECT_EQ(Lower.Out, ProgramLines("*.LOG", "*.TXT", "ALLFILES"));
+    EXPECT_EQ(Run("search 'C:\\*.LOG' '*.TXT'").Out, ProgramLines("C:\\*.LOG", "*.TXT", "ALLFILES"));
+}
+
+TEST_F(BeltrixLogSearch, NothingFoundIsARunToo) {
+    const TRun R = Run("search 'D:\\NOWHERE\\*.LOG'");
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_EQ(R.Out, "No Files Found.\n");
+}
+
+TEST_F(BeltrixLogSearch, HasNoLineLimit) {
+    std::vector<TNode> Files;
+    for (int I = 0; I < 9000; ++I) Files.push_back(File("F" + std::to_string(I) + ".TXT"));
+    WriteLog("c/logs/big.log", *MakeDisk({Dir("A", Files), Dir("B", Files)}, "BIG", "C:\\BIG.LOG"));
+    const TRun R = Run("search");
+    ASSERT_EQ(R.Status, 0);
+    EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 2 + 18000);
+}
+
+TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
+    struct TCase {
+        std::string Args;
+        int Status;
+    };
+    const TCase Cases[] = {
+        {"search A B C D", 2},
+        {"search '*.LOG' 'ABCDEFGH.TXTX'", 2},                       // 13 characters: longer than the dialog takes
+        {"search '" + std::string(80, 'A') + "'", 2},                  // 80 characters
+        {"search '*.LOG' '*.*' '" "\xE2\x82\xAC" "'", 2},              // a character code page 437 lacks
+        {"search --fast", 2},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Status, C.Status) << C.Args;
+        EXPECT_EQ(R.Out, "") << C.Args;
+        EXPECT_NE(R.Err, "") << C.Args;
+    }
+    WriteLog("c/logs/a.log", *MakeDisk({File("X.TXT")}, "A", "C:\\A.LOG"));
+    const TRun Full = Run("search", ">/dev/full");
+    EXPECT_EQ(Full.Status, 1);
+    EXPECT_NE(Full.Err.find("cannot write"), std::string::npos) << Full.Err;
+
+    const TRun Help = Run("--help");
+    EXPECT_EQ(Help.Status, 0);
+    EXPECT_NE(Help.Out.find("beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]"), std::string::npos);
+    EXPECT_NE(Help.Out.find("No Files Found."), std::string::npos);
+}
+
+}  // namespace
