@@ -16,9 +16,3 @@ void LogDisk() { NotAvailable("Log Disk"); }
 void LoadLog() { NotAvailable("Load Log"); }
 void RunSearch() { NotAvailable("Search"); }
 void RunDisplayPrefs() { NotAvailable("Display Preferences"); }
-void SaveConfig() { NotAvailable("Save Configuration"); }
-void RunColors() { NotAvailable("Colours"); }
-
-// Without a configuration reader the settings keep their defaults and the screen mode
-// that the program found.
-void LoadConfig() {}
