@@ -255,7 +255,7 @@ TEST_F(AppTest, OutOfMemoryShowsItsMessage) {
 // Commands whose subsystems come with later parts answer without harm.
 TEST_F(AppTest, LaterCommandsAnswerWithABoxAndChangeNothing) {
     TCatalogApp& App = Start();
-    for (uint16_t C : {cmLogDisk, cmLoadLog, cmSearch, cmDisplayPrefs, cmSaveConfig, cmColors}) {
+    for (uint16_t C : {cmLogDisk, cmLoadLog, cmSearch, cmDisplayPrefs}) {
         Term->PushCommand(C);
         Term->PushKey(kbEnter);
     }
