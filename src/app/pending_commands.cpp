@@ -15,4 +15,3 @@ void NotAvailable(const char* What) {
 void LogDisk() { NotAvailable("Log Disk"); }
 void LoadLog() { NotAvailable("Load Log"); }
 void RunSearch() { NotAvailable("Search"); }
-void RunDisplayPrefs() { NotAvailable("Display Preferences"); }

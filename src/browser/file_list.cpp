@@ -1,0 +1,153 @@
+#include "browser/file_list.h"
+
+#include <new>
+
+#include "app/commands.h"
+#include "app/resources.h"
+#include "browser/file_line.h"
+#include "browser/file_totals.h"
+#include "host/dos_types.h"
+#include "platform/program/program.h"
+#include "platform/views/frame.h"
+#include "platform/views/scrollbar.h"
+#include "platform/views/window.h"
+#include "prefs/display_settings.h"
+
+namespace {
+// Active, inactive, focused and selected lines, divider: into the window's palette.
+constexpr TPalette cpFileList = "\x06\x06\x07\x06\x01";
+}  // namespace
+
+TFileList::TFileList(const TRect& Bounds, TScrollBar* AHScrollBar, TScrollBar* AVScrollBar)
+    : TListViewer(Bounds, 1, AHScrollBar, AVScrollBar) {
+    EventMask |= evIdle;
+}
+
+TPalette TFileList::GetPalette() const { return cpFileList; }
+
+std::string TFileList::GetText(int Item, int MaxLen) {
+    const TFileItem* Copy = Items.ItemAt(Item);
+    if (!Copy || MaxLen <= 0) return {};
+    std::string Line = FormatFileLine(*Copy);
+    if (Line.size() > size_t(MaxLen)) Line.resize(size_t(MaxLen));
+    return Line;
+}
+
+void TFileList::Draw() {
+    TListViewer::Draw();
+    if (Items.Count() != 0) return;
+    const uint8_t Color = static_cast<uint8_t>(GetColor(1));
+    TDrawBuffer B;
+    B.MoveChar(0, ' ', Color, Size.X);
+    B.MoveStr(0, GetString(sNoFiles), Color, Size.X);
+    WriteLine(0, 0, Size.X, 1, B);
+}
+
+void TFileList::SetState(uint16_t AState, bool Enable) {
+    TListViewer::SetState(AState, Enable);
+    if (AState & (sfActive | sfSelected | sfVisible))
+        ShowScrollBars(GetState(sfActive | sfSelected | sfVisible));
+}
+
+void TFileList::ShowScrollBars(bool Show) {
+    for (TScrollBar* Bar : {HScrollBar, VScrollBar}) {
+        if (!Bar) continue;
+        if (Show)
+            Bar->Show();
+        else
+            Bar->Hide();
+    }
+}
+
+void TFileList::HandleEvent(TEvent& Event) {
+    TListViewer::HandleEvent(Event);
+    if (Event.What == evIdle) {
+        if (Filled) return;
+        Filled = FetchNext(false);
+        if (Filled)
+            FinishListing();
+        else
+            TView::RequestIdle();
+        return;  // every list that is filling takes its step: never cleared
+    }
+    if (Event.What != evBroadcast) return;
+    switch (Event.Message.Command) {
+        case cmDirFocused: {
+            const auto* Path = static_cast<const std::string*>(Event.Message.InfoPtr);
+            Dir = Path ? Path->substr(0, MaxDirLength) : std::string();
+            StartListing();
+            ClearEvent(Event);
+            break;
+        }
+        case cmRefreshFiles:
+            StartListing();
+            break;
+        case cmResortFiles:
+            ResortItems(Items);
+            DrawView();
+            break;
+        case cmListItemSelected:
+            if (Items.Count() > 0) {
+                DrawView();
+                ClearEvent(Event);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TFileList::StartListing() {
+    RedrawFrame();
+    Filled = false;
+    Items.FreeAll();
+    Filled = FetchNext(true);
+    if (!Filled && TProgram::Application && TProgram::Application->LowMemory()) {
+        Filled = true;
+        TProgram::Application->OutOfMemory();
+    }
+    if (Filled)
+        FinishListing();
+    else
+        TView::RequestIdle();
+}
+
+bool TFileList::FetchNext(bool First) {
+    int Status = ssPathNotFound;
+    if (First) {
+        CopyFailed = false;
+        const std::string Path = Dir + "\\" + std::string(DisplaySettings.FileMask.Text());
+        if (DiskLog) Status = LogFindFirst(Path, QueryAttrMask, SearchRec, *DiskLog);
+    } else {
+        Status = LogFindNext(SearchRec);
+    }
+    if (Status != ssFound) return true;
+    if (SearchRec.Attr & HiddenAttrMask) return false;
+    try {
+        Items.Insert(NewItem(SearchRec));
+    } catch (const std::bad_alloc&) {
+        // What the list holds stays as it is; the listing ends with it.
+        CopyFailed = true;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<TFileItem> TFileList::NewItem(const TLogSearchRec& Hit) { return std::make_unique<TFileItem>(Hit); }
+
+void TFileList::FinishListing() {
+    SetRange(Items.Count());
+    DrawView();
+    TFileTotals Totals;
+    Totals.Files = Items.Count();
+    for (int I = 0; I < Items.Count(); ++I) Totals.Bytes += Items.ItemAt(I)->Size;
+    Message(Owner, evBroadcast, cmTotalsChanged, &Totals);
+    if (CopyFailed && TProgram::Application) {
+        CopyFailed = false;
+        TProgram::Application->OutOfMemory();
+    }
+}
+
+void TFileList::RedrawFrame() {
+    if (auto* Window = dynamic_cast<TWindow*>(Owner); Window && Window->Frame) Window->Frame->DrawView();
+}
