@@ -2,9 +2,12 @@
 # The configuration file and the palettes with the real program in a real terminal
 # (tmux), run from a copy of the build folder's program, resource file and palettes so
 # that the configuration file it writes beside itself is a temporary one:
-#  1. Options > Colours opens MIDNIGHT.PAL from the palettes folder; Options > Save
-#     Configuration writes the 177-byte file (default settings, that palette); quit.
-#  2. Started again, the screen has the saved colours at once.
+#  1. Options > Display Preferences: mask *.txt, sorted by date and time, descending,
+#     no attribute column; Options > Colours opens MIDNIGHT.PAL from the palettes
+#     folder; Options > Save Configuration writes the 177-byte file (those settings,
+#     the mask upper-cased, that palette); quit.
+#  2. Started again, the screen has the saved colours at once and the preferences
+#     dialog shows the saved settings.
 #  3. Options > Colours, Preview of PAPER.PAL shows its colours with the dialog open;
 #     Cancel puts the saved colours back.
 set -euo pipefail
@@ -48,10 +51,28 @@ colours() {
     wait_for "MIDNIGHT.PAL"
 }
 
-# 1. Take a palette and save the configuration.
+prefs() {
+    keys M-o
+    keys d
+    wait_for "Display Preferences"
+    wait_for "Date and time"
+}
+
+# 1. Change the display preferences, take a palette and save the configuration.
 run
 DEFAULT=$(desk)
 [[ -f "$CFG" ]] && fail "a configuration file before any was saved"
+prefs
+keys C-y '*.txt'
+keys M-t
+keys M-d
+keys M-r
+wait_for "(•) Date and time"
+wait_for "[X] Descending"
+wait_for "[ ] Attributes"
+keys Enter
+wait_for "Alt+X Exit"
+screen | grep -q "Display Preferences" && fail "OK did not close the preferences"
 colours
 keys C-y MIDNIGHT.PAL Enter
 wait_for "Alt+X Exit"
@@ -65,13 +86,23 @@ sleep 0.3
 [[ $(stat -c %s "$CFG") -eq 177 ]] || fail "configuration file of $(stat -c %s "$CFG") bytes"
 head -c 24 "$CFG" | cmp -s - <(printf 'KPLW Configuration File\x1a') || fail "no signature"
 cmp -s <(tail -c 127 "$CFG") "$BIN/palettes/midnight.pal" || fail "the palette saved is not the one in use"
+# Mask "*.TXT"; words: shown hidden 0, sort key 3, descending 1, letter case 0,
+# columns 0x00F7, screen mode 0; then 127 palette bytes.
 cmp -s <(dd if="$CFG" bs=1 skip=24 count=26 status=none) \
-       <(printf '\x03*.*\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\x7f') || fail "settings block differs"
+       <(printf '\x05*.TXT\0\0\0\0\0\0\0\0\0\x03\0\x01\0\0\0\xf7\0\0\0\x7f') || fail "settings block differs"
 quit
 
-# 2. The next start shows the saved colours.
+# 2. The next start shows the saved colours and preferences.
 run
 [[ "$(desk)" == "$MIDNIGHT" ]] || fail "the saved palette is not back"
+prefs
+wait_for "File mask    *.TXT"
+wait_for "(•) Date and time"
+wait_for "[X] Descending"
+wait_for "[ ] Attributes"
+wait_for "[X] Size"
+keys Escape
+wait_for "Alt+X Exit"
 
 # 3. Preview another palette, then Cancel.
 colours
