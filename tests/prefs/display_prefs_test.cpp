@@ -188,7 +188,8 @@ TEST_F(DisplayPrefs, TheResourceDialogsRecordIsTheBlockInTabOrder) {
     D->SetData(&In);
     D->GetData(&Out);
     EXPECT_EQ(std::memcmp(&In, &Out, offsetof(TDisplaySettings, ScreenMode)), 0);
-    EXPECT_EQ(Out.ScreenMode, 0xEEEE) << "the screen mode is not the dialog's";
+    const uint16_t Mode = Out.ScreenMode;  // a field of the packed block: taken by value
+    EXPECT_EQ(Mode, 0xEEEE) << "the screen mode is not the dialog's";
 }
 
 // A dialog whose controls hold more than the block writes no further than the block.

@@ -20,7 +20,7 @@ TEST_F(AppTest, DisplayPreferencesFromTheOptionsMenu) {
     EXPECT_TRUE(Term->SawText("Display Preferences"));
     EXPECT_TRUE(Term->SawText("Show hidden and system files"));
     EXPECT_EQ(DisplaySettings.FileMask.Text(), "*.BAK");
-    EXPECT_EQ(DisplaySettings.ShowHidden, 1);
+    EXPECT_EQ(uint16_t(DisplaySettings.ShowHidden), 1);  // a field of the packed block
     EXPECT_EQ(HiddenAttrMask, HiddenAttrsShown);
     EXPECT_FALSE(Term->SawText("not available"));
     HiddenAttrMask = HiddenAttrsDefault;
