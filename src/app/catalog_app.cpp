@@ -13,6 +13,7 @@
 #include "platform/menus/status_line.h"
 #include "platform/program/message_box.h"
 #include "platform/views/desktop.h"
+#include "prefs/config_file.h"
 #include "prefs/display_settings.h"
 
 namespace {
@@ -37,13 +38,17 @@ std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
 
 std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
 
-TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)) {
+TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName,
+                         std::string_view ConfigFileName)
+    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)),
+      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
     Start();
 }
 
-TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))) {
+TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName,
+                         std::string_view ConfigFileName)
+    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))),
+      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
     Start();
 }
 
@@ -53,7 +58,7 @@ void TCatalogApp::Start() {
     InsertClock();
     InsertFreeMemView();
     DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
-    LoadConfig();
+    LoadConfig(ConfigFile, GetString(sBadCfgSignature));
     if ((ScreenMode & smFont8x8) != DisplaySettings.ScreenMode) ToggleScreenMode();
     ShowAbout();
 }
@@ -109,7 +114,7 @@ void TCatalogApp::HandleEvent(TEvent& Event) {
         case cmLoadLog: LoadLog(); break;
         case cmSearch: RunSearch(); break;
         case cmDisplayPrefs: RunDisplayPrefs(); break;
-        case cmSaveConfig: SaveConfig(); break;
+        case cmSaveConfig: SaveConfig(ConfigFile, GetString(sCannotCreateCfg)); break;
         case cmColors: RunColors(); break;
         case cmScreenLines: ToggleScreenMode(); break;
         case cmAbout: ShowAbout(); break;

@@ -32,14 +32,19 @@ public:
     // OpenTerminal: makes the terminal, called only once the resource file is open, so
     // that a missing resource file ends the program before the terminal is taken.
     // ResourceFileName: the resource file (GetExeBase() + ".tvr" when empty).
+    // ConfigFileName: the configuration file loaded at start and written by Save
+    // Configuration (GetExeBase() + ".cfg" when empty).
     using TTerminalFactory = std::function<std::unique_ptr<TTerminalBackend>()>;
-    explicit TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName = {});
+    explicit TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName = {},
+                         std::string_view ConfigFileName = {});
     // A terminal already made (tests: the in-memory one).
-    explicit TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName = {});
+    explicit TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName = {},
+                         std::string_view ConfigFileName = {});
     ~TCatalogApp() override;
 
     TTimeView* ClockView = nullptr;
     TMemoryView* FreeMemView = nullptr;
+    const std::string ConfigFile;
 
     void HandleEvent(TEvent& Event) override;
     // Besides the platform's step: enables the command sets that fit the desktop,

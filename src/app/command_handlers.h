@@ -10,11 +10,7 @@ void LogDisk();
 void RunSearch();
 // cmDisplayPrefs (120): the "DisplayPref" dialog over DisplaySettings.
 void RunDisplayPrefs();
-// cmSaveConfig (121): write the configuration file beside the program.
-void SaveConfig();
 // cmColors (122): preview and load a palette file.
 void RunColors();
-
-// Start-up: reads the configuration file beside the program into DisplaySettings and
-// the palette, when there is one.
-void LoadConfig();
+// cmSaveConfig (121) and the start-up load of the configuration file are SaveConfig
+// and LoadConfig of prefs/config_file.h, given the file and the message texts.

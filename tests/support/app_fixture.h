@@ -13,12 +13,14 @@
 #include "app/catalog_app.h"
 #include "prefs/display_settings.h"
 #include "support/recording_backend.h"
+#include "support/temp_drive.h"
 
 inline std::string BuiltResourceFile() {
     return (std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string();
 }
 
-// Builds the application with the keys that close the about box already typed.
+// Builds the application with the keys that close the about box already typed. Its
+// configuration file lies in a folder of its own, so no test reads what another saved.
 class AppTest : public ::testing::Test {
 protected:
     template <class App = TCatalogApp>
@@ -27,7 +29,7 @@ protected:
         auto B = std::make_unique<TRecordingBackend>(W, H);
         Term = B.get();
         Term->PushKey(kbEsc);
-        auto A = std::make_unique<App>(std::move(B), BuiltResourceFile());
+        auto A = std::make_unique<App>(std::move(B), BuiltResourceFile(), ConfigFile());
         App& Ref = *A;
         Application = std::move(A);
         Application->ProcessEvents();
@@ -36,7 +38,9 @@ protected:
     void TearDown() override { Application.reset(); }
 
     std::string Row(int Y) const { return Term->Row(Y); }
+    std::string ConfigFile() const { return ConfigDir.Path("beltrix.cfg"); }
 
+    TTempTree ConfigDir;
     std::unique_ptr<TCatalogApp> Application;
     TRecordingBackend* Term = nullptr;
 };

@@ -252,18 +252,6 @@ TEST_F(AppTest, OutOfMemoryShowsItsMessage) {
     EXPECT_TRUE(Term->EverShowed("There is not enough memory"));
 }
 
-// Commands whose subsystems come with later parts answer without harm.
-TEST_F(AppTest, LaterCommandsAnswerWithABoxAndChangeNothing) {
-    TCatalogApp& App = Start();
-    for (uint16_t C : {cmSaveConfig, cmColors}) {
-        Term->PushCommand(C);
-        Term->PushKey(kbEnter);
-    }
-    App.ProcessEvents();
-    EXPECT_EQ(App.DeskTop->Count(), 1u);  // the background only
-    EXPECT_TRUE(Term->EverShowed("not available"));
-}
-
 class TShellFreeApp : public TCatalogApp {
 public:
     using TCatalogApp::TCatalogApp;

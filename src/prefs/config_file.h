@@ -1,0 +1,58 @@
+// The configuration file: the display settings (screen mode included) and the
+// application palette, kept from one run to the next. It lies beside the program
+// (ConfigFileName), is read once at start-up and written only on the user's command.
+//
+// Layout (words least significant byte first):
+//    0  24  ConfigSignature: "KPLW Configuration File" and 0x1A, no length byte
+//   24  25  the DisplaySettings block, byte for byte (display_settings.h)
+//   49   1  N, the number of palette bytes that follow
+//   50   N  the application palette
+// Bytes after 50 + N are never read. With the standard palettes the file is 177 bytes.
+//
+// Reading refuses a file whose first 24 bytes are not the signature or that ends
+// inside the settings block; it keeps the palette in use when N is 0 or the file ends
+// inside the palette, and cuts a palette longer than the application's to its length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "prefs/display_settings.h"
+
+class TStream;
+
+inline constexpr std::string_view ConfigSignature{"KPLW Configuration File\x1A", 24};
+inline constexpr size_t ConfigBlockSize = sizeof(TDisplaySettings);
+
+// GetExeBase() + ".cfg": the file beside the program.
+std::string ConfigFileName();
+
+// What a configuration file holds once read.
+struct TConfigContents {
+    TDisplaySettings Settings;
+    // The palette to use; none keeps the palette in use.
+    std::optional<std::string> Palette;
+};
+
+// The file's bytes: signature, settings block, palette with its length byte.
+void WriteConfig(TStream& S, const TDisplaySettings& Settings, std::string_view Palette);
+// Reads a configuration from the start of S; none when the file is refused. A mask
+// length beyond the 12 characters the block holds is taken as 12.
+std::optional<TConfigContents> ReadConfig(TStream& S);
+// Makes the contents the program's: DisplaySettings, HiddenAttrMask derived from
+// ShowHidden as the preferences dialog would, and the palette when there is one.
+void ApplyConfig(const TConfigContents& Contents);
+
+// cmSaveConfig: writes DisplaySettings and the palette in use to FileName (created, or
+// cut to length 0). A file that cannot be created, or a write or close that fails,
+// shows CannotSaveText in an error box with the stream status for its "%d" (-2: cannot
+// create). Returns that status, 0 when saved.
+int SaveConfig(std::string_view FileName, std::string_view CannotSaveText);
+
+enum class ConfigLoad { NoFile, Refused, Loaded };
+// Start-up: reads FileName into the program's settings and palette. No file is silent;
+// a refused file shows BadFileText in an error box and changes nothing.
+ConfigLoad LoadConfig(std::string_view FileName, std::string_view BadFileText);
