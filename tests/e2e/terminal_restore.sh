@@ -3,7 +3,8 @@
 # tmux, gets keys, clicks, a double click and the wheel, follows a resize, shows code page
 # characters as Unicode, and leaves the terminal as it found it: on a normal exit, when it
 # is ended by any signal whose default action ends a program, and while it is stopped from
-# outside (SIGTSTP), after which SIGCONT gives it its screen back.
+# outside (SIGTSTP), after which SIGCONT gives it its screen back; not even SIGKILL leaves
+# the shell's input non-blocking.
 set -euo pipefail
 BUILD="$1"
 DEMO="$BUILD/tools/term_demo/term_demo"
@@ -107,5 +108,19 @@ T send-keys -t e2e M-x
 wait_for "RC=0"
 wait_for "STTY-SAVED"
 grep -qw icanon "$WORK"/stty.[0-9]* || { echo "canonical mode not restored after a stop"; exit 1; }
+T kill-session -t e2e
+# 4. SIGKILL cannot be caught, but the program never made the terminal non-blocking: the
+#    shell and what it runs next find their input as it was.
+cat > "$WORK/input_flags.sh" <<'SH'
+flags=$(awk '/^flags/ {print $2}' /proc/self/fdinfo/0)
+echo "NONBLOCK=$(( (8#$flags >> 11) & 1 ))"
+SH
+e2e_start \
+    "env TERM=xterm-256color LANG=C.UTF-8 bash --norc -c '$DEMO; echo KILLED; bash $WORK/input_flags.sh; sleep 60'"
+wait_for "Typed:"
+demo_pid
+kill -KILL "$PID"
+wait_for "KILLED"
+wait_for "NONBLOCK=0"
 T kill-session -t e2e
 echo "terminal e2e: ok"
