@@ -1,8 +1,11 @@
 // The composition root. Registers the catalogue's stream types, builds the application
 // (which opens its resource file, ending the program with exit code 1 when that fails,
-// and only then takes the real terminal through ncursesw), runs it until the quit command, and ends with exit code 0. A program that cannot have its terminal
-// (input or output not a terminal, a terminal type curses does not know) says so in one
-// line and ends with exit code 1; by then the application has given the terminal back.
+// and only then takes the real terminal through ncursesw), runs it until the quit
+// command, and ends with exit code 0. A program that cannot have its terminal (input or
+// output not a terminal, a terminal type curses does not know or that cannot place the
+// cursor) says so in one line on standard error, which reaches the user even when
+// standard output is redirected, and ends with exit code 1; by then the application has
+// given the terminal back.
 #include <cstdio>
 #include <exception>
 
@@ -16,7 +19,7 @@ int main() {
         TCatalogApp App([] { return MakeTerminalBackend(); });
         App.Run();
     } catch (const std::exception& E) {
-        std::printf("beltrix: %s\n", E.what());
+        std::fprintf(stderr, "beltrix: %s\n", E.what());
         return 1;
     }
     return 0;

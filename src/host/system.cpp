@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,17 +135,45 @@ std::string ShellCommand() {
     return shell;
 }
 
-int RunShell() {
+int ShellProblem(const std::string& shell) {
+    struct stat st {};
+    if (stat(shell.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    if (access(shell.c_str(), X_OK) != 0) return errno;
+    return 0;
+}
+
+TShellRun RunShell() {
     const std::string shell = ShellCommand();
+    // A failed exec sends its errno back through a pipe that a successful one closes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return {errno, -1};
     const pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0) {
+        const int err = errno;
+        close(report[0]);
+        close(report[1]);
+        return {err, -1};
+    }
     if (pid == 0) {
+        close(report[0]);
         execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
+        const int err = errno;
+        ssize_t n = write(report[1], &err, sizeof err);
+        (void)n;
         _exit(127);
     }
+    close(report[1]);
+    int execError = 0;
+    ssize_t got;
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) return {errno, -1};
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (got == static_cast<ssize_t>(sizeof execError)) return {execError, -1};
+    return {0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }

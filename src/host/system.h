@@ -29,5 +29,12 @@ bool LowMemory();
 
 // The command interpreter: COMSPEC, else SHELL, else /bin/sh.
 std::string ShellCommand();
-// Runs the shell (with the terminal as it is) and waits for it; its exit status or -1.
-int RunShell();
+// Why the shell cannot be run (an errno value: it does not exist, is a folder or not
+// executable), or 0 when it looks runnable.
+int ShellProblem(const std::string& Shell);
+struct TShellRun {
+    int StartError = 0;  // errno when the shell could not be started (fork or exec); else 0
+    int Status = -1;     // its exit status once it ran; -1 when a signal ended it
+};
+// Runs the shell (with the terminal as it is) and waits for it.
+TShellRun RunShell();

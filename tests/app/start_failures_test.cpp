@@ -49,25 +49,33 @@ protected:
     }
 
     struct Result {
-        std::string Out;
+        std::string Out;  // on a terminal: all the terminal showed
         int ExitCode;
+        std::string Err;  // without a terminal: standard error
     };
     // Runs the copy; on a terminal of type Term (a pseudo-terminal through script(1);
-    // more VAR=value settings may follow the type) when one is given, else with no
-    // terminal at all.
+    // more VAR=value settings may follow the type; "-" in its place leaves TERM unset)
+    // when one is given, else with no terminal at all.
     Result Run(const char* Term = nullptr) {
         const std::string Exe = "'" + (Dir / "beltrix").string() + "'";
-        const std::string Cmd = Term ? "cd / && TERM=" + std::string(Term) + " script -qec " + Exe +
-                                           " /dev/null </dev/null 2>/dev/null"
-                                     : "cd / && " + Exe + " </dev/null 2>/dev/null";
+        const std::string ErrFile = (Dir / "stderr").string();
+        const std::string T = Term ? Term : "";
+        const std::string TermSetting = T.rfind('-', 0) == 0 ? "env -u TERM" + T.substr(1) : "TERM=" + T;
+        const std::string Cmd = Term ? "cd / && " + TermSetting + " timeout 30 script -qec " + Exe +
+                                           " /dev/null </dev/null 2>'" + ErrFile + "'"
+                                     : "cd / && " + Exe + " </dev/null 2>'" + ErrFile + "'";
         FILE* P = ::popen(Cmd.c_str(), "r");
-        Result R{"", -1};
+        Result R{"", -1, ""};
         if (!P) return R;
         char Buf[256];
         size_t N;
         while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) R.Out.append(Buf, N);
         const int Status = ::pclose(P);
         R.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+        if (FILE* E = std::fopen(ErrFile.c_str(), "rb")) {
+            while ((N = std::fread(Buf, 1, sizeof Buf, E)) > 0) R.Err.append(Buf, N);
+            std::fclose(E);
+        }
         return R;
     }
 
@@ -96,13 +104,19 @@ TEST_F(StartFailure, ResourceFileThatIsAFolder) {
 
 TEST_F(StartFailure, NoUsableTerminal) {
     fs::copy_file(fs::path(BELTRIX_EXE).parent_path() / "beltrix.tvr", Dir / "beltrix.tvr");
+    // Standard output is redirected (that is why it is no terminal): the line goes where
+    // the user sees it.
     auto R = Run();
-    EXPECT_EQ(R.Out, "beltrix: not a terminal\n");
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, "beltrix: not a terminal\n");
     EXPECT_EQ(R.ExitCode, 1);
+    // An unknown type, none, and types that cannot place the cursor get the same answer.
     // curses keeps a little memory of a terminal type it refused; not the program's leak.
-    R = Run("no-such-terminal-type ASAN_OPTIONS=detect_leaks=0");
-    EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n");
-    EXPECT_EQ(R.ExitCode, 1);
+    for (const char* Type : {"no-such-terminal-type", "-", "dumb"}) {
+        R = Run((std::string(Type) + " ASAN_OPTIONS=detect_leaks=0").c_str());
+        EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n") << Type;
+        EXPECT_EQ(R.ExitCode, 1) << Type;
+    }
 }
 
 TEST_F(StartFailure, ResourceFileWithoutStrings) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real terminal (tmux): the about box at start, the menu bar
 # with the clock and the status line with free memory once it is closed, F10 opens
-# the menu, the DOS shell comes back to a redrawn screen, a resize redraws at the new
-# size, Alt+X ends with exit code 0 and the terminal as it was.
+# the menu, which shows whole again after the terminal was made tiny, the DOS shell
+# comes back to a redrawn screen, a resize redraws at the new size, Alt+X ends with
+# exit code 0 and the terminal as it was.
 set -euo pipefail
 
 BUILD=${1:?usage: app_start.sh BUILD_DIR}
@@ -41,6 +42,22 @@ wait_for_re "Load Log\.\.\."
 keys Escape
 keys Escape
 screen | grep -q "Load Log\.\.\." && fail "menu did not close"
+
+# An open menu through a tiny terminal and back shows whole again.
+keys F10
+keys Enter
+wait_for_re "Load Log\.\.\."
+T resize-window -t e2e -x 10 -y 3
+sleep 0.5
+T resize-window -t e2e -x 80 -y 25
+sleep 0.5
+for item in "Log Disk\.\.\. +F2" "Search\.\.\. +F7" "DOS Shell" "Exit +Alt\+X"; do
+    wait_for_re "│ $item +│"
+done
+wait_for_re "└─{10,}┘"
+keys Escape
+keys Escape
+screen | grep -q "Load Log\.\.\." && fail "menu did not close after the resize"
 
 # DOS shell from the File menu: the screen is given back and taken again.
 keys F10

@@ -71,9 +71,43 @@ TEST_F(Environment, ShellIsComspecThenShellThenBinSh) {
 
 TEST_F(Environment, RunShellWaitsForTheShellAndGivesItsStatus) {
     setenv("COMSPEC", "/bin/false", 1);
-    EXPECT_EQ(RunShell(), 1);
-    setenv("COMSPEC", "/nonexistent/shell", 1);
-    EXPECT_EQ(RunShell(), 127);
+    const TShellRun Ran = RunShell();
+    EXPECT_EQ(Ran.StartError, 0);
+    EXPECT_EQ(Ran.Status, 1);
+    // A shell that ends with 127 itself is no failure to start one.
+    TTempTree T;
+    T.File("sh127", "#!/bin/sh\nexit 127\n");
+    std::filesystem::permissions(T.Path("sh127"), std::filesystem::perms::owner_all);
+    setenv("COMSPEC", T.Path("sh127").c_str(), 1);
+    const TShellRun Ran127 = RunShell();
+    EXPECT_EQ(Ran127.StartError, 0);
+    EXPECT_EQ(Ran127.Status, 127);
+}
+
+TEST_F(Environment, AShellThatCannotRunSaysWhy) {
+    TTempTree T;
+    T.File("script.txt", "not a program\n");
+    std::filesystem::permissions(T.Path("script.txt"), std::filesystem::perms::owner_all);
+    T.File("plain", "#!/bin/sh\n");
+    std::filesystem::permissions(T.Path("plain"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct TCase {
+        std::string Shell;
+        int Problem;     // found before trying
+        int StartError;  // found by trying
+    };
+    const TCase Cases[] = {
+        {"/nonexistent/shell", ENOENT, ENOENT},
+        {T.Path(""), EISDIR, EACCES},
+        {T.Path("plain"), EACCES, EACCES},  // not executable
+        {T.Path("script.txt"), 0, ENOEXEC},  // executable, but no program the system knows
+    };
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(ShellProblem(C.Shell), C.Problem) << C.Shell;
+        setenv("COMSPEC", C.Shell.c_str(), 1);
+        const TShellRun Run = RunShell();
+        EXPECT_EQ(Run.StartError, C.StartError) << C.Shell;
+    }
+    EXPECT_EQ(ShellProblem("/bin/sh"), 0);
 }
 
 TEST(TimeOfDay, FieldsAreInRange) {

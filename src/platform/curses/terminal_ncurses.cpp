@@ -42,12 +42,33 @@ struct TRestoreState {
     size_t SequenceLen = 0;
 };
 TRestoreState Restore;
-std::atomic<bool> Active{false};
-volatile sig_atomic_t ResizePending = 0;
-int ResizePipe[2] = {-1, -1};
 
-void RestoreTerminalRaw() {
-    if (!Active.exchange(false)) return;
+// Whose the terminal is. Lent: given back by a stop signal, taken again once the program
+// is continued in the foreground.
+enum : int { TerminalFree = 0, TerminalOurs = 1, TerminalLent = 2 };
+std::atomic<int> Holder{TerminalFree};
+volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t ContinuePending = 0;
+// Wakes the event loop's poll from a signal handler.
+int WakePipe[2] = {-1, -1};
+
+// Signals whose default action ends the program (with or without a core dump).
+constexpr int EndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+void GiveBackRaw() {
     if (Restore.OutFd >= 0 && Restore.SequenceLen) {
         ssize_t R = write(Restore.OutFd, Restore.Sequence, Restore.SequenceLen);
         (void)R;
@@ -55,44 +76,89 @@ void RestoreTerminalRaw() {
     if (Restore.HaveTermios) tcsetattr(Restore.InFd, TCSANOW, &Restore.Saved);
 }
 
-void OnFatalSignal(int Sig) {
+void RestoreTerminalRaw() {
+    if (Holder.exchange(TerminalFree) == TerminalOurs) GiveBackRaw();
+}
+
+void WakeLoop() {
+    if (WakePipe[1] < 0) return;
+    char C = 1;
+    ssize_t R = write(WakePipe[1], &C, 1);
+    (void)R;
+}
+
+void OnEndingSignal(int Sig) {
     RestoreTerminalRaw();
+    // With the default action back, the signal ends the program as soon as the handler
+    // returns (a fault strikes again at the same instruction).
     signal(Sig, SIG_DFL);
     raise(Sig);
 }
 
-void OnResize(int) {
-    ResizePending = 1;
-    if (ResizePipe[1] >= 0) {
-        char C = 1;
-        ssize_t R = write(ResizePipe[1], &C, 1);
-        (void)R;
+// SIGTSTP: the terminal goes back to the shell as it was, mouse reporting off, and the
+// program stops as the default action would; once continued, the loop takes it again.
+void OnStop(int Sig) {
+    const int SavedErrno = errno;
+    int Expected = TerminalOurs;
+    const bool Lent = Holder.compare_exchange_strong(Expected, TerminalLent);
+    if (Lent) GiveBackRaw();
+    struct sigaction Default {}, Ours {};
+    Default.sa_handler = SIG_DFL;
+    sigemptyset(&Default.sa_mask);
+    sigaction(Sig, &Default, &Ours);
+    sigset_t Only, Before;
+    sigemptyset(&Only);
+    sigaddset(&Only, Sig);
+    raise(Sig);                                    // pending: the handler blocks it
+    pthread_sigmask(SIG_UNBLOCK, &Only, &Before);  // the program stops here
+    pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+    sigaction(Sig, &Ours, nullptr);
+    if (Lent) {
+        ContinuePending = 1;
+        WakeLoop();
     }
+    errno = SavedErrno;
+}
+
+// SIGCONT, after any stop (also one the program cannot catch): redraw everything.
+void OnContinue(int) {
+    const int SavedErrno = errno;
+    ContinuePending = 1;
+    WakeLoop();
+    errno = SavedErrno;
+}
+
+void OnResize(int) {
+    const int SavedErrno = errno;
+    ResizePending = 1;
+    WakeLoop();
+    errno = SavedErrno;
+}
+
+void Catch(int Sig, void (*Handler)(int), int Flags, bool UnlessIgnored) {
+    struct sigaction Old {};
+    sigaction(Sig, nullptr, &Old);
+    if (UnlessIgnored && Old.sa_handler == SIG_IGN) return;  // e.g. HUP under nohup
+    struct sigaction A {};
+    A.sa_handler = Handler;
+    sigemptyset(&A.sa_mask);
+    A.sa_flags = Flags;
+    sigaction(Sig, &A, nullptr);
 }
 
 void InstallHandlers() {
     static bool Installed = false;
     if (Installed) return;
     Installed = true;
-    for (int Sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        struct sigaction Old {};
-        sigaction(Sig, nullptr, &Old);
-        if (Old.sa_handler == SIG_IGN) continue;  // e.g. nohup
-        struct sigaction A {};
-        A.sa_handler = OnFatalSignal;
-        sigemptyset(&A.sa_mask);
-        A.sa_flags = SA_RESETHAND;
-        sigaction(Sig, &A, nullptr);
+    for (int Sig : EndingSignals) Catch(Sig, OnEndingSignal, SA_RESETHAND, true);
+    for (int Sig = SIGRTMIN; Sig <= SIGRTMAX; ++Sig) Catch(Sig, OnEndingSignal, SA_RESETHAND, true);
+    if (pipe(WakePipe) == 0) {
+        for (int Fd : WakePipe) fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+        for (int Fd : WakePipe) fcntl(Fd, F_SETFD, FD_CLOEXEC);
     }
-    if (pipe(ResizePipe) == 0) {
-        for (int Fd : ResizePipe) fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
-        for (int Fd : ResizePipe) fcntl(Fd, F_SETFD, FD_CLOEXEC);
-    }
-    struct sigaction W {};
-    W.sa_handler = OnResize;
-    sigemptyset(&W.sa_mask);
-    W.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &W, nullptr);
+    Catch(SIGTSTP, OnStop, SA_RESTART, true);
+    Catch(SIGCONT, OnContinue, SA_RESTART, false);
+    Catch(SIGWINCH, OnResize, SA_RESTART, false);
     std::atexit(RestoreTerminalRaw);
 }
 
@@ -112,8 +178,15 @@ public:
         setlocale(LC_CTYPE, "");
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
         Scr = newterm(TermType, Out, In);
-        if (!Scr) throw std::runtime_error("cannot use this terminal");
+        if (!Scr) throw std::runtime_error(Unusable);
         set_term(Scr);
+        if (!HasCapability("cup")) {
+            // "dumb" and the like: nothing can be drawn where it belongs. Nothing was
+            // sent to it yet; the modes are put back as they were.
+            delscreen(Scr);
+            if (Restore.HaveTermios) tcsetattr(InFd, TCSANOW, &Restore.Saved);
+            throw std::runtime_error(Unusable);
+        }
         raw();
         noecho();
         nonl();
@@ -125,20 +198,21 @@ public:
         SetupColours();
         BuildRestoreSequence();
         InstallHandlers();
-        Active = true;
-        fcntl(InFd, F_SETFL, fcntl(InFd, F_GETFL) | O_NONBLOCK);
+        Holder = TerminalOurs;
         WriteRaw(MouseOn);
         Query();
     }
 
     ~TNcursesBackend() override {
-        WriteRaw(MouseOff);
-        curs_set(1);
-        endwin();
+        // Lent: a stop signal gave the terminal back already.
+        const bool Ours = Holder.exchange(TerminalFree) == TerminalOurs;
+        if (Ours) {
+            WriteRaw(MouseOff);
+            curs_set(1);
+            endwin();
+        }
         delscreen(Scr);
-        fcntl(InFd, F_SETFL, fcntl(InFd, F_GETFL) & ~O_NONBLOCK);
-        if (Restore.HaveTermios) tcsetattr(InFd, TCSANOW, &Restore.Saved);
-        Active = false;
+        if (Ours && Restore.HaveTermios) tcsetattr(InFd, TCSANOW, &Restore.Saved);
     }
 
     TPoint Size() override { return {Cols, Rows}; }
@@ -150,6 +224,8 @@ public:
     }
 
     void Flush(const TScreenBuffer& Screen) override {
+        TakeBackAfterStop();
+        if (Holder != TerminalOurs) return;  // stopped in the background: the shell's screen
         bool Full = ForceFull || Last.Width() != Screen.Width() || Last.Height() != Screen.Height();
         if (Full) {
             Last = TScreenBuffer(Screen.Width(), Screen.Height());
@@ -175,22 +251,33 @@ public:
     }
 
     bool GetEvent(TEvent& Event, int TimeoutMs) override {
+        TakeBackAfterStop();
         if (Decoder.Take(Event)) return true;
         auto Deadline = NowMs() + TimeoutMs;
         for (;;) {
+            // While the terminal is lent to the shell the program reads nothing from it.
+            const bool Lent = Holder == TerminalLent;
             int Wait = static_cast<int>(std::max<int64_t>(0, Deadline - NowMs()));
-            if (Decoder.HasPartial()) Wait = std::min(Wait, TInputDecoder::EscDelayMs);
-            struct pollfd Fds[2] = {{InFd, POLLIN, 0}, {ResizePipe[0], POLLIN, 0}};
-            int N = poll(Fds, ResizePipe[0] >= 0 ? 2 : 1, Wait);
+            if (Decoder.HasPartial() && !Lent) Wait = std::min(Wait, TInputDecoder::EscDelayMs);
+            struct pollfd Fds[2] = {{Lent ? -1 : InFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+            int N = poll(Fds, 2, Wait);
             if (N < 0 && errno != EINTR) return false;
             if (N > 0 && (Fds[1].revents & POLLIN)) {
                 char Drain[64];
-                while (read(ResizePipe[0], Drain, sizeof Drain) > 0) {
+                while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
                 }
-                return false;  // the loop looks at the new size
             }
-            if (ResizePending) return false;
+            if (ContinuePending) {
+                TakeBackAfterStop();
+                if (Holder == TerminalOurs) return false;  // the loop redraws everything
+            }
+            if (ResizePending) return false;  // the loop looks at the new size
+            if (Lent) {
+                if (NowMs() >= Deadline) return false;
+                continue;
+            }
             if (N > 0 && (Fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                // poll said there is input: one read returns what there is without waiting.
                 char Bytes[256];
                 ssize_t R = read(InFd, Bytes, sizeof Bytes);
                 if (R > 0) {
@@ -236,13 +323,12 @@ public:
     }
 
     void Suspend() override {
-        WriteRaw(MouseOff);
+        if (Holder.exchange(TerminalFree) == TerminalOurs) WriteRaw(MouseOff);
         endwin();
-        fcntl(InFd, F_SETFL, fcntl(InFd, F_GETFL) & ~O_NONBLOCK);
     }
 
     void Resume() override {
-        fcntl(InFd, F_SETFL, fcntl(InFd, F_GETFL) | O_NONBLOCK);
+        Holder = TerminalOurs;
         reset_prog_mode();
         refresh();
         WriteRaw(MouseOn);
@@ -251,6 +337,36 @@ public:
     }
 
 private:
+    static constexpr const char* Unusable = "cannot use this terminal";
+
+    static bool HasCapability(const char* Name) {
+        const char* Value = tigetstr(const_cast<char*>(Name));
+        return Value && Value != reinterpret_cast<char*>(-1);
+    }
+
+    // After the program was stopped and continued. A terminal lent to the shell is taken
+    // again once the program is in the foreground (in the background it would only be
+    // stopped again, or draw over the shell); one kept through a stop that could not be
+    // caught gets the program's modes again. Either way the whole screen is sent anew.
+    void TakeBackAfterStop() {
+        if (!ContinuePending) return;
+        const int Now = Holder;
+        if (Now == TerminalLent) {
+            const pid_t Foreground = tcgetpgrp(InFd);
+            if (Foreground != -1 && Foreground != getpgrp()) return;
+            ContinuePending = 0;
+            endwin();  // curses learns that the terminal was left, and re-enters it
+            Resume();
+        } else {
+            ContinuePending = 0;
+            if (Now != TerminalOurs) return;  // a shell runs
+            reset_prog_mode();
+            WriteRaw(MouseOn);
+            ResizePending = 1;
+            ForceFull = true;
+        }
+    }
+
     void WriteRaw(std::string_view S) {
         fflush(Out);
         while (!S.empty()) {

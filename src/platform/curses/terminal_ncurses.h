@@ -2,8 +2,10 @@
 // curses is terminal_ncurses.cpp). Raw mode, xterm mouse (clicks, drags, wheel), Alt
 // keys as ESC prefixes, code page 437 shown as Unicode, CGA colours on 16 (or 8)
 // terminal colours. The terminal is restored on every way out: destruction, exit(),
-// and the signals INT, TERM, HUP, QUIT and the fatal ones (which then end the program
-// as they would have).
+// and every signal whose default action ends the program (which then ends it as it would
+// have). A stop signal (SIGTSTP) gives the terminal back with mouse reporting off; once
+// continued in the foreground the program takes it again and redraws everything.
+// A terminal type without cursor addressing ("dumb") is refused like an unknown one.
 #pragma once
 
 #include <cstdio>

@@ -261,7 +261,8 @@ void TMenuView::MoveCurrent(int Direction, bool Wrap) {
             if (!Wrap) return;
             I = (I + N) % N;
         }
-        if (Selectable(Menu->Items[I])) {
+        // Items a squeezed menu cannot show are passed over.
+        if (Selectable(Menu->Items[I]) && !GetItemRect(&Menu->Items[I]).Empty()) {
             Current = &Menu->Items[I];
             DrawView();
             return;
@@ -429,7 +430,8 @@ TMenuView::Step TMenuView::React(TEvent& E, bool& AutoSelect, uint16_t& Result) 
             MoveCurrent(Key == kbHome ? +1 : -1, false);
             return Step::None;
         case kbEnter:
-            return Choose(Current);
+            // Only what the user sees highlighted (a squeezed menu may hide it).
+            return Current && !GetItemRect(Current).Empty() ? Choose(Current) : Step::None;
         case kbEsc:
             LeftByEscape = true;
             return Step::Leave;
@@ -596,7 +598,7 @@ TMenuBox::TMenuBox(TStream& S) : TMenuView(S) {}
 
 TRect TMenuBox::GetItemRect(const TMenuItem* Item) const {
     int I = IndexOf(Item);
-    if (I < 0) return TRect();
+    if (I < 0 || I + 2 > Size.Y - 1) return TRect();  // below the last row the box shows
     return TRect(2, I + 1, Size.X - 2, I + 2);
 }
 

@@ -100,7 +100,8 @@ public:
     TMenuItem* FindSubMenuKey(uint16_t KeyCode);
     // The command item anywhere below this menu whose shortcut is KeyCode and is enabled.
     TMenuItem* HotKey(uint16_t KeyCode);
-    // Where Item is drawn, in this view's coordinates.
+    // Where Item is drawn, in this view's coordinates; empty when the view is too small
+    // to show it (the keyboard then passes it over and Enter does not choose it).
     virtual TRect GetItemRect(const TMenuItem* Item) const = 0;
     // The item under a point in this view's coordinates, or none.
     TMenuItem* ItemAt(TPoint Local) const;

@@ -1,8 +1,12 @@
 #include "platform/program/application.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "host/code_page.h"
 #include "host/system.h"
+#include "platform/program/message_box.h"
 #include "platform/views/desktop.h"
 
 TApplication::TApplication(std::unique_ptr<TTerminalBackend> Terminal) : TProgram(std::move(Terminal)) {}
@@ -39,11 +43,29 @@ void TApplication::WriteShellMsg() {
     std::fflush(stdout);
 }
 
-int TApplication::ExecShell() { return RunShell(); }
+int TApplication::ExecShell() { return RunShell().StartError; }
+
+namespace {
+
+void ShellError(const std::string& Shell, int Error) {
+    // Shown as it is: a path is no format.
+    MessageBox(Utf8ToCp437Lossy("Unable to run the shell " + Shell + ": " + std::strerror(Error)),
+               mfError | mfOKButton);
+}
+
+}  // namespace
 
 void TApplication::DosShell() {
+    const std::string Shell = ShellCommand();
+    // Found before the screen goes, where that can be seen; an exec that fails all the
+    // same is reported once the screen is back.
+    if (int Problem = ShellProblem(Shell)) {
+        ShellError(Shell, Problem);
+        return;
+    }
     Suspend();
     WriteShellMsg();
-    ExecShell();
+    const int Error = ExecShell();
     Resume();
+    if (Error) ShellError(Shell, Error);
 }

@@ -12,10 +12,12 @@ public:
     void HandleEvent(TEvent& Event) override;
 
     // Gives the terminal back, writes the shell message, runs the shell and takes the
-    // terminal again, redrawn.
+    // terminal again, redrawn. A shell that does not exist or cannot be run (COMSPEC,
+    // else SHELL) is named in an error box instead; the screen stays as it is.
     virtual void DosShell();
     virtual void WriteShellMsg();
-    // Runs the command interpreter and waits for it; its exit status.
+    // Runs the command interpreter and waits for it: 0 once it ran (whatever its exit
+    // status), else the errno that kept it from starting.
     virtual int ExecShell();
     // The area that Tile and Cascade use: the desktop's extent.
     virtual TRect GetTileRect();

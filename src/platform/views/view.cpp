@@ -157,25 +157,37 @@ void TView::ChangeBounds(const TRect& Bounds) {
 }
 
 void TView::CalcBounds(TRect& Bounds, TPoint Delta) {
-    Bounds = GetBounds();
-    auto Grow = [this](int& I, int S, int D) {
+    const TPoint OwnerNow = Owner->Size, OwnerBefore = OwnerNow - Delta;
+    if (!Anchor || Anchor->Gave != GetBounds() || Anchor->GaveOwner != OwnerBefore)
+        Anchor = TResizeAnchor{GetBounds(), OwnerBefore, {}, {}};
+    Bounds = Anchor->From;
+    auto Grow = [this](int& I, int Now, int Then) {
         if (GrowMode & gfGrowRel) {
-            if (S - D != 0) I = (I * S + ((S - D) >> 1)) / (S - D);
+            if (Then != 0) I = (I * Now + (Then >> 1)) / Then;
         } else {
-            I += D;
+            I += Now - Then;
         }
     };
-    int S = Owner->Size.X, D = Delta.X;
-    if (GrowMode & gfGrowLoX) Grow(Bounds.A.X, S, D);
-    if (GrowMode & gfGrowHiX) Grow(Bounds.B.X, S, D);
-    S = Owner->Size.Y;
-    D = Delta.Y;
-    if (GrowMode & gfGrowLoY) Grow(Bounds.A.Y, S, D);
-    if (GrowMode & gfGrowHiY) Grow(Bounds.B.Y, S, D);
+    const TPoint Then = Anchor->FromOwner;
+    if (GrowMode & gfGrowLoX) Grow(Bounds.A.X, OwnerNow.X, Then.X);
+    if (GrowMode & gfGrowHiX) Grow(Bounds.B.X, OwnerNow.X, Then.X);
+    if (GrowMode & gfGrowLoY) Grow(Bounds.A.Y, OwnerNow.Y, Then.Y);
+    if (GrowMode & gfGrowHiY) Grow(Bounds.B.Y, OwnerNow.Y, Then.Y);
     TPoint Min, Max;
     SizeLimits(Min, Max);
     Bounds.B.X = Bounds.A.X + std::clamp(Bounds.B.X - Bounds.A.X, Min.X, std::max(Min.X, Max.X));
     Bounds.B.Y = Bounds.A.Y + std::clamp(Bounds.B.Y - Bounds.A.Y, Min.Y, std::max(Min.Y, Max.Y));
+    const TRect From = Anchor->From;
+    const bool Fitted = From.A.X >= 0 && From.A.Y >= 0 && From.B.X <= Then.X && From.B.Y <= Then.Y;
+    if ((State & sfShadow) && Fitted) {
+        // Back inside across the far edges first; the top left corner stays in sight.
+        TPoint Shift{std::min(0, OwnerNow.X - Bounds.B.X), std::min(0, OwnerNow.Y - Bounds.B.Y)};
+        Shift.X = std::max(Shift.X, -Bounds.A.X);
+        Shift.Y = std::max(Shift.Y, -Bounds.A.Y);
+        Bounds.Move(Shift.X, Shift.Y);
+    }
+    Anchor->Gave = Bounds;
+    Anchor->GaveOwner = OwnerNow;
 }
 
 void TView::Locate(TRect Bounds) {

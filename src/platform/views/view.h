@@ -27,6 +27,11 @@
 //     (ofPostProcess) the focused view, arranged by Tile/Cascade, centred on insertion.
 //  7. GrowMode (gf*) says which edges follow the owner's right/bottom edges when it
 //     changes size; gfGrowRel scales instead (windows on a desktop that changes size).
+//     The new bounds are worked out from where the view stood before the owner's size
+//     began to change, not from the last change: a view squeezed to its limits by a small
+//     owner (a tiny terminal) gets its place and size back when the owner grows again.
+//     A view that floats over others (it has a shadow: windows, dialogs, menu boxes) and
+//     fitted its owner is kept inside it as far as it fits.
 //  8. Ownership. A group owns its subviews (Insert takes a unique_ptr, Remove gives it
 //     back). A view never deletes itself: Close/Destroy removes it from its owner and the
 //     framework deletes it when the event that caused it has been handled.
@@ -41,6 +46,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -275,6 +281,18 @@ protected:
 
 private:
     static void RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix);
+
+    // Where the view stood when its owner's size last began to change (From, in an owner
+    // of FromOwner), and what the last change gave it. Moving or sizing the view in any
+    // other way makes its bounds differ from Gave, and the next change starts afresh.
+    struct TResizeAnchor {
+        TRect From;
+        TPoint FromOwner;
+        TRect Gave;
+        TPoint GaveOwner;
+    };
+    std::optional<TResizeAnchor> Anchor;
+
     friend class TGroup;
 };
 

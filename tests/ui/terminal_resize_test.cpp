@@ -1,0 +1,114 @@
+// The real application while the terminal shrinks and grows under an open menu or box:
+// what was open shows whole again, and a key chooses only what the user can see.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalog_app.h"
+#include "app/common/commands.h"
+#include "prefs/display_settings.h"
+#include "support/app_fixture.h"
+#include "support/resize_script.h"
+
+namespace {
+
+class TerminalResize : public ::testing::Test {
+protected:
+    // The terminal, before the application takes it: its script runs from the about box on.
+    TResizeScript& Terminal() {
+        DisplaySettings = TDisplaySettings();
+        Owned = std::make_unique<TResizeScript>(80, 25);
+        Term = Owned.get();
+        return *Term;
+    }
+    TCatalogApp& Start() {
+        App = std::make_unique<TCatalogApp>(std::move(Owned), BuiltResourceFile());
+        return *App;
+    }
+    void TearDown() override { App.reset(); }
+
+    // The rows between the clock's line and the free-memory figure: both change by themselves.
+    static std::vector<std::string> Middle(const std::vector<std::string>& Rows) {
+        std::vector<std::string> M(Rows.begin() + 1, Rows.end() - 1);
+        M.push_back(Rows.back().substr(0, 60));
+        return M;
+    }
+    void ExpectSnapshotsAlike(size_t Before, size_t After) {
+        ASSERT_GT(Term->Snapshots.size(), std::max(Before, After));
+        const auto& A = Term->Snapshots[Before];
+        const auto& B = Term->Snapshots[After];
+        ASSERT_EQ(A.size(), 25u);
+        ASSERT_EQ(B.size(), 25u);
+        const auto MA = Middle(A), MB = Middle(B);
+        for (size_t Y = 0; Y < MA.size(); ++Y) EXPECT_EQ(MA[Y], MB[Y]) << "row " << Y + 1;
+    }
+
+    std::unique_ptr<TResizeScript> Owned;
+    TResizeScript* Term = nullptr;
+    std::unique_ptr<TCatalogApp> App;
+};
+
+bool Shows(const std::vector<std::string>& Rows, const std::string& Text) {
+    for (const auto& R : Rows)
+        if (R.find(Text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(TerminalResize, AboutBoxShowsWholeAgainAfterATinyTerminal) {
+    TResizeScript& T = Terminal();
+    T.PushSnapshot();
+    T.PushResize(10, 3);
+    T.PushResize(80, 25);
+    T.PushSnapshot();
+    T.PushKey(kbEsc);
+    Start();
+    ASSERT_TRUE(Shows(T.Snapshots.at(0), "Version"));
+    ExpectSnapshotsAlike(0, 1);
+}
+
+TEST_F(TerminalResize, OpenMenuShowsWholeAgainAndEnterRunsTheItemShown) {
+    TResizeScript& T = Terminal();
+    T.PushKey(kbEsc);  // the about box
+    T.PushKey(kbAltO);
+    T.PushKey(kbDown);
+    T.PushKey(kbDown);  // "Screen Lines"
+    T.PushSnapshot();
+    T.PushResize(10, 3);
+    T.PushSnapshot();
+    T.PushResize(80, 25);
+    T.PushSnapshot();
+    T.PushKey(kbEnter);
+    TCatalogApp& A = Start();
+    A.ProcessEvents();
+    ASSERT_TRUE(Shows(T.Snapshots.at(0), "Screen Lines"));
+    EXPECT_EQ(T.Snapshots.at(1).size(), 3u);
+    ExpectSnapshotsAlike(0, 2);
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, smFont8x8) << "Enter chose the highlighted item";
+    EXPECT_EQ(T.Size().Y, 50);
+}
+
+TEST_F(TerminalResize, EnterInASqueezedMenuRunsNothingItCannotShow) {
+    TResizeScript& T = Terminal();
+    T.PushKey(kbEsc);
+    T.PushKey(kbAltO);
+    T.PushKey(kbDown);
+    T.PushKey(kbDown);  // "Screen Lines", below what a 3-row box shows
+    T.PushResize(30, 4);
+    T.PushSnapshot();
+    T.PushKey(kbEnter);
+    T.PushResize(80, 25);
+    T.PushSnapshot();
+    T.PushKey(kbEsc);
+    T.PushKey(kbEsc);
+    TCatalogApp& A = Start();
+    A.ProcessEvents();
+    ASSERT_EQ(T.Snapshots.size(), 2u);
+    EXPECT_FALSE(Shows(T.Snapshots[0], "Screen Lines"));
+    EXPECT_TRUE(Shows(T.Snapshots[1], "Screen Lines")) << "the menu stayed open";
+    EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
+    EXPECT_EQ(T.Size().Y, 25);
+}
+
+}  // namespace
