@@ -14,7 +14,6 @@ void NotAvailable(const char* What) {
 
 void LogDisk() { NotAvailable("Log Disk"); }
 void RunSearch() { NotAvailable("Search"); }
-void RunDisplayPrefs() { NotAvailable("Display Preferences"); }
 void SaveConfig() { NotAvailable("Save Configuration"); }
 void RunColors() { NotAvailable("Colours"); }
 

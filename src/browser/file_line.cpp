@@ -73,7 +73,10 @@ std::string SizeText(int64_t Size) {
 
 std::string FormatFileLine(const TLogEntry& Entry, const TDisplaySettings& Settings) {
     const uint16_t Columns = Settings.ColumnFlags;
-    std::string S = FormatStr(" %-8s %-4s", Entry.GetBaseName(), Entry.GetExt());
+    // Lower case, when asked for, is for the name and the attribute letters: the unit
+    // letter of a scaled size stays K, M or G.
+    const auto Cased = [&](std::string T) { return Settings.UpperCase ? T : LowerText(T); };
+    std::string S = Cased(FormatStr(" %-8s %-4s", Entry.GetBaseName(), Entry.GetExt()));
     if (Columns & colSize) {
         S += ' ';
         S += SizeText(Entry.Size);
@@ -86,9 +89,9 @@ std::string FormatFileLine(const TLogEntry& Entry, const TDisplaySettings& Setti
     }
     if (Columns & colAttr) {
         S += ' ';
-        S += AttrText(Entry.Attr);
+        S += Cased(AttrText(Entry.Attr));
     }
-    return Settings.UpperCase ? S : LowerText(S);
+    return S;
 }
 
 std::string FormatFileLine(const TLogEntry& Entry) { return FormatFileLine(Entry, DisplaySettings); }

@@ -8,7 +8,8 @@
 //    then    with a date or time column: a space and DateTimeText (8 or 17 characters)
 //    then    with the attribute column: a space and AttrText (4 characters)
 // Every column gives 45 characters, none of the optional ones 14. Without UpperCase the
-// whole line is lower-cased.
+// name, the extension and the attribute letters are lower-cased (the unit letter of a
+// scaled size stays upper case).
 #pragma once
 
 #include <cstdint>

@@ -113,24 +113,24 @@ void TFileList::StartListing() {
 }
 
 bool TFileList::FetchNext(bool First) {
-    int Status = ssPathNotFound;
-    if (First) {
-        CopyFailed = false;
-        const std::string Path = Dir + "\\" + std::string(DisplaySettings.FileMask.Text());
-        if (DiskLog) Status = LogFindFirst(Path, QueryAttrMask, SearchRec, *DiskLog);
-    } else {
-        Status = LogFindNext(SearchRec);
-    }
-    if (Status != ssFound) return true;
-    if (SearchRec.Attr & HiddenAttrMask) return false;
     try {
+        int Status = ssPathNotFound;
+        if (First) {
+            CopyFailed = false;
+            const std::string Path = Dir + "\\" + std::string(DisplaySettings.FileMask.Text());
+            if (DiskLog) Status = LogFindFirst(Path, QueryAttrMask, SearchRec, *DiskLog);
+        } else {
+            Status = LogFindNext(SearchRec);
+        }
+        if (Status != ssFound) return true;
+        if (SearchRec.Attr & HiddenAttrMask) return false;
         Items.Insert(NewItem(SearchRec));
+        return false;
     } catch (const std::bad_alloc&) {
         // What the list holds stays as it is; the listing ends with it.
         CopyFailed = true;
         return true;
     }
-    return false;
 }
 
 std::unique_ptr<TFileItem> TFileList::NewItem(const TLogSearchRec& Hit) { return std::make_unique<TFileItem>(Hit); }

@@ -59,6 +59,8 @@ TEST(FileLine, ColumnsCaseAndSizes) {
         {"the smallest size", TLogEntry(0x20, 0, INT32_MIN, "NEG"), colSize, true,
          " NEG            -2048M"},
         {"the other column bits mean nothing", Readme, 0xFFF0, true, " README   TXT "},
+        {"a scaled size keeps its unit letter in a lower-case line", TLogEntry(0x21, 0, 12345678, "BIG.DAT"),
+         colSize | colAttr, false, " big      dat   12056K ar\xFA\xFA"},
     };
     for (const LineCase& C : Cases) {
         SCOPED_TRACE(C.What);

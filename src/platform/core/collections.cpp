@@ -46,7 +46,8 @@ void TCollection::ReadItems(TStream& S) {
     for (int I = 0; I < PendingItems && S.Status == stOk; ++I) {
         auto Item = GetItem(S);
         if (S.Status != stOk) break;
-        Items.push_back(std::move(Item));
+        Items.push_back(Item.get());
+        Item.release();
     }
     PendingItems = 0;
 }
@@ -55,12 +56,12 @@ TCollection::~TCollection() { FreeAll(); }
 
 TObject* TCollection::At(int Index) const {
     if (Index < 0 || Index >= Count()) return nullptr;
-    return Items[static_cast<size_t>(Index)].get();
+    return Items[static_cast<size_t>(Index)];
 }
 
 int TCollection::IndexOf(const TObject* Item) const {
     for (int I = 0; I < Count(); ++I)
-        if (Items[static_cast<size_t>(I)].get() == Item) return I;
+        if (Items[static_cast<size_t>(I)] == Item) return I;
     return -1;
 }
 
@@ -78,7 +79,8 @@ int TCollection::AtInsert(int Index, std::unique_ptr<TObject> Item) {
         if (Item) FreeItem(std::move(Item));
         return -1;
     }
-    Items.insert(Items.begin() + Index, std::move(Item));
+    Items.insert(Items.begin() + Index, Item.get());  // Item still owns it if this throws
+    Item.release();
     return Index;
 }
 
@@ -87,14 +89,14 @@ void TCollection::AtPut(int Index, std::unique_ptr<TObject> Item) {
         if (Item) FreeItem(std::move(Item));
         return;
     }
-    auto Old = std::move(Items[static_cast<size_t>(Index)]);
-    Items[static_cast<size_t>(Index)] = std::move(Item);
+    std::unique_ptr<TObject> Old(Items[static_cast<size_t>(Index)]);
+    Items[static_cast<size_t>(Index)] = Item.release();
     if (Old) FreeItem(std::move(Old));
 }
 
 std::unique_ptr<TObject> TCollection::AtRemove(int Index) {
     if (Index < 0 || Index >= Count()) return nullptr;
-    auto Item = std::move(Items[static_cast<size_t>(Index)]);
+    std::unique_ptr<TObject> Item(Items[static_cast<size_t>(Index)]);
     Items.erase(Items.begin() + Index);
     return Item;
 }
@@ -110,10 +112,10 @@ void TCollection::Free(const TObject* Item) { AtFree(IndexOf(Item)); }
 
 void TCollection::FreeAll() {
     // Take the items out first, so FreeItem never sees a half-emptied collection.
-    auto Old = std::move(Items);
+    std::vector<TObject*> Old = std::move(Items);
     Items.clear();
-    for (auto& Item : Old)
-        if (Item) FreeItem(std::move(Item));
+    for (TObject* Item : Old)
+        if (Item) FreeItem(std::unique_ptr<TObject>(Item));
 }
 
 void TCollection::Exchange(int I, int J) {
@@ -148,7 +150,7 @@ void TCollection::Store(TStream& S) const {
     S.WriteInt16(static_cast<int16_t>(Count()));
     S.WriteInt16(static_cast<int16_t>(LimitValue));
     S.WriteInt16(static_cast<int16_t>(DeltaValue));
-    for (const auto& Item : Items) PutItem(S, Item.get());
+    for (const TObject* Item : Items) PutItem(S, Item);
 }
 
 // ---- TSortedCollection ---------------------------------------------------------------

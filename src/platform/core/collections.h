@@ -27,6 +27,8 @@ public:
     // Releases the items. A derived class that overrides FreeItem calls FreeAll in its
     // own destructor, since here only the base FreeItem can run.
     ~TCollection() override;
+    TCollection(const TCollection&) = delete;
+    TCollection& operator=(const TCollection&) = delete;
 
     int Count() const { return static_cast<int>(Items.size()); }
     int Limit() const { return LimitValue; }
@@ -61,18 +63,18 @@ public:
 
     template <class F>
     void ForEach(F&& Action) const {
-        for (const auto& P : Items) Action(P.get());
+        for (TObject* P : Items) Action(P);
     }
     template <class F>
     TObject* FirstThat(F&& Test) const {
-        for (const auto& P : Items)
-            if (Test(P.get())) return P.get();
+        for (TObject* P : Items)
+            if (Test(P)) return P;
         return nullptr;
     }
     template <class F>
     TObject* LastThat(F&& Test) const {
         for (auto It = Items.rbegin(); It != Items.rend(); ++It)
-            if (Test(It->get())) return It->get();
+            if (Test(*It)) return *It;
         return nullptr;
     }
 
@@ -94,7 +96,9 @@ protected:
 
 private:
     bool RoomForOneMore();
-    std::vector<std::unique_ptr<TObject>> Items;
+    // Owned, released through FreeItem. Plain pointers, so that inserting in the middle
+    // of a long collection (a sorted insertion) moves them as one block of memory.
+    std::vector<TObject*> Items;
     int LimitValue = 0;
     int DeltaValue = 0;
     int PendingItems = 0;  // count read by the header, for ReadItems

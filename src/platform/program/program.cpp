@@ -172,7 +172,7 @@ void TProgram::GetEvent(TEvent& Event) {
     } else if (!PollInput(Event, 0)) {
         TView::FlushDestroyed();
         Idle();
-        UpdateScreen();
+        UpdateChangedScreen();
         if (!ViewInternals::TakeIdleRequest() && Pending.empty()) {
             int64_t Now = Backend->NowMs();
             int Timeout = static_cast<int>(1000 - Now % 1000);
@@ -199,7 +199,7 @@ void TProgram::ProcessEvents(int MaxIdlePasses) {
         }
         if (!Got) {
             Idle();
-            UpdateScreen();
+            UpdateChangedScreen();
             bool More = ViewInternals::TakeIdleRequest();
             if (!Pending.empty()) continue;
             if (!More || ++Passes >= MaxIdlePasses) return;
@@ -237,6 +237,15 @@ void TProgram::PlaceCursor() {
 void TProgram::UpdateScreen() {
     PlaceCursor();
     Backend->Flush(ScreenBuf);
+    Flushed = {ScreenBuf.Writes(), ScreenBuf.Cursor, ScreenBuf.CursorVisible, ScreenBuf.CursorInsert};
+}
+
+void TProgram::UpdateChangedScreen() {
+    PlaceCursor();
+    if (ScreenBuf.Writes() == Flushed.Writes && ScreenBuf.Cursor == Flushed.Cursor &&
+        ScreenBuf.CursorVisible == Flushed.CursorVisible && ScreenBuf.CursorInsert == Flushed.CursorInsert)
+        return;
+    UpdateScreen();
 }
 
 void TProgram::RedrawAll() {

@@ -12,7 +12,8 @@
 //     menu bar, then gives the terminal back as it was.
 //
 // One turn of the loop (GetEvent): a queued event, else terminal input; when there is
-// none, one idle pass (Idle), the screen is sent to the terminal (only changed cells),
+// none, one idle pass (Idle), the screen is sent to the terminal (only changed cells,
+// and not at all when no view wrote to it and the cursor stayed),
 // and the loop sleeps until input, a resize or the next second of the clock, unless a
 // view asked for another idle pass (TView::RequestIdle), when the next pass runs at once.
 #pragma once
@@ -120,6 +121,9 @@ private:
     bool PollInput(TEvent& Event, int TimeoutMs);
     void RouteToStatusLine(TEvent& Event);
     void PlaceCursor();
+    // UpdateScreen unless nothing was written and the cursor stayed since the last flush:
+    // idle passes run back to back while a list fills, mostly without drawing.
+    void UpdateChangedScreen();
 
     std::unique_ptr<TTerminalBackend> Backend;
     TScreenBuffer ScreenBuf;
@@ -127,6 +131,12 @@ private:
     std::string Palettes[3];
     uint8_t MouseButtons = 0;
     TPoint LastMouse;
+    struct TFlushed {
+        uint64_t Writes = ~uint64_t(0);
+        TPoint Cursor;
+        bool CursorVisible = false;
+        bool CursorInsert = false;
+    } Flushed;
 };
 
 // Drops the cached drawings of all groups, so that everything is drawn anew with the

@@ -56,14 +56,19 @@ int CStrLen(std::string_view Str) {
 void TScreenBuffer::Resize(int Width, int Height) {
     W = std::max(Width, 0);
     H = std::max(Height, 0);
+    ++WriteCount;
     Cells.assign(static_cast<size_t>(W) * H, TCell{});
 }
 
 void TScreenBuffer::Put(int X, int Y, std::span<const TCell> Line) {
     if (Y < 0 || Y >= H) return;
+    ++WriteCount;
     int From = std::max(0, -X);
     int To = std::min<int>(static_cast<int>(Line.size()), W - X);
     for (int I = From; I < To; ++I) At(X + I, Y) = Line[I];
 }
 
-void TScreenBuffer::Fill(TCell C) { std::fill(Cells.begin(), Cells.end(), C); }
+void TScreenBuffer::Fill(TCell C) {
+    ++WriteCount;
+    std::fill(Cells.begin(), Cells.end(), C);
+}

@@ -63,6 +63,9 @@ public:
     // Copies cells to (X, Y), cut at the screen's edges.
     void Put(int X, int Y, std::span<const TCell> Line);
     void Fill(TCell C);
+    // Counts Put, Fill and Resize (writes through At are not counted): a screen whose
+    // count and cursor stand as at the last flush has nothing new to send.
+    uint64_t Writes() const { return WriteCount; }
 
     // Cursor in screen coordinates; hidden unless Visible.
     TPoint Cursor;
@@ -72,4 +75,5 @@ public:
 private:
     int W = 0, H = 0;
     std::vector<TCell> Cells;
+    uint64_t WriteCount = 0;
 };

@@ -127,6 +127,38 @@ TEST_F(ViewsProgram, IdlePassesRunBackToBackOnlyWhileAViewWantsThem) {
     EXPECT_EQ(Term->Clock, 5'001'000) << "then it sleeps until the next second";
 }
 
+TEST_F(ViewsProgram, IdlePassesSendTheScreenOnlyWhenSomethingWasDrawnOrTheCursorMoved) {
+    struct TDrawsOnRequest : TIdleWorker {
+        using TIdleWorker::TIdleWorker;
+        void HandleEvent(TEvent& E) override {
+            TIdleWorker::HandleEvent(E);
+            if (E.What == evIdle && DrawNext) DrawView(), DrawNext = false;
+        }
+        bool DrawNext = false;
+    };
+    auto* Worker = App->DeskTop->Insert(std::make_unique<TDrawsOnRequest>(100));
+    Worker->Options |= ofSelectable;
+    Worker->GrowTo(2, 1);
+    Worker->Select();
+    Worker->ShowCursor();
+    TEvent E;
+    App->GetEvent(E);
+    ASSERT_TRUE(Term->CursorShown());
+    const size_t Flushes = Term->Flushes;
+    for (int I = 0; I < 5; ++I) App->GetEvent(E);
+    App->ProcessEvents(3);
+    EXPECT_EQ(Term->Flushes, Flushes) << "nothing new to send";
+    Worker->DrawNext = true;
+    App->GetEvent(E);
+    EXPECT_EQ(Term->Flushes, Flushes + 1) << "a view drew";
+    Worker->Cursor = {1, 0};
+    App->GetEvent(E);
+    EXPECT_EQ(Term->Flushes, Flushes + 2) << "the cursor moved";
+    EXPECT_EQ(Term->CursorPos(), Worker->MakeGlobal({1, 0}));
+    App->UpdateScreen();
+    EXPECT_EQ(Term->Flushes, Flushes + 3) << "an explicit update always sends";
+}
+
 TEST_F(ViewsProgram, ChangedCommandSetIsBroadcastInTheIdleStep) {
     auto* Worker = App->DeskTop->Insert(std::make_unique<TIdleWorker>(0));
     App->ProcessEvents();
