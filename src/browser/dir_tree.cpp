@@ -141,9 +141,17 @@ bool TDirTree::TypeAhead(uint16_t KeyCode, bool& Found) {
 }
 
 void TDirTree::AnnounceFocus() {
-    SetCursor(GraphWidth(Foc) + SearchLen - Delta.X, Foc - Delta.Y);
+    // The node and its graph in one walk: a walk costs a step per line above the focus.
+    TDirNode* Node = nullptr;
+    int Graph = 0;
+    FirstThat([&](TObject* N, int Level, int Line, TGraphBits Lines, uint16_t Flags) {
+        if (Line != Foc) return false;
+        Node = AsDir(N);
+        Graph = static_cast<int>(GetGraph(Level, Lines, Flags).size());
+        return true;
+    });
+    SetCursor(Graph + SearchLen - Delta.X, Foc - Delta.Y);
     LastFoc = Foc;
-    auto* Node = AsDir(GetNode(Foc));
     if (!Node || !TProgram::Application) return;
     Message(TProgram::Application->DeskTop, evBroadcast, cmDirFocused, &Node->Path);
 }
