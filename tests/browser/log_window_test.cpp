@@ -156,7 +156,7 @@ TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {
     EXPECT_EQ(W.FileList->Items.Count(), 1);
     App->ProcessEvents();
     EXPECT_EQ(Totals(), "6000000000 bytes in 3 files");
-    EXPECT_NE(Row(W.FileList->MakeGlobal({0, 0}).Y).find("a        dat    1907m"), std::string::npos)
+    EXPECT_NE(Row(W.FileList->MakeGlobal({0, 0}).Y).find("a        dat    1907M"), std::string::npos)
         << Row(W.FileList->MakeGlobal({0, 0}).Y);
 
     // A step in the tree starts a listing; the totals keep the last numbers until it
