@@ -4,18 +4,22 @@
 // first screen update after it: the tree's step, the announcement, the start of the
 // new listing (the old one, complete or not, is dropped), one idle pass and the
 // update. Between keys the loop fills the list one entry per idle pass.
-//  1. Down through a root of DIRS directories of FILES files each, DIRS keys.
-//  2. Up from the bottom of a whole catalogue of a million entries (about 40,000
+//  1. Down through a root of DIRS directories of FILES files each, DIRS keys (with the
+//     defaults no listing can be finished before the next key comes).
+//  2. The same at the usual key repeat of 30 a second, 300 keys: most listings are
+//     complete when the next key comes, and that key drops all their copies.
+//  3. Up from the bottom of a whole catalogue of a million entries (about 40,000
 //     directories) expanded with "*", 1000 keys: the tree at its largest.
 //
 //   bench_browser_tree_keys [DIRS] [FILES] [INTERVAL] [resource file]
-//                           (default 1000 directories, 2000 files, 5 ms)
+//                           (default 1000 directories, 16380 files, 5 ms)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +93,7 @@ private:
     bool Timing = false;
 };
 
-// Counts the listings that were completed.
+// Counts the listings that were completed (the reports to its window).
 class TTotalsCounter : public TView {
 public:
     TTotalsCounter() : TView(TRect(0, 0, 0, 0)) { EventMask = evBroadcast; }
@@ -99,24 +103,31 @@ public:
     int Completed = 0;
 };
 
+// A root of Dirs directories that all hold the same Files files: the catalogue never
+// changes, so they may share one collection, and the largest directories cost the
+// memory of one.
 std::unique_ptr<TDiskLog> Catalogue(int Dirs, int Files) {
     auto D = std::make_unique<TDiskLog>();
     D->Drive.Assign("C:");
     D->VolumeLabel.Assign("BENCH");
     TCatalogBuilder B(D->Arena());
     B.BeginDirectory();
-    for (int I = 0; I < Dirs; ++I) {
-        char Name[16];
-        std::snprintf(Name, sizeof Name, "D%07d", I);
-        B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
-        B.BeginDirectory();
-        for (int J = 0; J < Files; ++J) {
-            std::snprintf(Name, sizeof Name, "F%07d.DAT", (J * 7919) % Files);
-            B.Add(TLogEntry(0x20, 0x2B4A6C21, J * 13, Name));
-        }
-        B.EndDirectory();
+    B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, "SHARED"));
+    B.BeginDirectory();
+    char Name[16];
+    for (int J = 0; J < Files; ++J) {
+        std::snprintf(Name, sizeof Name, "F%07d.DAT", int((long(J) * 7919) % Files));
+        B.Add(TLogEntry(0x20, 0x2B4A6C21, J * 13, Name));
     }
-    D->Root = B.EndDirectory();
+    const TEntryCollection* Shared = B.EndDirectory();
+    B.EndDirectory();
+    auto* Items = static_cast<TLogEntry*>(D->Arena().Allocate(sizeof(TLogEntry) * size_t(Dirs), alignof(TLogEntry)));
+    for (int I = 0; I < Dirs; ++I) {
+        std::snprintf(Name, sizeof Name, "D%07d", I);
+        ::new (Items + I) TLogEntry(0x10, 0x2B4A6C21, 0, Name);
+        Items[I].SubDir = Shared;
+    }
+    D->Root = D->Arena().New<TEntryCollection>(Items, Dirs, TEntryCollection::GrownLimit(Dirs), TEntryCollection::GrowBy);
     return D;
 }
 
@@ -128,7 +139,7 @@ void HeldKeys(TCatalogApp& App, TKeyRepeatTerminal& Term, std::unique_ptr<TDiskL
     auto* Window = dynamic_cast<TLogWindow*>(Message(App.DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
     Prepare(*Window);
     App.ProcessEvents();
-    auto* Counter = App.DeskTop->Insert(std::make_unique<TTotalsCounter>());
+    auto* Counter = Window->Insert(std::make_unique<TTotalsCounter>());
     Term.Repeat(Key, Keys, std::chrono::microseconds(long(IntervalMs * 1000)));
     App.Run();
 
@@ -144,7 +155,6 @@ void HeldKeys(TCatalogApp& App, TKeyRepeatTerminal& Term, std::unique_ptr<TDiskL
                     Sum / double(T.size()), T[T.size() / 2], T[T.size() * 99 / 100], T.back());
     std::printf("  listings completed       %d of %zu started (the others dropped for the next key)\n",
                 Counter->Completed, T.size());
-    App.DeskTop->Remove(Counter);
     Window->Close();
     App.ProcessEvents();
 }
@@ -153,7 +163,7 @@ void HeldKeys(TCatalogApp& App, TKeyRepeatTerminal& Term, std::unique_ptr<TDiskL
 
 int main(int Argc, char** Argv) {
     const int Dirs = Argc > 1 ? std::atoi(Argv[1]) : 1000;
-    const int Files = Argc > 2 ? std::atoi(Argv[2]) : 2000;
+    const int Files = Argc > 2 ? std::atoi(Argv[2]) : 16380;
     const double IntervalMs = Argc > 3 ? std::atof(Argv[3]) : 5.0;
     const std::string Resources = Argc > 4 ? Argv[4]
                                            : (std::filesystem::path(Argv[0]).parent_path().parent_path() / "beltrix.tvr").string();
@@ -167,6 +177,9 @@ int main(int Argc, char** Argv) {
 
     const std::string Title = "Down through " + std::to_string(Dirs) + " directories of " + std::to_string(Files) + " files";
     HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, Dirs, IntervalMs, Title.c_str(), [](TLogWindow&) {});
+
+    HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, std::min(Dirs, 300), 33.3,
+             (Title + ", at the usual key repeat").c_str(), [](TLogWindow&) {});
 
     auto Big = std::make_unique<TDiskLog>();
     catbench::BuildCatalogue(*Big, 1000000);
