@@ -10,12 +10,12 @@ namespace {
 
 // C:, then DATA (with OLD below it) and DOS (with HELP) in that order, UTIL without
 // subdirectories and EMPTY without entries; files between them.
-std::vector<TEntrySpec> Sample() {
-    return {DirSpec("DATA", {DirSpec("OLD", {FileSpec("A.TXT")}), FileSpec("NEW.TXT")}),
-            FileSpec("README.TXT"),
-            DirSpec("DOS", {FileSpec("CMD.EXE"), DirSpec("HELP", {FileSpec("H.HLP")})}),
-            DirSpec("UTIL", {FileSpec("X.COM")}),
-            DirSpec("EMPTY")};
+std::vector<TEntryPlan> Sample() {
+    return {DirPlan("DATA", {DirPlan("OLD", {FilePlan("A.TXT")}), FilePlan("NEW.TXT")}),
+            FilePlan("README.TXT"),
+            DirPlan("DOS", {FilePlan("CMD.EXE"), DirPlan("HELP", {FilePlan("H.HLP")})}),
+            DirPlan("UTIL", {FilePlan("X.COM")}),
+            DirPlan("EMPTY")};
 }
 
 TEvent Key(uint16_t Code) { return TEvent::Key(Code, 0); }
@@ -64,7 +64,7 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
 }
 
 TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
-    for (auto Entries : {std::vector<TEntrySpec>{FileSpec("A.TXT"), FileSpec("B.TXT")}, std::vector<TEntrySpec>{}}) {
+    for (auto Entries : {std::vector<TEntryPlan>{FilePlan("A.TXT"), FilePlan("B.TXT")}, std::vector<TEntryPlan>{}}) {
         TLogWindow& W = Open(MakeCatalogue(Entries, "NOLABEL", "D:"));
         Type("\\+*");
         EXPECT_EQ(TreeLines(W), std::vector<std::string>{"└──D:"});
@@ -75,7 +75,7 @@ TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
 
 // The type-ahead over the lines C:, DATA, DOS, one key at a time.
 TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
-    TLogWindow& W = Open(MakeCatalogue({DirSpec("DATA"), DirSpec("DOS")}));
+    TLogWindow& W = Open(MakeCatalogue({DirPlan("DATA"), DirPlan("DOS")}));
     TDirFocusRecorder& Heard = Record();
     TDirTree& T = *W.Tree;
     struct TStep {
@@ -116,10 +116,10 @@ TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
 }
 
 TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
-    std::vector<TEntrySpec> Root;
-    for (int I = 0; I < 30; ++I) Root.push_back(DirSpec("D" + std::to_string(10 + I)));
-    Root.push_back(DirSpec("HIDE", {DirSpec("ZED")}));
-    Root.push_back(DirSpec("LAST"));
+    std::vector<TEntryPlan> Root;
+    for (int I = 0; I < 30; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
+    Root.push_back(DirPlan("HIDE", {DirPlan("ZED")}));
+    Root.push_back(DirPlan("LAST"));
     TLogWindow& W = Open(MakeCatalogue(Root));
     Type("z");  // ZED lies in a collapsed branch
     EXPECT_EQ(W.Tree->Foc, 0);
@@ -130,8 +130,8 @@ TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
 }
 
 TEST_F(BrowserTree, EveryChangeOfFocusIsAnnouncedOnce) {
-    std::vector<TEntrySpec> Root;
-    for (int I = 0; I < 40; ++I) Root.push_back(DirSpec("D" + std::to_string(10 + I)));
+    std::vector<TEntryPlan> Root;
+    for (int I = 0; I < 40; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
     TLogWindow& W = Open(MakeCatalogue(Root));
     TDirFocusRecorder& Heard = Record();
     const TPoint Top = W.Tree->MakeGlobal({8, 0});
@@ -205,8 +205,8 @@ TEST(DirNode, ReleasesLongChainsWithoutRecursion) {
 }
 
 TEST(DirNode, KnowsWhetherItsDirectoryHasSubdirectories) {
-    auto Disk = MakeCatalogue({DirSpec("A", {FileSpec("F.TXT"), DirSpec("B")}), DirSpec("C", {FileSpec("G.TXT")}),
-                               FileSpec("H.TXT"), DirSpec("PROJECT.OLD", {DirSpec("X")})});
+    auto Disk = MakeCatalogue({DirPlan("A", {FilePlan("F.TXT"), DirPlan("B")}), DirPlan("C", {FilePlan("G.TXT")}),
+                               FilePlan("H.TXT"), DirPlan("PROJECT.OLD", {DirPlan("X")})});
     struct TCase {
         const char* Path;
         bool HasSubdirs;
