@@ -108,12 +108,16 @@ void TDirTree::Adjust(TObject* Node, bool Expand) {
         for (int Status = LogFindFirst(N.Path + "\\*.*", faDirectory, Rec, *DiskLog); Status == ssFound;
              Status = LogFindNext(Rec)) {
             if (!IsSubdir(Rec)) continue;
-            *Tail = std::make_unique<TDirNode>(N.Path + "\\" + Rec.Name, *DiskLog);
+            *Tail = NewNode(N.Path + "\\" + Rec.Name);
             Tail = &(*Tail)->Next;
         }
     } catch (const std::bad_alloc&) {
         if (TProgram::Application) TProgram::Application->OutOfMemory();
     }
+}
+
+std::unique_ptr<TDirNode> TDirTree::NewNode(std::string_view Path) {
+    return std::make_unique<TDirNode>(Path, *DiskLog);
 }
 
 bool TDirTree::TypeAhead(uint16_t KeyCode, bool& Found) {

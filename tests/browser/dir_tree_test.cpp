@@ -2,6 +2,8 @@
 // type-ahead, the announcements of the focused directory and the release of nodes.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
 #include "platform/views/window.h"
@@ -182,6 +184,39 @@ TEST_F(BrowserTree, LinesTakeTheWindowsColours) {
     App->InsertWindow(std::make_unique<TWindow>(TRect(40, 10, 60, 20), "Other", wnNoNumber));
     App->ProcessEvents();
     EXPECT_EQ(TextAttr(0), WindowColour(3));
+}
+
+// A tree whose nodes run out after a number of them.
+class TScarceTree : public TDirTree {
+public:
+    using TDirTree::TDirTree;
+    int Left = 0;
+
+protected:
+    std::unique_ptr<TDirNode> NewNode(std::string_view Path) override {
+        if (Left-- <= 0) throw std::bad_alloc();
+        return TDirTree::NewNode(Path);
+    }
+};
+
+TEST_F(BrowserTree, ANodeWithoutMemoryEndsTheChainSoundly) {
+    auto Disk = MakeCatalogue({DirPlan("A"), DirPlan("B", {DirPlan("X")}), DirPlan("C"), DirPlan("D")});
+    auto Window = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "Scarce", wnNoNumber);
+    auto Tree = std::make_unique<TScarceTree>(TRect(1, 1, 29, 11), nullptr, nullptr,
+                                              std::make_unique<TDirNode>("C:", *Disk));
+    Tree->DiskLog = Disk.get();
+    Tree->Left = 2;
+    TScarceTree* T = Window->Insert(std::move(Tree));
+    App->InsertWindow(std::move(Window));
+    Type("+");
+    EXPECT_EQ(App->OutOfMemoryCalls, 1);
+    EXPECT_EQ(T->Limit.Y, 3);  // C:, A, B
+    EXPECT_EQ(T->GetText(T->GetNode(2)), "B");
+    // The program goes on: B expands once there is memory again.
+    T->Left = 100;
+    Type("b+");
+    EXPECT_EQ(T->GetText(T->GetNode(3)), "X");
+    EXPECT_EQ(App->OutOfMemoryCalls, 1);
 }
 
 // Long chains of siblings and deep chains of children go without a deep call stack.
