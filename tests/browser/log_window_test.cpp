@@ -31,6 +31,9 @@ TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
     EXPECT_EQ(W.Options & ofTileable, ofTileable);
     EXPECT_EQ(W.Number, wnNoNumber);
     EXPECT_EQ(W.Current, W.Tree);
+    EXPECT_EQ(W.Tree->Cursor, TPoint(0, 0));
+    EXPECT_TRUE(Term->CursorShown());
+    EXPECT_EQ(Term->CursorPos(), W.Tree->MakeGlobal({0, 0}));
     // On the screen: the desktop starts on line 1.
     const std::string Top = ScreenRowUtf8(Term->Screen(), 2, 2, 75);
     EXPECT_EQ(Top.rfind("╔", 0), 0u) << Top;
