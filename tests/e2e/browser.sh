@@ -72,6 +72,11 @@ keys d o
 wait_for "6000 bytes in 3 files"
 wait_for "cmd1     exe     1000"
 screen | grep -q 'cmd3     exe     3000' || fail "DOS not listed whole"
+# Backspace takes the "o" back: the first line that starts with "d" is the drive D:.
+keys BSpace
+wait_for "3 bytes in 1 files"
+keys o
+wait_for "6000 bytes in 3 files"
 keys '\'
 wait_for "│  └──HELP"
 keys Down
