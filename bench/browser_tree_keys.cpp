@@ -1,18 +1,25 @@
-// Holding Down in the directory tree of a browser window: a root of DIRS directories of
-// FILES files each, the real application's event loop on an in-memory terminal, and a
-// Down key every INTERVAL ms of real time (key repeat), DIRS keys in all. A key's time
-// runs from the moment the loop takes it until the first screen update after it: the
-// tree's step, the announcement, the start of the new listing (the old one, complete or
-// not, is dropped), one idle pass and the update. Between keys the loop fills the list
-// one entry per idle pass.
+// Holding a key in the directory tree of a browser window, through the real
+// application's event loop on an in-memory terminal, a key every INTERVAL ms of real
+// time (key repeat). A key's time runs from the moment the loop takes it until the
+// first screen update after it: the tree's step, the announcement, the start of the
+// new listing (the old one, complete or not, is dropped), one idle pass and the
+// update. Between keys the loop fills the list one entry per idle pass.
+//  1. Down through a root of DIRS directories of FILES files each, DIRS keys (with the
+//     defaults no listing can be finished before the next key comes).
+//  2. The same at the usual key repeat of 30 a second, 300 keys: most listings are
+//     complete when the next key comes, and that key drops all their copies.
+//  3. Up from the bottom of a whole catalogue of a million entries (about 40,000
+//     directories) expanded with "*", 1000 keys: the tree at its largest.
 //
 //   bench_browser_tree_keys [DIRS] [FILES] [INTERVAL] [resource file]
-//                           (default 1000 directories, 2000 files, 5 ms)
+//                           (default 1000 directories, 16380 files, 5 ms)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +30,7 @@
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/catalog_builder.h"
+#include "catalog_bench_util.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 
@@ -30,12 +38,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Gives a Down key every Interval of real time, Keys in all, then Alt+X; sleeps in
-// waits as a terminal would. Times each key until the next screen update.
+// Gives Key every Interval of real time, Keys in all, then Alt+X; sleeps in waits as a
+// terminal would. Times each key until the next screen update.
 class TKeyRepeatTerminal : public TMemoryBackend {
 public:
-    TKeyRepeatTerminal(int AKeys, std::chrono::microseconds AInterval)
-        : TMemoryBackend(80, 25), Keys(AKeys), Interval(AInterval) {}
+    TKeyRepeatTerminal() : TMemoryBackend(80, 25) {}
+    void Repeat(uint16_t AKey, int AKeys, std::chrono::microseconds AInterval) {
+        Key = AKey;
+        Keys = AKeys;
+        Given = 0;
+        Interval = AInterval;
+        Times.clear();
+        Started = true;
+    }
 
     bool GetEvent(TEvent& Event, int TimeoutMs) override {
         if (Pending() > 0) return TMemoryBackend::GetEvent(Event, TimeoutMs);
@@ -44,6 +59,7 @@ public:
         if (Timing) return false;  // the last key waits for its screen update
         if (Given == Keys) {
             PushKey(kbAltX);
+            Started = false;
             return TMemoryBackend::GetEvent(Event, TimeoutMs);
         }
         if (Now < Due && TimeoutMs > 0) {
@@ -53,7 +69,7 @@ public:
         if (Now < Due) return false;
         Due = Now + Interval;
         ++Given;
-        PushKey(kbDown);
+        PushKey(Key);
         TakenAt = Clock::now();
         Timing = true;
         return TMemoryBackend::GetEvent(Event, TimeoutMs);
@@ -69,14 +85,15 @@ public:
     std::vector<double> Times;
 
 private:
-    int Keys;
-    std::chrono::microseconds Interval;
+    uint16_t Key = kbDown;
+    int Keys = 0;
+    std::chrono::microseconds Interval{};
     int Given = 0;
     Clock::time_point Due{}, TakenAt{};
     bool Timing = false;
 };
 
-// Counts the listings that were completed.
+// Counts the listings that were completed (the reports to its window).
 class TTotalsCounter : public TView {
 public:
     TTotalsCounter() : TView(TRect(0, 0, 0, 0)) { EventMask = evBroadcast; }
@@ -86,62 +103,95 @@ public:
     int Completed = 0;
 };
 
+// A root of Dirs directories that all hold the same Files files: the catalogue never
+// changes, so they may share one collection, and the largest directories cost the
+// memory of one.
 std::unique_ptr<TDiskLog> Catalogue(int Dirs, int Files) {
     auto D = std::make_unique<TDiskLog>();
     D->Drive.Assign("C:");
     D->VolumeLabel.Assign("BENCH");
     TCatalogBuilder B(D->Arena());
     B.BeginDirectory();
-    for (int I = 0; I < Dirs; ++I) {
-        char Name[16];
-        std::snprintf(Name, sizeof Name, "D%07d", I);
-        B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
-        B.BeginDirectory();
-        for (int J = 0; J < Files; ++J) {
-            std::snprintf(Name, sizeof Name, "F%07d.DAT", (J * 7919) % Files);
-            B.Add(TLogEntry(0x20, 0x2B4A6C21, J * 13, Name));
-        }
-        B.EndDirectory();
+    B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, "SHARED"));
+    B.BeginDirectory();
+    char Name[16];
+    for (int J = 0; J < Files; ++J) {
+        std::snprintf(Name, sizeof Name, "F%07d.DAT", int((long(J) * 7919) % Files));
+        B.Add(TLogEntry(0x20, 0x2B4A6C21, J * 13, Name));
     }
-    D->Root = B.EndDirectory();
+    const TEntryCollection* Shared = B.EndDirectory();
+    B.EndDirectory();
+    auto* Items = static_cast<TLogEntry*>(D->Arena().Allocate(sizeof(TLogEntry) * size_t(Dirs), alignof(TLogEntry)));
+    for (int I = 0; I < Dirs; ++I) {
+        std::snprintf(Name, sizeof Name, "D%07d", I);
+        ::new (Items + I) TLogEntry(0x10, 0x2B4A6C21, 0, Name);
+        Items[I].SubDir = Shared;
+    }
+    D->Root = D->Arena().New<TEntryCollection>(Items, Dirs, TEntryCollection::GrownLimit(Dirs), TEntryCollection::GrowBy);
     return D;
+}
+
+// One run of held keys in a new browser window on Disk; Prepare runs first, untimed.
+void HeldKeys(TCatalogApp& App, TKeyRepeatTerminal& Term, std::unique_ptr<TDiskLog> Disk, uint16_t Key, int Keys,
+              double IntervalMs, const char* Title, const std::function<void(TLogWindow&)>& Prepare) {
+    OpenBrowser(std::move(Disk));
+    App.ProcessEvents();
+    auto* Window = dynamic_cast<TLogWindow*>(Message(App.DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
+    Prepare(*Window);
+    App.ProcessEvents();
+    auto* Counter = Window->Insert(std::make_unique<TTotalsCounter>());
+    Term.Repeat(Key, Keys, std::chrono::microseconds(long(IntervalMs * 1000)));
+    App.Run();
+
+    std::vector<double> T = Term.Times;
+    std::sort(T.begin(), T.end());
+    double Sum = 0;
+    for (double V : T) Sum += V;
+    std::printf("%s, a key every %.1f ms\n", Title, IntervalMs);
+    std::printf("  keys timed               %zu (focus ended on line %d of %d)\n", T.size(), Window->Tree->Foc,
+                Window->Tree->Limit.Y);
+    if (!T.empty())
+        std::printf("  per key: mean %.3f ms, median %.3f ms, 99th %.3f ms, max %.3f ms  (goal: each under 2 ms)\n",
+                    Sum / double(T.size()), T[T.size() / 2], T[T.size() * 99 / 100], T.back());
+    std::printf("  listings completed       %d of %zu started (the others dropped for the next key)\n",
+                Counter->Completed, T.size());
+    Window->Close();
+    App.ProcessEvents();
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
     const int Dirs = Argc > 1 ? std::atoi(Argv[1]) : 1000;
-    const int Files = Argc > 2 ? std::atoi(Argv[2]) : 2000;
+    const int Files = Argc > 2 ? std::atoi(Argv[2]) : 16380;
     const double IntervalMs = Argc > 3 ? std::atof(Argv[3]) : 5.0;
     const std::string Resources = Argc > 4 ? Argv[4]
                                            : (std::filesystem::path(Argv[0]).parent_path().parent_path() / "beltrix.tvr").string();
     RegisterCatalogTypes();
 
-    auto Backend = std::make_unique<TKeyRepeatTerminal>(Dirs, std::chrono::microseconds(long(IntervalMs * 1000)));
+    auto Backend = std::make_unique<TKeyRepeatTerminal>();
     TKeyRepeatTerminal& Term = *Backend;
     Term.PushKey(kbEsc);  // the about box
     TCatalogApp App(std::move(Backend), Resources);
     App.ProcessEvents();
-    OpenBrowser(Catalogue(Dirs, Files));
-    App.ProcessEvents();
-    auto* Counter = App.DeskTop->Insert(std::make_unique<TTotalsCounter>());
-    auto* Window = dynamic_cast<TLogWindow*>(Message(App.DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
-    Term.Started = true;
-    App.Run();
 
-    std::vector<double> T = Term.Times;
-    if (T.empty() || !Window) {
-        std::fprintf(stderr, "no key was timed\n");
-        return 1;
-    }
-    std::sort(T.begin(), T.end());
-    double Sum = 0;
-    for (double V : T) Sum += V;
-    std::printf("tree of %d directories, %d files each, a Down key every %.1f ms\n", Dirs, Files, IntervalMs);
-    std::printf("keys timed                 %zu (focus ended on line %d of %d)\n", T.size(), Window->Tree->Foc, Dirs);
-    std::printf("per key: mean %.3f ms, median %.3f ms, 99th %.3f ms, max %.3f ms  (goal: each under 2 ms)\n",
-                Sum / double(T.size()), T[T.size() / 2], T[T.size() * 99 / 100], T.back());
-    std::printf("listings completed         %d of %zu started (the others were dropped for the next key)\n",
-                Counter->Completed, T.size());
+    const std::string Title = "Down through " + std::to_string(Dirs) + " directories of " + std::to_string(Files) + " files";
+    HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, Dirs, IntervalMs, Title.c_str(), [](TLogWindow&) {});
+
+    HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, std::min(Dirs, 300), 33.3,
+             (Title + ", at the usual key repeat").c_str(), [](TLogWindow&) {});
+
+    auto Big = std::make_unique<TDiskLog>();
+    catbench::BuildCatalogue(*Big, 1000000);
+    HeldKeys(App, Term, std::move(Big), kbUp, 1000, IntervalMs, "Up from the bottom of a million entries, all expanded",
+             [](TLogWindow& W) {
+                 const auto T0 = std::chrono::steady_clock::now();
+                 TEvent Star = TEvent::Key(CharKeyCode('*'), 0);
+                 W.Tree->HandleEvent(Star);
+                 const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
+                 TEvent End = TEvent::Key(kbCtrlPgDn, 0);
+                 W.Tree->HandleEvent(End);
+                 std::printf("\"*\" on the drive line of a million entries: %d lines in %.1f ms\n", W.Tree->Limit.Y, Ms);
+             });
     return 0;
 }

@@ -108,12 +108,16 @@ void TDirTree::Adjust(TObject* Node, bool Expand) {
         for (int Status = LogFindFirst(N.Path + "\\*.*", faDirectory, Rec, *DiskLog); Status == ssFound;
              Status = LogFindNext(Rec)) {
             if (!IsSubdir(Rec)) continue;
-            *Tail = std::make_unique<TDirNode>(N.Path + "\\" + Rec.Name, *DiskLog);
+            *Tail = NewNode(N.Path + "\\" + Rec.Name);
             Tail = &(*Tail)->Next;
         }
     } catch (const std::bad_alloc&) {
         if (TProgram::Application) TProgram::Application->OutOfMemory();
     }
+}
+
+std::unique_ptr<TDirNode> TDirTree::NewNode(std::string_view Path) {
+    return std::make_unique<TDirNode>(Path, *DiskLog);
 }
 
 bool TDirTree::TypeAhead(uint16_t KeyCode, bool& Found) {
@@ -141,9 +145,17 @@ bool TDirTree::TypeAhead(uint16_t KeyCode, bool& Found) {
 }
 
 void TDirTree::AnnounceFocus() {
-    SetCursor(GraphWidth(Foc) + SearchLen - Delta.X, Foc - Delta.Y);
+    // The node and its graph in one walk: a walk costs a step per line above the focus.
+    TDirNode* Node = nullptr;
+    int Graph = 0;
+    FirstThat([&](TObject* N, int Level, int Line, TGraphBits Lines, uint16_t Flags) {
+        if (Line != Foc) return false;
+        Node = AsDir(N);
+        Graph = static_cast<int>(GetGraph(Level, Lines, Flags).size());
+        return true;
+    });
+    SetCursor(Graph + SearchLen - Delta.X, Foc - Delta.Y);
     LastFoc = Foc;
-    auto* Node = AsDir(GetNode(Foc));
     if (!Node || !TProgram::Application) return;
     Message(TProgram::Application->DeskTop, evBroadcast, cmDirFocused, &Node->Path);
 }

@@ -64,6 +64,11 @@ public:
     bool HasChildren(TObject* Node) override;
     bool IsExpanded(TObject* Node) override;
 
+protected:
+    // The node of a subdirectory found while expanding; may throw std::bad_alloc, which
+    // ends the chain with the nodes made so far.
+    virtual std::unique_ptr<TDirNode> NewNode(std::string_view Path);
+
 private:
     // The type-ahead step of a letter, digit or Backspace; false when Backspace found
     // nothing to take back (the key is then not the tree's).

@@ -19,37 +19,37 @@
 #include "support/test_app.h"
 
 // One entry of a hand-made catalogue and what lies below it.
-struct TEntrySpec {
+struct TEntryPlan {
     std::string Name;
     uint8_t Attr = 0x20;
     int32_t Size = 0;
-    std::vector<TEntrySpec> Below;
+    std::vector<TEntryPlan> Below;
 };
-inline TEntrySpec DirSpec(std::string Name, std::vector<TEntrySpec> Below = {}) {
+inline TEntryPlan DirPlan(std::string Name, std::vector<TEntryPlan> Below = {}) {
     return {std::move(Name), 0x10, 0, std::move(Below)};
 }
-inline TEntrySpec FileSpec(std::string Name, int32_t Size = 0, uint8_t Attr = 0x20) {
+inline TEntryPlan FilePlan(std::string Name, int32_t Size = 0, uint8_t Attr = 0x20) {
     return {std::move(Name), Attr, Size, {}};
 }
 
-inline void AddSpecs(TCatalogBuilder& B, const std::vector<TEntrySpec>& Specs) {
-    for (const TEntrySpec& S : Specs) {
+inline void AddPlans(TCatalogBuilder& B, const std::vector<TEntryPlan>& Plans) {
+    for (const TEntryPlan& S : Plans) {
         B.Add(TLogEntry(S.Attr, 0, S.Size, S.Name));
         if (S.Below.empty()) continue;
         B.BeginDirectory();
-        AddSpecs(B, S.Below);
+        AddPlans(B, S.Below);
         B.EndDirectory();
     }
 }
 
-inline std::unique_ptr<TDiskLog> MakeCatalogue(const std::vector<TEntrySpec>& Root, std::string_view Label = "WORK",
+inline std::unique_ptr<TDiskLog> MakeCatalogue(const std::vector<TEntryPlan>& Root, std::string_view Label = "WORK",
                                                std::string_view Drive = "C:") {
     auto D = std::make_unique<TDiskLog>();
     D->VolumeLabel.Assign(Label);
     D->Drive.Assign(Drive);
     TCatalogBuilder B(D->Arena());
     B.BeginDirectory();
-    AddSpecs(B, Root);
+    AddPlans(B, Root);
     D->Root = B.EndDirectory();
     return D;
 }

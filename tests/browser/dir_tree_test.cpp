@@ -2,6 +2,8 @@
 // type-ahead, the announcements of the focused directory and the release of nodes.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
 #include "platform/views/window.h"
@@ -10,12 +12,12 @@ namespace {
 
 // C:, then DATA (with OLD below it) and DOS (with HELP) in that order, UTIL without
 // subdirectories and EMPTY without entries; files between them.
-std::vector<TEntrySpec> Sample() {
-    return {DirSpec("DATA", {DirSpec("OLD", {FileSpec("A.TXT")}), FileSpec("NEW.TXT")}),
-            FileSpec("README.TXT"),
-            DirSpec("DOS", {FileSpec("CMD.EXE"), DirSpec("HELP", {FileSpec("H.HLP")})}),
-            DirSpec("UTIL", {FileSpec("X.COM")}),
-            DirSpec("EMPTY")};
+std::vector<TEntryPlan> Sample() {
+    return {DirPlan("DATA", {DirPlan("OLD", {FilePlan("A.TXT")}), FilePlan("NEW.TXT")}),
+            FilePlan("README.TXT"),
+            DirPlan("DOS", {FilePlan("CMD.EXE"), DirPlan("HELP", {FilePlan("H.HLP")})}),
+            DirPlan("UTIL", {FilePlan("X.COM")}),
+            DirPlan("EMPTY")};
 }
 
 TEvent Key(uint16_t Code) { return TEvent::Key(Code, 0); }
@@ -64,7 +66,7 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
 }
 
 TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
-    for (auto Entries : {std::vector<TEntrySpec>{FileSpec("A.TXT"), FileSpec("B.TXT")}, std::vector<TEntrySpec>{}}) {
+    for (auto Entries : {std::vector<TEntryPlan>{FilePlan("A.TXT"), FilePlan("B.TXT")}, std::vector<TEntryPlan>{}}) {
         TLogWindow& W = Open(MakeCatalogue(Entries, "NOLABEL", "D:"));
         Type("\\+*");
         EXPECT_EQ(TreeLines(W), std::vector<std::string>{"└──D:"});
@@ -75,7 +77,7 @@ TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
 
 // The type-ahead over the lines C:, DATA, DOS, one key at a time.
 TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
-    TLogWindow& W = Open(MakeCatalogue({DirSpec("DATA"), DirSpec("DOS")}));
+    TLogWindow& W = Open(MakeCatalogue({DirPlan("DATA"), DirPlan("DOS")}));
     TDirFocusRecorder& Heard = Record();
     TDirTree& T = *W.Tree;
     struct TStep {
@@ -116,10 +118,10 @@ TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
 }
 
 TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
-    std::vector<TEntrySpec> Root;
-    for (int I = 0; I < 30; ++I) Root.push_back(DirSpec("D" + std::to_string(10 + I)));
-    Root.push_back(DirSpec("HIDE", {DirSpec("ZED")}));
-    Root.push_back(DirSpec("LAST"));
+    std::vector<TEntryPlan> Root;
+    for (int I = 0; I < 30; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
+    Root.push_back(DirPlan("HIDE", {DirPlan("ZED")}));
+    Root.push_back(DirPlan("LAST"));
     TLogWindow& W = Open(MakeCatalogue(Root));
     Type("z");  // ZED lies in a collapsed branch
     EXPECT_EQ(W.Tree->Foc, 0);
@@ -130,8 +132,8 @@ TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
 }
 
 TEST_F(BrowserTree, EveryChangeOfFocusIsAnnouncedOnce) {
-    std::vector<TEntrySpec> Root;
-    for (int I = 0; I < 40; ++I) Root.push_back(DirSpec("D" + std::to_string(10 + I)));
+    std::vector<TEntryPlan> Root;
+    for (int I = 0; I < 40; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
     TLogWindow& W = Open(MakeCatalogue(Root));
     TDirFocusRecorder& Heard = Record();
     const TPoint Top = W.Tree->MakeGlobal({8, 0});
@@ -184,6 +186,39 @@ TEST_F(BrowserTree, LinesTakeTheWindowsColours) {
     EXPECT_EQ(TextAttr(0), WindowColour(3));
 }
 
+// A tree whose nodes run out after a number of them.
+class TScarceTree : public TDirTree {
+public:
+    using TDirTree::TDirTree;
+    int Left = 0;
+
+protected:
+    std::unique_ptr<TDirNode> NewNode(std::string_view Path) override {
+        if (Left-- <= 0) throw std::bad_alloc();
+        return TDirTree::NewNode(Path);
+    }
+};
+
+TEST_F(BrowserTree, ANodeWithoutMemoryEndsTheChainSoundly) {
+    auto Disk = MakeCatalogue({DirPlan("A"), DirPlan("B", {DirPlan("X")}), DirPlan("C"), DirPlan("D")});
+    auto Window = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "Scarce", wnNoNumber);
+    auto Tree = std::make_unique<TScarceTree>(TRect(1, 1, 29, 11), nullptr, nullptr,
+                                              std::make_unique<TDirNode>("C:", *Disk));
+    Tree->DiskLog = Disk.get();
+    Tree->Left = 2;
+    TScarceTree* T = Window->Insert(std::move(Tree));
+    App->InsertWindow(std::move(Window));
+    Type("+");
+    EXPECT_EQ(App->OutOfMemoryCalls, 1);
+    EXPECT_EQ(T->Limit.Y, 3);  // C:, A, B
+    EXPECT_EQ(T->GetText(T->GetNode(2)), "B");
+    // The program goes on: B expands once there is memory again.
+    T->Left = 100;
+    Type("b+");
+    EXPECT_EQ(T->GetText(T->GetNode(3)), "X");
+    EXPECT_EQ(App->OutOfMemoryCalls, 1);
+}
+
 // Long chains of siblings and deep chains of children go without a deep call stack.
 TEST(DirNode, ReleasesLongChainsWithoutRecursion) {
     TDiskLog Empty;
@@ -205,8 +240,8 @@ TEST(DirNode, ReleasesLongChainsWithoutRecursion) {
 }
 
 TEST(DirNode, KnowsWhetherItsDirectoryHasSubdirectories) {
-    auto Disk = MakeCatalogue({DirSpec("A", {FileSpec("F.TXT"), DirSpec("B")}), DirSpec("C", {FileSpec("G.TXT")}),
-                               FileSpec("H.TXT"), DirSpec("PROJECT.OLD", {DirSpec("X")})});
+    auto Disk = MakeCatalogue({DirPlan("A", {FilePlan("F.TXT"), DirPlan("B")}), DirPlan("C", {FilePlan("G.TXT")}),
+                               FilePlan("H.TXT"), DirPlan("PROJECT.OLD", {DirPlan("X")})});
     struct TCase {
         const char* Path;
         bool HasSubdirs;

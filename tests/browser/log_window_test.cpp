@@ -26,11 +26,14 @@ public:
 };
 
 TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
-    TLogWindow& W = Open(MakeCatalogue({DirSpec("DOS")}, "NOLABEL"));
+    TLogWindow& W = Open(MakeCatalogue({DirPlan("DOS")}, "NOLABEL"));
     EXPECT_EQ(W.GetBounds(), TRect(2, 1, 77, 17));
     EXPECT_EQ(W.Options & ofTileable, ofTileable);
     EXPECT_EQ(W.Number, wnNoNumber);
     EXPECT_EQ(W.Current, W.Tree);
+    EXPECT_EQ(W.Tree->Cursor, TPoint(0, 0));
+    EXPECT_TRUE(Term->CursorShown());
+    EXPECT_EQ(Term->CursorPos(), W.Tree->MakeGlobal({0, 0}));
     // On the screen: the desktop starts on line 1.
     const std::string Top = ScreenRowUtf8(Term->Screen(), 2, 2, 75);
     EXPECT_EQ(Top.rfind("╔", 0), 0u) << Top;
@@ -40,7 +43,7 @@ TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
 }
 
 TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
-    TLogWindow& W = Open(MakeCatalogue({DirSpec("DOS")}));
+    TLogWindow& W = Open(MakeCatalogue({DirPlan("DOS")}));
     struct TCase {
         const char* What;
         const TView* View;
@@ -140,8 +143,8 @@ TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
 // Three files of 2,000,000,000 bytes in the root, DOS with two small ones, EMPTY
 // without entries.
 std::unique_ptr<TDiskLog> LargeFiles() {
-    return MakeCatalogue({FileSpec("A.DAT", 2000000000), FileSpec("B.DAT", 2000000000), FileSpec("C.DAT", 2000000000),
-                          DirSpec("DOS", {FileSpec("X.COM", 10), FileSpec("Y.COM", 20)}), DirSpec("EMPTY")});
+    return MakeCatalogue({FilePlan("A.DAT", 2000000000), FilePlan("B.DAT", 2000000000), FilePlan("C.DAT", 2000000000),
+                          DirPlan("DOS", {FilePlan("X.COM", 10), FilePlan("Y.COM", 20)}), DirPlan("EMPTY")});
 }
 
 TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {

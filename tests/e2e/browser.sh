@@ -14,6 +14,14 @@ LOGTOOL="$BUILD/beltrix-log"
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+# Waits up to 10 s for line N of the screen to fit a grep -E pattern.
+wait_row() {
+    for _ in $(seq 100); do
+        row "$1" | grep -Eq -- "$2" && return 0
+        sleep 0.1
+    done
+    fail "line $1 never showed: $2"
+}
 
 T="$WORK/tree"
 mkdir -p "$T/data/old" "$T/dos/help" "$T/games" "$WORK/logs"
@@ -55,7 +63,7 @@ row 3 | grep -q '▲  readme' || fail "the tree's scroll bar is not shown"
 
 # Tab: the file list takes the focus and shows its scroll bars instead.
 keys Tab
-row 3 | grep -q '▲░░░$' || fail "the list's scroll bar is not on the right frame line"
+wait_row 3 '▲░░░$'  # the list's scroll bar on the right frame line
 row 3 | grep -q '▲  readme' && fail "the tree's scroll bar still shows"
 keys BTab
 
@@ -64,6 +72,11 @@ keys d o
 wait_for "6000 bytes in 3 files"
 wait_for "cmd1     exe     1000"
 screen | grep -q 'cmd3     exe     3000' || fail "DOS not listed whole"
+# Backspace takes the "o" back: the first line that starts with "d" is the drive D:.
+keys BSpace
+wait_for "3 bytes in 1 files"
+keys o
+wait_for "6000 bytes in 3 files"
 keys '\'
 wait_for "│  └──HELP"
 keys Down
@@ -72,7 +85,7 @@ wait_for "h        hlp        2"
 
 # F5 zooms to the whole desktop; Alt+F3 closes.
 keys F5
-row 1 | grep -q '^╔' || fail "not zoomed"
+wait_row 1 '^╔'  # zoomed
 [[ $(row 1 | sed 's/ *$//' | wc -m) -eq 81 ]] || fail "zoomed window not 80 columns wide"
 keys M-F3
 gone " NOLABEL "

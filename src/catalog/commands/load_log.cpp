@@ -1,5 +1,6 @@
 #include "catalog/commands/load_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
