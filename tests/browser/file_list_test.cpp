@@ -128,14 +128,17 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
 }
 
 TEST_F(FileList, KeepsTheWholePathUpTo255Characters) {
-    // Ten levels of 12-character names: a path of 132 characters.
-    TNode Deep = File("BOTTOM.TXT", 7);
+    // Nineteen levels of 12-character names and one of 5: a path of 255 characters,
+    // which with "\" and the mask is longer than that.
+    TNode Deep = Dir("LAST5", {File("BOTTOM.TXT", 7)});
     std::string Path = "C:";
-    for (int I = 0; I < 10; ++I) Path += "\\LEVEL" + std::to_string(I) + "12.DIR";
-    for (int I = 9; I >= 0; --I) Deep = Dir("LEVEL" + std::to_string(I) + "12.DIR", {Deep});
+    const auto Level = [](int I) { return "L" + std::to_string(10 + I) + "34567.DIR"; };
+    for (int I = 0; I < 19; ++I) Path += "\\" + Level(I);
+    Path += "\\LAST5";
+    for (int I = 18; I >= 0; --I) Deep = Dir(Level(I), {Deep});
     auto& D = Disk({Deep});
     auto W = InsertListWindow(*App->DeskTop, D);
-    ASSERT_EQ(Path.size(), 132u);
+    ASSERT_EQ(Path.size(), 255u);
     Focus(Path);
     Settle();
     EXPECT_EQ(W->Files->Dir, Path);
