@@ -70,6 +70,23 @@ TEST_F(FileList, FillsOneEntryPerIdlePassAndCompletesRangeAndTotalsTogether) {
     EXPECT_EQ(W->Totals->Reports[1].Totals.Bytes, 6);
 }
 
+TEST_F(FileList, TotalsAddTheSizesIn64BitsWithTheirSigns) {
+    auto& D = Disk({Dir("BIG", {File("A", 2'000'000'000), File("B", 2'000'000'000), File("C", 2'000'000'000)}),
+                    Dir("MIXED", {File("A", 2'000'000'000), File("B", 2'000'000'000), File("NEG", -5)})});
+    auto W = InsertListWindow(*App->DeskTop, D);
+    const struct {
+        const char* Path;
+        int64_t Bytes;
+    } Cases[] = {{"C:\\BIG", 6'000'000'000}, {"C:\\MIXED", 3'999'999'995}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        Focus(C.Path);
+        Settle();
+        EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 3);
+        EXPECT_EQ(W->Totals->Reports.back().Totals.Bytes, C.Bytes);
+    }
+}
+
 TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
     auto& D = Disk({TNode{"README.TXT", 0x20, Jan5th1994, 512, {}, {}}, File("AUTOEXEC.BAT", 80), Dir("EMPTY")});
     auto W = InsertListWindow(*App->DeskTop, D);
