@@ -64,10 +64,7 @@ void TFileList::HandleEvent(TEvent& Event) {
     if (Event.What == evIdle) {
         if (Filled) return;
         Filled = FetchNext(false);
-        if (Filled)
-            FinishListing();
-        else
-            TView::RequestIdle();
+        AfterStep();
         return;  // every list that is filling takes its step: never cleared
     }
     if (Event.What != evBroadcast) return;
@@ -106,10 +103,14 @@ void TFileList::StartListing() {
         Filled = true;
         TProgram::Application->OutOfMemory();
     }
+    AfterStep();
+}
+
+void TFileList::AfterStep() {
     if (Filled)
         FinishListing();
     else
-        TView::RequestIdle();
+        TView::RequestIdle();  // the next step comes with the next idle pass
 }
 
 bool TFileList::FetchNext(bool First) {
