@@ -68,6 +68,15 @@ TEST_F(FileList, FillsOneEntryPerIdlePassAndCompletesRangeAndTotalsTogether) {
     ASSERT_EQ(W->Totals->Reports.size(), 2u);
     EXPECT_EQ(W->Totals->Reports[1].Totals.Files, 3);
     EXPECT_EQ(W->Totals->Reports[1].Totals.Bytes, 6);
+
+    // Another directory abandons a listing that is still filling: only its own follows.
+    Focus("C:\\DOS");
+    App->ProcessEvents(3);
+    Focus("C:\\UTIL");
+    Settle();
+    EXPECT_EQ(Names(L), (std::vector<std::string>{"U0.DAT", "U1.DAT", "U2.DAT"}));
+    ASSERT_EQ(W->Totals->Reports.size(), 3u);
+    EXPECT_EQ(W->Totals->Reports[2].Totals.Files, 3);
 }
 
 TEST_F(FileList, TotalsAddTheSizesIn64BitsWithTheirSigns) {
@@ -190,10 +199,13 @@ TEST_F(FileList, DirFocusedReachesTheFrontListRefreshAndResortReachEvery) {
     EXPECT_EQ(Front->Files->Range, 3);
     EXPECT_EQ(Front->Totals->Reports.size(), Reports);
 
-    // A refresh fills every list again for its own directory, with the new mask.
+    // A refresh fills every list again for its own directory, with the new mask; the
+    // list behind goes on filling in idle time.
+    const size_t BackReports = Back->Totals->Reports.size();
     DisplaySettings.FileMask.Assign("*.TXT");
     Message(App->DeskTop, evBroadcast, cmRefreshFiles, nullptr);
     Settle();
+    EXPECT_EQ(Back->Totals->Reports.size(), BackReports + 1);
     EXPECT_TRUE(Front->Files->Items.Count() == 0);
     EXPECT_EQ(Names(*Back->Files), std::vector<std::string>{"ROOT.TXT"});
     EXPECT_EQ(Front->Totals->Reports.back().Totals.Files, 0);
