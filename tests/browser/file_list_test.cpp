@@ -119,6 +119,16 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
         EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 0);
         EXPECT_EQ(W->Totals->Reports.back().Totals.Bytes, 0);
     }
+
+    // Filling after an empty listing: a redraw shows the entries only below the old
+    // range, so the first line stays blank until the listing completes.
+    Focus("C:");
+    W->Files->DrawView();
+    App->ProcessEvents(1);
+    ASSERT_FALSE(W->Files->Filled);
+    EXPECT_EQ(Row(3).substr(27, 49), std::string(49, ' '));
+    Settle();
+    EXPECT_EQ(Row(3).substr(28, 9), " autoexec");
 }
 
 TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
