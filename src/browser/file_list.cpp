@@ -35,11 +35,13 @@ std::string TFileList::GetText(int Item, int MaxLen) {
 
 void TFileList::Draw() {
     TListViewer::Draw();
-    if (Items.Count() != 0) return;
+    if (Items.Count() != 0 && Range != 0) return;
+    // The first line: the message of an empty list, or, while a listing fills after an
+    // empty one, blank like every line below the old range (never the viewer's own text).
     const uint8_t Color = static_cast<uint8_t>(GetColor(1));
     TDrawBuffer B;
     B.MoveChar(0, ' ', Color, Size.X);
-    B.MoveStr(0, GetString(sNoFiles), Color, Size.X);
+    if (Items.Count() == 0) B.MoveStr(0, GetString(sNoFiles), Color, Size.X);
     WriteLine(0, 0, Size.X, 1, B);
 }
 
@@ -64,10 +66,7 @@ void TFileList::HandleEvent(TEvent& Event) {
     if (Event.What == evIdle) {
         if (Filled) return;
         Filled = FetchNext(false);
-        if (Filled)
-            FinishListing();
-        else
-            TView::RequestIdle();
+        AfterStep();
         return;  // every list that is filling takes its step: never cleared
     }
     if (Event.What != evBroadcast) return;
@@ -106,10 +105,14 @@ void TFileList::StartListing() {
         Filled = true;
         TProgram::Application->OutOfMemory();
     }
+    AfterStep();
+}
+
+void TFileList::AfterStep() {
     if (Filled)
         FinishListing();
     else
-        TView::RequestIdle();
+        TView::RequestIdle();  // the next step comes with the next idle pass
 }
 
 bool TFileList::FetchNext(bool First) {

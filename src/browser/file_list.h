@@ -64,6 +64,8 @@ protected:
 
 private:
     void StartListing();
+    // After a step: the listing is finished when complete, else another pass is asked for.
+    void AfterStep();
     void FinishListing();
     void RedrawFrame();
     void ShowScrollBars(bool Show);

@@ -4,7 +4,9 @@
 #include "host/dos_types.h"
 
 int LogFindFirst(std::string_view Path, uint16_t AttrMask, TLogSearchRec& SearchRec, const TDiskLog& Disk) {
-    std::string P(Path.substr(0, 255));
+    // Taken whole: a directory path of the longest kept (255 characters) with "\" and
+    // its mask is longer than that, and a cut would change the directory or the mask.
+    std::string P(Path);
     UpcaseText(P);
     if (P.size() >= 2 && P[1] == ':') P.erase(0, 2);
     if (!P.empty() && P[0] == '\\') P.erase(0, 1);

@@ -68,6 +68,32 @@ TEST_F(FileList, FillsOneEntryPerIdlePassAndCompletesRangeAndTotalsTogether) {
     ASSERT_EQ(W->Totals->Reports.size(), 2u);
     EXPECT_EQ(W->Totals->Reports[1].Totals.Files, 3);
     EXPECT_EQ(W->Totals->Reports[1].Totals.Bytes, 6);
+
+    // Another directory abandons a listing that is still filling: only its own follows.
+    Focus("C:\\DOS");
+    App->ProcessEvents(3);
+    Focus("C:\\UTIL");
+    Settle();
+    EXPECT_EQ(Names(L), (std::vector<std::string>{"U0.DAT", "U1.DAT", "U2.DAT"}));
+    ASSERT_EQ(W->Totals->Reports.size(), 3u);
+    EXPECT_EQ(W->Totals->Reports[2].Totals.Files, 3);
+}
+
+TEST_F(FileList, TotalsAddTheSizesIn64BitsWithTheirSigns) {
+    auto& D = Disk({Dir("BIG", {File("A", 2'000'000'000), File("B", 2'000'000'000), File("C", 2'000'000'000)}),
+                    Dir("MIXED", {File("A", 2'000'000'000), File("B", 2'000'000'000), File("NEG", -5)})});
+    auto W = InsertListWindow(*App->DeskTop, D);
+    const struct {
+        const char* Path;
+        int64_t Bytes;
+    } Cases[] = {{"C:\\BIG", 6'000'000'000}, {"C:\\MIXED", 3'999'999'995}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        Focus(C.Path);
+        Settle();
+        EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 3);
+        EXPECT_EQ(W->Totals->Reports.back().Totals.Bytes, C.Bytes);
+    }
 }
 
 TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
@@ -93,6 +119,16 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
         EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 0);
         EXPECT_EQ(W->Totals->Reports.back().Totals.Bytes, 0);
     }
+
+    // Filling after an empty listing: a redraw shows the entries only below the old
+    // range, so the first line stays blank until the listing completes.
+    Focus("C:");
+    W->Files->DrawView();
+    App->ProcessEvents(1);
+    ASSERT_FALSE(W->Files->Filled);
+    EXPECT_EQ(Row(3).substr(27, 49), std::string(49, ' '));
+    Settle();
+    EXPECT_EQ(Row(3).substr(28, 9), " autoexec");
 }
 
 TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
@@ -128,14 +164,17 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
 }
 
 TEST_F(FileList, KeepsTheWholePathUpTo255Characters) {
-    // Ten levels of 12-character names: a path of 132 characters.
-    TNode Deep = File("BOTTOM.TXT", 7);
+    // Nineteen levels of 12-character names and one of 5: a path of 255 characters,
+    // which with "\" and the mask is longer than that.
+    TNode Deep = Dir("LAST5", {File("BOTTOM.TXT", 7)});
     std::string Path = "C:";
-    for (int I = 0; I < 10; ++I) Path += "\\LEVEL" + std::to_string(I) + "12.DIR";
-    for (int I = 9; I >= 0; --I) Deep = Dir("LEVEL" + std::to_string(I) + "12.DIR", {Deep});
+    const auto Level = [](int I) { return "L" + std::to_string(10 + I) + "34567.DIR"; };
+    for (int I = 0; I < 19; ++I) Path += "\\" + Level(I);
+    Path += "\\LAST5";
+    for (int I = 18; I >= 0; --I) Deep = Dir(Level(I), {Deep});
     auto& D = Disk({Deep});
     auto W = InsertListWindow(*App->DeskTop, D);
-    ASSERT_EQ(Path.size(), 132u);
+    ASSERT_EQ(Path.size(), 255u);
     Focus(Path);
     Settle();
     EXPECT_EQ(W->Files->Dir, Path);
@@ -170,10 +209,13 @@ TEST_F(FileList, DirFocusedReachesTheFrontListRefreshAndResortReachEvery) {
     EXPECT_EQ(Front->Files->Range, 3);
     EXPECT_EQ(Front->Totals->Reports.size(), Reports);
 
-    // A refresh fills every list again for its own directory, with the new mask.
+    // A refresh fills every list again for its own directory, with the new mask; the
+    // list behind goes on filling in idle time.
+    const size_t BackReports = Back->Totals->Reports.size();
     DisplaySettings.FileMask.Assign("*.TXT");
     Message(App->DeskTop, evBroadcast, cmRefreshFiles, nullptr);
     Settle();
+    EXPECT_EQ(Back->Totals->Reports.size(), BackReports + 1);
     EXPECT_TRUE(Front->Files->Items.Count() == 0);
     EXPECT_EQ(Names(*Back->Files), std::vector<std::string>{"ROOT.TXT"});
     EXPECT_EQ(Front->Totals->Reports.back().Totals.Files, 0);
