@@ -54,12 +54,14 @@ protected:
     };
     // Runs the copy; on a terminal of type Term (a pseudo-terminal through script(1);
     // more VAR=value settings may follow the type) when one is given, else with no
-    // terminal at all.
-    Result Run(const char* Term = nullptr) {
+    // terminal at all. Out is standard output, or standard error when ErrorOut is set
+    // (on a terminal both reach the same screen).
+    Result Run(const char* Term = nullptr, bool ErrorOut = false) {
         const std::string Exe = "'" + (Dir / "beltrix").string() + "'";
+        const std::string Streams = ErrorOut ? " 2>&1 >/dev/null" : " 2>/dev/null";
         const std::string Cmd = Term ? "cd / && TERM=" + std::string(Term) + " script -qec " + Exe +
-                                           " /dev/null </dev/null 2>/dev/null"
-                                     : "cd / && " + Exe + " </dev/null 2>/dev/null";
+                                           " /dev/null </dev/null" + Streams
+                                     : "cd / && " + Exe + " </dev/null" + Streams;
         FILE* P = ::popen(Cmd.c_str(), "r");
         Result R{"", -1};
         if (!P) return R;
@@ -96,9 +98,11 @@ TEST_F(StartFailure, ResourceFileThatIsAFolder) {
 
 TEST_F(StartFailure, NoUsableTerminal) {
     fs::copy_file(fs::path(BELTRIX_EXE).parent_path() / "beltrix.tvr", Dir / "beltrix.tvr");
-    auto R = Run();
+    // On standard error: standard output redirected to a file keeps nothing of it.
+    auto R = Run(nullptr, true);
     EXPECT_EQ(R.Out, "beltrix: not a terminal\n");
     EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(Run().Out, "");
     // curses keeps a little memory of a terminal type it refused; not the program's leak.
     R = Run("no-such-terminal-type ASAN_OPTIONS=detect_leaks=0");
     EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n");
