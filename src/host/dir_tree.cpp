@@ -139,20 +139,24 @@ void TDirTree::Work() {
     while (true) {
         WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
         if (Stopping_) return;
-        std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
-        std::shared_ptr<TDir> dir = std::move(Stack_.back());
-        Stack_.pop_back();
-        if (dir->State != TDir::TState::Pending || dir->Released) continue;
-        dir->State = TDir::TState::Reading;
-        lk.unlock();
-        const bool read = ReadDir(*dir, reader, true);
-        lk.lock();
-        if (read) {
-            Publish(*dir);
-        } else {
-            dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
-            if (ScanWaiting_) DirRead_.notify_one();
-        }
+        ReadNextDue(lk, reader);
+    }
+}
+
+void TDirTree::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader) {
+    std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
+    const std::shared_ptr<TDir> dir = std::move(Stack_.back());
+    Stack_.pop_back();
+    if (dir->State != TDir::TState::Pending || dir->Released) return;
+    dir->State = TDir::TState::Reading;
+    Lk.unlock();
+    const bool read = ReadDir(*dir, Reader, true);
+    Lk.lock();
+    if (read) {
+        Publish(*dir);
+    } else {
+        dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
+        if (ScanWaiting_) DirRead_.notify_one();
     }
 }
 
@@ -244,17 +248,7 @@ const TDirRecords* TDirTree::Records(TDir* Dir) {
             lk.lock();
             Publish(*Dir);
         } else if (!Stack_.empty() && !AheadFull()) {
-            // A worker reads it: rather than wait, read the next directory due.
-            std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
-            std::shared_ptr<TDir> next = std::move(Stack_.back());
-            Stack_.pop_back();
-            if (next->State != TDir::TState::Pending || next->Released) continue;
-            next->State = TDir::TState::Reading;
-            lk.unlock();
-            const bool read = ReadDir(*next, Reader_, true);
-            lk.lock();
-            if (read) Publish(*next);
-            else next->State = TDir::TState::Pending;  // read when the scan gets there
+            ReadNextDue(lk, Reader_);  // a worker reads it: rather than wait, read the next due
         } else {
             ScanWaiting_ = true;
             DirRead_.wait(lk);
