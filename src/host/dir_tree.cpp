@@ -115,6 +115,9 @@ std::unique_ptr<TDirTree> TDirTree::Open(char Drive, const TDirTreeLimits& Limit
 
 TDirTree::TDirTree(std::shared_ptr<TDir> Root, const TDirTreeLimits& Limits)
     : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
+    // Room first: an allocation failing once workers run would leave them waiting for
+    // an end that no destructor of a half-built tree announces.
+    Threads_.reserve(size_t(std::max(Limits_.Workers, 0)));
     for (int i = 0; i < Limits_.Workers; ++i) {
         try {
             Threads_.emplace_back([this] { Work(); });
