@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/dos_types.h"
+#include "host/file_descriptor.h"
 #include "host/host_state.h"
 
 namespace {
@@ -34,15 +35,7 @@ size_t AheadDirsAllowed() {
 
 // An open directory, closed when the last directory that still needs it to open a
 // subdirectory lets go of it.
-struct THandle {
-    explicit THandle(int F) : Fd(F) {}
-    ~THandle() {
-        if (Fd >= 0) close(Fd);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    const int Fd;
-};
+using THandle = TFileDescriptor;
 }  // namespace
 
 
