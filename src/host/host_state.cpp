@@ -17,6 +17,7 @@
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
+#include "host/file_descriptor.h"
 
 namespace {
 // Listings kept for path resolution; beyond this many entries the cache starts afresh.
@@ -89,15 +90,6 @@ void UpperHostKey(std::string_view HostName, std::string& Out) {
     Out = DosUpcase(Utf8ToCp437Lossy(HostName));
 }
 
-struct TFileDescriptor {
-    explicit TFileDescriptor(int F) : Fd(F) {}
-    ~TFileDescriptor() {
-        if (Fd >= 0) close(Fd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    const int Fd;
-};
 }  // namespace
 
 

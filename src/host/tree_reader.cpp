@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/dos_types.h"
+#include "host/file_descriptor.h"
 #include "host/host_state.h"
 
 namespace {
@@ -34,15 +35,7 @@ size_t AheadDirsAllowed() {
 
 // An open directory, closed when the last directory that still needs it to open a
 // subdirectory lets go of it.
-struct THandle {
-    explicit THandle(int F) : Fd(F) {}
-    ~THandle() {
-        if (Fd >= 0) close(Fd);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    const int Fd;
-};
+using THandle = TFileDescriptor;
 }  // namespace
 
 
@@ -115,6 +108,9 @@ std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimi
 
 TTreeReader::TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits)
     : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
+    // Room first: an allocation failing once workers run would leave them waiting for
+    // an end that no destructor of a half-built tree announces.
+    Threads_.reserve(size_t(std::max(Limits_.Workers, 0)));
     for (int i = 0; i < Limits_.Workers; ++i) {
         try {
             Threads_.emplace_back([this] { Work(); });
@@ -139,20 +135,24 @@ void TTreeReader::Work() {
     while (true) {
         WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
         if (Stopping_) return;
-        std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
-        std::shared_ptr<TDir> dir = std::move(Stack_.back());
-        Stack_.pop_back();
-        if (dir->State != TDir::TState::Pending || dir->Released) continue;
-        dir->State = TDir::TState::Reading;
-        lk.unlock();
-        const bool read = ReadDir(*dir, reader, true);
-        lk.lock();
-        if (read) {
-            Publish(*dir);
-        } else {
-            dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
-            if (ScanWaiting_) DirRead_.notify_one();
-        }
+        ReadNextDue(lk, reader);
+    }
+}
+
+void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader) {
+    std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
+    const std::shared_ptr<TDir> dir = std::move(Stack_.back());
+    Stack_.pop_back();
+    if (dir->State != TDir::TState::Pending || dir->Released) return;
+    dir->State = TDir::TState::Reading;
+    Lk.unlock();
+    const bool read = ReadDir(*dir, Reader, true);
+    Lk.lock();
+    if (read) {
+        Publish(*dir);
+    } else {
+        dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
+        if (ScanWaiting_) DirRead_.notify_one();
     }
 }
 
@@ -244,17 +244,7 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
             lk.lock();
             Publish(*Dir);
         } else if (!Stack_.empty() && !AheadFull()) {
-            // A worker reads it: rather than wait, read the next directory due.
-            std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
-            std::shared_ptr<TDir> next = std::move(Stack_.back());
-            Stack_.pop_back();
-            if (next->State != TDir::TState::Pending || next->Released) continue;
-            next->State = TDir::TState::Reading;
-            lk.unlock();
-            const bool read = ReadDir(*next, Reader_, true);
-            lk.lock();
-            if (read) Publish(*next);
-            else next->State = TDir::TState::Pending;  // read when the scan gets there
+            ReadNextDue(lk, Reader_);  // a worker reads it: rather than wait, read the next due
         } else {
             ScanWaiting_ = true;
             DirRead_.wait(lk);

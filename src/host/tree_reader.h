@@ -62,10 +62,12 @@ public:
     // The scan is done with Dir and everything below it.
     void Release(TDir* Dir);
 
-
 private:
     TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits);
     void Work();
+    // With Lk held and work on the stack: takes the directory due first and, unless it
+    // is taken or released already, reads it as a worker does (Lk let go meanwhile).
+    void ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader);
     // Reads Dir (claimed by the calling thread) with Reader; false when it is to be
     // left for the scan's own thread (no file descriptor was free).
     bool ReadDir(TDir& Dir, TDirReader& Reader, bool Worker);

@@ -45,6 +45,12 @@ const TLogEntry* Named(const TEntryCollection* C, std::string_view Name) {
     return nullptr;
 }
 
+int OpenDescriptors() {
+    int N = 0;
+    for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/fd")) ++N;
+    return N;
+}
+
 std::vector<uint8_t> CollectionBytes(const TEntryCollection* C) {
     RegisterObjects();
     RegisterCatalogTypes();
@@ -113,6 +119,7 @@ TEST_F(ParallelScan, AnyNumberOfWorkersGivesTheSameLog) {
         return Got;
     });
 
+    const int Descriptors = OpenDescriptors();
     TCutLog OneCuts;
     const auto One = Scan(0, &OneCuts);  // the scanning thread alone
     const auto Bytes = StoreBytes(*One);
@@ -120,6 +127,7 @@ TEST_F(ParallelScan, AnyNumberOfWorkersGivesTheSameLog) {
         TCutLog Cuts;
         EXPECT_EQ(StoreBytes(*Scan(Workers, &Cuts)), Bytes) << Workers << " workers";
         EXPECT_EQ(Cuts.Cuts, OneCuts.Cuts) << Workers << " workers";
+        EXPECT_EQ(OpenDescriptors(), Descriptors) << "handles left open by a scan with " << Workers << " workers";
     }
     EXPECT_EQ(OneCuts.Cuts, (std::vector<TCut>{{"D:\\BIG", size_t(MaxCollectionSize) + 1, size_t(MaxCollectionSize)}}));
 
