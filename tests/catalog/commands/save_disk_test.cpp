@@ -57,6 +57,8 @@ TEST_F(SaveDiskTest, TheProposedNameIsSavedUnderTheSavingBoxAndTheFileHoldsItsNa
     EXPECT_TRUE(Term->SawText(" Save Disk To Log "));
     EXPECT_TRUE(Term->SawText("Log Name"));
     EXPECT_TRUE(Term->SawText("C:\\LOGS\\WORK.LOG"));
+    EXPECT_TRUE(Term->SawText("C:\\*.LOG"));  // the wildcard, over the current folder
+    for (const char* Other : {"Open", "Replace", "Clear", "Help"}) EXPECT_FALSE(Term->SawText(Other)) << Other;
     EXPECT_TRUE(Term->EverShowed("Saving..."));
     const auto Log = FileBytes(Logs() / "work.log");
     EXPECT_EQ(Log, StoreBytes(*Disk));
