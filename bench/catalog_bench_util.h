@@ -1,5 +1,5 @@
 // Shared by the catalogue benchmarks: a catalogue of a given number of entries built
-// without a disk, a clock, and running a shell command under it.
+// without a disk, a clock, running a shell command under it, and a tree on the disk.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,15 @@ inline double ShellSeconds(const std::string& Cmd) {
     return Seconds([&] {
         if (std::system(Cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", Cmd.c_str());
     });
+}
+
+// Makes Tree with bench_gen_tree (beside the running benchmark in BinDir) unless it
+// exists; false when that fails.
+inline bool EnsureTree(const std::filesystem::path& Tree, long Entries, const std::filesystem::path& BinDir) {
+    if (std::filesystem::exists(Tree)) return true;
+    std::printf("making %ld entries in %s\n", Entries, Tree.c_str());
+    const std::filesystem::path Gen = BinDir / "bench_gen_tree";
+    return std::system(("'" + Gen.string() + "' '" + Tree.string() + "' " + std::to_string(Entries)).c_str()) == 0;
 }
 
 // The shape of the catalogues: every directory holds FilesPerDir files and up to

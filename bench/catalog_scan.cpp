@@ -27,12 +27,7 @@ int main(int Argc, char** Argv) {
     const fs::path Tree = fs::absolute(Argv[1]);
     const long Wanted = Argc > 2 ? std::atol(Argv[2]) : 200000;
     const fs::path BinDir = fs::path(ProgramPath()).parent_path();
-    if (!fs::exists(Tree)) {
-        const fs::path Gen = BinDir / "bench_gen_tree";
-        std::printf("making %ld entries in %s\n", Wanted, Tree.c_str());
-        if (std::system(("'" + Gen.string() + "' '" + Tree.string() + "' " + std::to_string(Wanted)).c_str()) != 0)
-            return 1;
-    }
+    if (!catbench::EnsureTree(Tree, Wanted, BinDir)) return 1;
     RegisterObjects();
     RegisterCatalogTypes();
     SetDriveTable("T=" + Tree.string());

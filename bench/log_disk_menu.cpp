@@ -74,12 +74,7 @@ int main(int Argc, char** Argv) {
     const fs::path Tree = fs::absolute(Argv[1]);
     const long Wanted = Argc > 2 ? std::atol(Argv[2]) : 1000000;
     const fs::path BinDir = fs::path(ProgramPath()).parent_path();
-    if (!fs::exists(Tree)) {
-        std::printf("making %ld entries in %s\n", Wanted, Tree.c_str());
-        const fs::path Gen = BinDir / "bench_gen_tree";
-        if (std::system(("'" + Gen.string() + "' '" + Tree.string() + "' " + std::to_string(Wanted)).c_str()) != 0)
-            return 1;
-    }
+    if (!catbench::EnsureTree(Tree, Wanted, BinDir)) return 1;
     char Tmpl[] = "/tmp/beltrix-logdisk-bench-XXXXXX";
     if (!mkdtemp(Tmpl)) return 1;
     const fs::path C = Tmpl;

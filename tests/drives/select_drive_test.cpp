@@ -4,34 +4,22 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common/resources.h"
 #include "drives/select_drive.h"
-#include "support/recording_backend.h"
-#include "support/temp_drive.h"
-#include "support/test_app.h"
+#include "support/desktop_drives.h"
 
 namespace {
 
-class SelectDriveTest : public TempDrives {
+class SelectDriveTest : public DesktopDrives {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        OpenResources((std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string());
-        auto B = std::make_unique<TRecordingBackend>(80, 25);
-        Term = B.get();
-        App = std::make_unique<TTestApp>(std::move(B));
-        Term->Watched = &App->Screen();
+        DesktopDrives::SetUp();
         MakeDir("c");
         MakeDir("d");
         MakeDir("f");
-    }
-    void TearDown() override {
-        App.reset();
-        TempDrives::TearDown();
     }
     // The dialog's place on the 80 x 25 screen: centred on the desktop (lines 1 to 23).
     static constexpr TPoint Corner{(80 - 53) / 2, 1 + (23 - 13) / 2};
@@ -41,9 +29,6 @@ protected:
         EXPECT_FALSE(Term->Seen.empty());
         return Term->Seen.empty() ? std::string() : Term->Seen.front()[size_t(Y)].substr(size_t(X), size_t(Len));
     }
-
-    TRecordingBackend* Term = nullptr;
-    std::unique_ptr<TTestApp> App;
 };
 
 TEST_F(SelectDriveTest, ShowsTheDrivesUnderItsLabelWithTheButtonsBelow) {

@@ -1,7 +1,8 @@
 // The in-memory terminal that remembers what it showed, so a test can see what stood
 // on the screen while a modal view ran.
 //
-//  - Shots: the rows (code-page bytes) of every flush.
+//  - Shots: the rows (code-page bytes) of every flush; OnShot, when set, sees each
+//    one as it is sent (to check what else holds at that moment).
 //  - Seen: when Watched is set, the rows of that screen buffer each time the program
 //    waits for input (a repeat of the screen before is kept once).
 //  - KeysWhenWaiting: keys typed only once the program has drawn its screen and waits
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@ public:
     using TMemoryBackend::TMemoryBackend;
 
     std::vector<std::vector<std::string>> Shots;
+    std::function<void(const std::vector<std::string>& Rows)> OnShot;
     const TScreenBuffer* Watched = nullptr;
     std::vector<std::vector<std::string>> Seen;
     std::deque<uint16_t> KeysWhenWaiting;
@@ -28,6 +31,7 @@ public:
     void Flush(const TScreenBuffer& Screen) override {
         TMemoryBackend::Flush(Screen);
         Shots.push_back(Rows());
+        if (OnShot) OnShot(Shots.back());
     }
     bool GetEvent(TEvent& Event, int TimeoutMs) override {
         if (Watched) {

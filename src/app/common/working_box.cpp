@@ -2,6 +2,8 @@
 
 #include "app/common/resources.h"
 #include "platform/dialogs/static_text.h"
+#include "platform/program/program.h"
+#include "platform/views/desktop.h"
 
 std::unique_ptr<TDialog> NewWorkingBox(std::string_view Text) {
     if (Text.size() > 255) Text = Text.substr(0, 255);
@@ -13,4 +15,17 @@ std::unique_ptr<TDialog> NewWorkingBox(std::string_view Text) {
     Box->Flags &= static_cast<uint8_t>(~(wfMove | wfClose));
     Box->Insert(std::make_unique<TStaticText>(TRect(X, 3, X + L + 1, 4), Text));
     return Box;
+}
+
+TShownWorkingBox::TShownWorkingBox(std::string_view Text) {
+    TProgram* App = TProgram::Application;
+    if (!App || !App->DeskTop) return;
+    Desk = App->DeskTop;
+    Box = Desk->Insert(NewWorkingBox(Text));
+    App->UpdateScreen();
+}
+
+void TShownWorkingBox::Close() {
+    if (Box && Box->Owner == Desk) Desk->Remove(Box);
+    Box = nullptr;
 }

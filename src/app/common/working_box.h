@@ -12,3 +12,22 @@
 // titled with string 10001, centred in its owner, neither movable nor closable, with
 // Text (at most 255 characters) centred on its fourth line.
 std::unique_ptr<TDialog> NewWorkingBox(std::string_view Text);
+
+// A progress box on the application's desktop for as long as this lives (or until
+// Close). It is sent to the terminal at once: the work that follows runs without
+// returning to the event loop, which would otherwise be the one to draw it. Without an
+// application or a desktop it shows nothing.
+class TShownWorkingBox {
+public:
+    explicit TShownWorkingBox(std::string_view Text);
+    ~TShownWorkingBox() { Close(); }
+    TShownWorkingBox(const TShownWorkingBox&) = delete;
+    TShownWorkingBox& operator=(const TShownWorkingBox&) = delete;
+
+    // Takes the box off the desktop (once).
+    void Close();
+
+private:
+    TGroup* Desk = nullptr;
+    TView* Box = nullptr;
+};

@@ -17,29 +17,6 @@ namespace {
 
 constexpr uint8_t LogHistory = 2;  // shared with the save dialog
 
-// A progress box on the desktop for as long as it lives.
-class TShownWorkingBox {
-public:
-    explicit TShownWorkingBox(std::string_view Text) {
-        if (auto* App = TProgram::Application; App && App->DeskTop) {
-            Desk = App->DeskTop;
-            Box = Desk->Insert(NewWorkingBox(Text));
-        }
-    }
-    ~TShownWorkingBox() { Close(); }
-    TShownWorkingBox(const TShownWorkingBox&) = delete;
-    TShownWorkingBox& operator=(const TShownWorkingBox&) = delete;
-
-    void Close() {
-        if (Box && Box->Owner == Desk) Desk->Remove(Box);
-        Box = nullptr;
-    }
-
-private:
-    TGroup* Desk = nullptr;
-    TView* Box = nullptr;
-};
-
 }  // namespace
 
 void LoadLog() {

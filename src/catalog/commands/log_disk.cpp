@@ -22,26 +22,6 @@ namespace {
 
 constexpr uint8_t LogHistory = 2;  // shared with the Load Log dialog
 
-// A progress box on the desktop for its lifetime. It is sent to the terminal at once:
-// the work that follows runs without returning to the event loop, which would draw it.
-class TShownWorkingBox {
-public:
-    explicit TShownWorkingBox(std::string_view Text) {
-        TProgram* App = TProgram::Application;
-        if (!App || !App->DeskTop) return;
-        Box = App->DeskTop->Insert(NewWorkingBox(Text));
-        App->UpdateScreen();
-    }
-    ~TShownWorkingBox() {
-        if (Box && Box->Owner) Box->Owner->Remove(Box);
-    }
-    TShownWorkingBox(const TShownWorkingBox&) = delete;
-    TShownWorkingBox& operator=(const TShownWorkingBox&) = delete;
-
-private:
-    TView* Box = nullptr;
-};
-
 bool FileExists(std::string_view Name) {
     const int Fd = OpenFile(Name, OpenMode::ReadOnly);
     if (Fd < 0) return false;

@@ -1,38 +1,26 @@
 // The log commands on the desktop of a framework application, over drives in a
-// temporary folder and the resource file the build wrote beside the program.
+// temporary folder, with the catalogue's stream types registered.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/common/resources.h"
 #include "catalog/disk_log.h"
 #include "platform/views/desktop.h"
 #include "platform/views/window.h"
-#include "support/recording_backend.h"
-#include "support/temp_drive.h"
-#include "support/test_app.h"
+#include "support/desktop_drives.h"
 
-class CommandsTest : public TempDrives {
+class CommandsTest : public DesktopDrives {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        OpenResources((std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string());
+        DesktopDrives::SetUp();
         RegisterCatalogTypes();
-        auto B = std::make_unique<TRecordingBackend>(80, 25);
-        Term = B.get();
-        App = std::make_unique<TTestApp>(std::move(B));
-        Term->Watched = &App->Screen();
-    }
-    void TearDown() override {
-        App.reset();
-        TempDrives::TearDown();
     }
 
     // The windows on the desktop, front to back.
@@ -61,7 +49,4 @@ protected:
         std::sort(Out.begin(), Out.end());
         return Out;
     }
-
-    TRecordingBackend* Term = nullptr;
-    std::unique_ptr<TTestApp> App;
 };

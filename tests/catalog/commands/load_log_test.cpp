@@ -2,6 +2,7 @@
 // opens, and "Log File Corrupt" for anything that is not a sound log file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/common/commands.h"
@@ -46,7 +47,14 @@ protected:
 TEST_F(LoadLogTest, ASoundFileOpensABrowserUnderABoxShowingItsName) {
     Start();
     const std::string Path = Write("TOOLS.LOG", SoundLog());
+    Term->Shots.clear();
     LoadLogFile(Path);
+    // The box reached the terminal before the browser did, so it stood there while the
+    // file was read (the event loop, which draws, does not run meanwhile).
+    ASSERT_FALSE(Term->Shots.empty());
+    const auto& Box = Term->Shots.front();
+    EXPECT_TRUE(std::any_of(Box.begin(), Box.end(), [&](const std::string& R) { return R.find(Path) != R.npos; }));
+    EXPECT_TRUE(std::none_of(Box.begin(), Box.end(), [](const std::string& R) { return R.find(" TOOLS ") != R.npos; }));
     Application->ProcessEvents();
     TLogWindow* W = FrontBrowser();
     ASSERT_NE(W, nullptr);

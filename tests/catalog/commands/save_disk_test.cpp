@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "catalog/catalog_fixture.h"
@@ -52,12 +53,21 @@ protected:
 };
 
 TEST_F(SaveDiskTest, TheProposedNameIsSavedUnderTheSavingBoxAndTheFileHoldsItsName) {
+    // Whether the log was there when "Saving..." first reached the terminal.
+    std::optional<bool> LogThereAtBox;
+    Term->OnShot = [&](const std::vector<std::string>& Rows) {
+        for (const std::string& R : Rows)
+            if (!LogThereAtBox && R.find("Saving...") != R.npos) LogThereAtBox = std::filesystem::exists(Logs() / "work.log");
+    };
     Term->PushKey(kbEnter);
     SaveDiskToLog(*Disk);
+    Term->OnShot = nullptr;
+    EXPECT_EQ(LogThereAtBox, false);  // the box stood there before the write
     EXPECT_TRUE(Term->SawText(" Save Disk To Log "));
     EXPECT_TRUE(Term->SawText("Log Name"));
     EXPECT_TRUE(Term->SawText("C:\\LOGS\\WORK.LOG"));
-    EXPECT_TRUE(Term->EverShowed("Saving..."));
+    EXPECT_TRUE(Term->SawText("C:\\*.LOG"));  // the wildcard, over the current folder
+    for (const char* Other : {"Open", "Replace", "Clear", "Help"}) EXPECT_FALSE(Term->SawText(Other)) << Other;
     const auto Log = FileBytes(Logs() / "work.log");
     EXPECT_EQ(Log, StoreBytes(*Disk));
     EXPECT_EQ(LogNameIn(Log), "C:\\LOGS\\WORK.LOG");
