@@ -67,6 +67,18 @@ int DecimalDigits(uint64_t V) {
 // Whole units of the magnitude, so that a negative size shows the same figure as its
 // positive counterpart with a sign before it. At most SizeTextMax characters.
 char* PutSize(char* P, int64_t Size) {
+    if (Size >= 0 && Size <= 9999999) {
+        // The common case, from the right: the digits, then spaces.
+        char* const End = P + SizeWidth;
+        char* Q = End;
+        auto V = uint32_t(Size);
+        do {
+            *--Q = char('0' + V % 10);
+            V /= 10;
+        } while (V != 0);
+        while (Q > P) *--Q = ' ';
+        return End;
+    }
     static constexpr std::string_view Units = "KMG";
     const bool Negative = Size < 0;
     uint64_t Shown = Negative ? uint64_t(0) - uint64_t(Size) : uint64_t(Size);

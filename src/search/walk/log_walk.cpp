@@ -196,7 +196,8 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
 void TLogWalk::PutHit(const TLogEntry& E, std::string& Own) {
     if (Own.empty()) PutLine(Own, std::string_view(Path).substr(0, MaxPathLine));
     const size_t At = Own.size();
-    Own.append(2, '\0');
+    Own.push_back('\0');
+    Own.push_back('\0');
     AppendHitLine(Own, E);
     const size_t N = Own.size() - At - 2;
     Own[At] = char(N & 0xFF);
