@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "host/dos_types.h"
 
@@ -12,10 +13,15 @@ constexpr int SizeWidth = 7;
 // The texts of a line are put into a character buffer by these, each giving the
 // position after what it put.
 
+// The last two decimal digits of V.
 char* PutTwoDigits(char* P, unsigned V) {
-    *P++ = char('0' + (V / 10) % 10);
-    *P++ = char('0' + V % 10);
-    return P;
+    static constexpr auto Pairs = [] {
+        std::array<char, 200> A{};
+        for (int I = 0; I < 100; ++I) A[size_t(2 * I)] = char('0' + I / 10), A[size_t(2 * I + 1)] = char('0' + I % 10);
+        return A;
+    }();
+    std::memcpy(P, &Pairs[2 * (V % 100)], 2);
+    return P + 2;
 }
 
 // Copies Text, lower-casing A to Z when Lower.
@@ -69,15 +75,14 @@ int DecimalDigits(uint64_t V) {
 char* PutSize(char* P, int64_t Size) {
     if (Size >= 0 && Size <= 9999999) {
         // The common case, from the right: the digits, then spaces.
-        char* const End = P + SizeWidth;
-        char* Q = End;
+        std::memcpy(P, "       ", SizeWidth);
+        char* Q = P + SizeWidth;
         auto V = uint32_t(Size);
         do {
             *--Q = char('0' + V % 10);
             V /= 10;
         } while (V != 0);
-        while (Q > P) *--Q = ' ';
-        return End;
+        return P + SizeWidth;
     }
     static constexpr std::string_view Units = "KMG";
     const bool Negative = Size < 0;
@@ -132,7 +137,6 @@ void AppendFileLine(std::string& Out, const TLogEntry& Entry, const TDisplaySett
     // letter of a scaled size stays K, M or G.
     const bool Lower = !Settings.UpperCase;
     char Line[MaxFileLine];
-    char* P = Line;
     // " %-8s %-4s" of the base name and the extension (Entry.GetBaseName, GetExt): the
     // name without its first "." and the three characters after it, cut or filled to 8;
     // those three characters filled to 3, and a space.
@@ -142,14 +146,13 @@ void AppendFileLine(std::string& Out, const TLogEntry& Entry, const TDisplaySett
     const std::string_view Ext = Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot + 1, 3);
     const std::string_view After =
         Dot == std::string_view::npos ? std::string_view() : Name.substr(std::min(Name.size(), Dot + 4));
-    *P++ = Entry.HasNote() ? NoteMarkChar : ' ';
+    std::memcpy(Line, "              ", 14);
+    if (Entry.HasNote()) Line[0] = NoteMarkChar;
     const size_t BaseFirst = std::min<size_t>(Before.size(), 8);
-    P = PutCased(P, Before.substr(0, BaseFirst), Lower);
-    P = PutCased(P, After.substr(0, std::min(After.size(), 8 - BaseFirst)), Lower);
-    while (P < Line + 9) *P++ = ' ';
-    *P++ = ' ';
-    P = PutCased(P, Ext, Lower);
-    while (P < Line + 14) *P++ = ' ';
+    PutCased(PutCased(Line + 1, Before.substr(0, BaseFirst), Lower),
+             After.substr(0, std::min(After.size(), 8 - BaseFirst)), Lower);
+    PutCased(Line + 10, Ext, Lower);
+    char* P = Line + 14;
     if (Columns & colSize) {
         *P++ = ' ';
         P = PutSize(P, Entry.Size);
