@@ -45,3 +45,8 @@ std::string SizeText(int64_t Size);
 // program's DisplaySettings as they are at the time of the call.
 std::string FormatFileLine(const TLogEntry& Entry, const TDisplaySettings& Settings);
 std::string FormatFileLine(const TLogEntry& Entry);
+
+// The same line appended to Out, for callers that format many lines into one buffer:
+// nothing is allocated but Out's own growth. MaxFileLine is the longest line it gives.
+inline constexpr size_t MaxFileLine = 45;
+void AppendFileLine(std::string& Out, const TLogEntry& Entry, const TDisplaySettings& Settings);

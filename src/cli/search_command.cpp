@@ -1,5 +1,7 @@
 #include "cli/search_command.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -47,47 +49,58 @@ bool PlainAscii(const char* P) {
 // Writes the lines as UTF-8, in large pieces.
 class TUtf8LineOut : public TSearchSink {
 public:
-    TUtf8LineOut() {
+    TUtf8LineOut() : Buf(Chunk + Slack) {
         for (int B = 0; B < 256; ++B) {
             std::string S;
             AppendUtf8(S, Cp437ToUnicode(uint8_t(B)));
             Utf8[B].Length = uint8_t(S.size());
             std::memcpy(Utf8[B].Bytes, S.data(), S.size());
         }
-        Buf.reserve(Chunk + 1024);
     }
     bool Add(std::string_view Line) override {
-        // Runs of plain ASCII go as they stand, the other bytes by the table.
-        size_t Run = 0;
-        size_t I = 0;
-        while (I + 8 <= Line.size() && PlainAscii(Line.data() + I)) I += 8;
-        for (; I < Line.size(); ++I) {
-            const uint8_t B = uint8_t(Line[I]);
-            if (B >= 0x20 && B < 0x7F) continue;
-            Buf.append(Line.data() + Run, I - Run);
-            Buf.append(Utf8[B].Bytes, Utf8[B].Length);
-            Run = I + 1;
+        // Room for each character as the longest UTF-8 form (3 bytes; 4 are copied at
+        // once) and the line end.
+        const size_t Room = Line.size() * 3 + 4;
+        if (Buf.size() - Used < Room) {
+            Flush();
+            if (Buf.size() < Room) Buf.resize(Room);
         }
-        Buf.append(Line.data() + Run, Line.size() - Run);
-        Buf.push_back('\n');
-        if (Buf.size() >= Chunk) Flush();
+        char* Out = Buf.data() + Used;
+        const char* P = Line.data();
+        const char* const End = P + Line.size();
+        // Runs of plain ASCII go as they stand, the other bytes by the table.
+        for (; P + 8 <= End && PlainAscii(P); P += 8, Out += 8) std::memcpy(Out, P, 8);
+        for (; P < End; ++P) {
+            const uint8_t B = uint8_t(*P);
+            if (B >= 0x20 && B < 0x7F) {
+                *Out++ = char(B);
+            } else {
+                std::memcpy(Out, Utf8[B].Bytes, 4);
+                Out += Utf8[B].Length;
+            }
+        }
+        *Out++ = '\n';
+        Used = size_t(Out - Buf.data());
+        if (Used >= Chunk) Flush();
         return Good;
     }
     // False once a write failed.
     bool Flush() {
-        if (Good && !Buf.empty() && std::fwrite(Buf.data(), 1, Buf.size(), stdout) != Buf.size()) Good = false;
-        Buf.clear();
+        if (Good && Used > 0 && std::fwrite(Buf.data(), 1, Used, stdout) != Used) Good = false;
+        Used = 0;
         return Good;
     }
 
 private:
     static constexpr size_t Chunk = 1 << 16;
+    static constexpr size_t Slack = 1024;
     struct TUtf8Char {
         char Bytes[4];
         uint8_t Length;
     };
     TUtf8Char Utf8[256] = {};
-    std::string Buf;
+    std::vector<char> Buf;
+    size_t Used = 0;
     bool Good = true;
 };
 
@@ -128,7 +141,13 @@ int SearchCommand(const std::vector<std::string>& Operands) {
 
     // Logs are read and walked several at a time; the lines come out in the program's
     // order all the same.
-    const int Workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // One per processor the process may run on (so a search pinned to one core runs
+    // in one thread), at most 4.
+    cpu_set_t Cpus;
+    CPU_ZERO(&Cpus);
+    int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
+    if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
+    const int Workers = std::clamp(Processors, 1, 4);
     TUtf8LineOut Out;
     SearchLogs(Criteria, Out, Workers);
     if (!Out.Flush() || std::fflush(stdout) != 0) {

@@ -8,6 +8,7 @@
 
 #include "catalog/catalog_fixture.h"
 #include "host/dos_types.h"
+#include "platform/core/format_str.h"
 
 namespace {
 
@@ -69,6 +70,40 @@ TEST(FileLine, ColumnsCaseAndSizes) {
     }
     EXPECT_EQ(FormatFileLine(Readme, Settings(0x00FF, false)).size(), 45u);
     EXPECT_EQ(FormatFileLine(Readme, Settings(0, false)).size(), 14u);
+}
+
+// The line as its columns are described, from the entry's own base name and extension.
+std::string DescribedLine(const TLogEntry& E, uint16_t Columns, bool Upper) {
+    const auto Cased = [&](std::string T) { return Upper ? T : LowerText(T); };
+    std::string S = Cased(FormatStr(" %-8s %-4s", E.GetBaseName(), E.GetExt()));
+    if (Columns & colSize) S += " " + SizeText(E.Size);
+    if (E.HasNote()) S[0] = NoteMarkChar;
+    if (const int Mode = (Columns & 0x06) >> 1) S += " " + DateTimeText(E.Time, Mode);
+    if (Columns & colAttr) S += " " + Cased(AttrText(E.Attr));
+    return S;
+}
+
+TEST(FileLine, AppendedToABufferForOddNamesAndEverySetting) {
+    // Names as a damaged or foreign log may hold them: several dots, no base, a long
+    // extension, lower case, a zero byte, characters beyond ASCII.
+    const char* Names[] = {"", "A", "A.", ".A", "..", "A.B.C", "ABCDEFGH.TXT", "ABCDEFGHIJKL", "A.BCDEFGHIJ",
+                           "AB.CDEFG", "ABCDEFG.HIJK", "readme.txt", "Mixed.Ext", "\xFA\x8E.\xFB", ".......",
+                           "ABCDEFGHI.J"};
+    std::vector<TNode> Nodes;
+    for (const char* N : Names) Nodes.push_back(TNode{N, 0x2F, Jan5th1994, int32_t(Nodes.size() * 7919), {}, {}});
+    Nodes.push_back(TNode{std::string("NUL\0IN.TXT", 11), 0x01, Dec24th2003, -12345678, {}, "note"});
+    Nodes.push_back(TNode{"NOTED.DOC", 0x20, 0xFFFFFFFF, INT32_MAX, {}, "n"});
+    const auto Disk = MakeDisk(Nodes);
+    for (const TLogEntry& E : *Disk->Root)
+        for (uint16_t Columns = 0; Columns < 16; ++Columns)
+            for (bool Upper : {false, true}) {
+                std::string Out = "before|";
+                AppendFileLine(Out, E, Settings(Columns, Upper));
+                const std::string Line = DescribedLine(E, Columns, Upper);
+                ASSERT_EQ(Out, "before|" + Line) << E.Name.Text() << " columns " << Columns << " upper " << Upper;
+                ASSERT_LE(Line.size(), MaxFileLine);
+                ASSERT_EQ(FormatFileLine(E, Settings(Columns, Upper)), Line);
+            }
 }
 
 TEST(FileLine, ProgramSettingsAreReadAtTheCall) {

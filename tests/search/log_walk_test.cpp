@@ -7,6 +7,7 @@
 
 #include "catalog/name_match.h"
 #include "search/search_fixture.h"
+#include "search/walk/block_reader.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
 
@@ -95,6 +96,70 @@ TEST_F(LogWalk, EveryFileCutShortOrWithOneByteChangedIsJudgedAsTheReaderJudgesIt
             Changed[At] = Value;
             ExpectSame(Changed, "*.*", "byte " + std::to_string(At) + " := " + std::to_string(Value));
         }
+}
+
+TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
+    // Notes of every length shift the items against the ends of the read buffer, so
+    // that items, notes and type words straddle each refill.
+    Map("C=c");
+    std::vector<TNode> Files, Inner;
+    for (int I = 0; I < 500; ++I) {
+        TNode N = File("F" + std::to_string(I) + (I % 3 ? ".TXT" : ".DAT"), I);
+        N.Note = std::string(size_t(I * 37 % 256), 'n');
+        (I % 2 ? Files : Inner).push_back(std::move(N));
+    }
+    Files.push_back(Dir("INNER", Inner));
+    const std::vector<uint8_t> Log = StoreBytes(*MakeDisk(Files, "BIG", "C:\\BIG.LOG"));
+    const size_t Block = TBlockReader::BlockSize;
+    ASSERT_GT(Log.size(), Block + 1000);
+    WriteFile("c/x.log", Log);
+    const auto Whole = Search("C:\\X.LOG", "*.TXT");
+    ASSERT_GT(Whole.size(), 300u);
+    EXPECT_EQ(Whole[0], Header("BIG", "C:\\BIG.LOG"));
+    ExpectSame(Log, "*.TXT", "whole");
+
+    // Cut short, and one byte changed, where the first refill falls (up to the longest
+    // item before the buffer's end) and at the end of the file.
+    for (size_t Around : {Block, Log.size()})
+        for (size_t At = Around - 300; At < std::min(Around + 10, Log.size()); At += 2) {
+            ExpectSame(std::vector<uint8_t>(Log.begin(), Log.begin() + long(At)), "*.TXT", "cut to " + std::to_string(At));
+            for (uint8_t Value : {uint8_t(0x00), uint8_t(0xFF)}) {
+                std::vector<uint8_t> Changed = Log;
+                Changed[At] = Value;
+                ExpectSame(Changed, "*.TXT", "byte " + std::to_string(At) + " := " + std::to_string(Value));
+            }
+        }
+}
+
+// A chain of Levels nested collections of one directory entry each, written by hand:
+// the builder makes no catalogue deeper than the reader takes.
+std::vector<uint8_t> Chain(int Levels) {
+    std::vector<uint8_t> Bytes = StoreBytes(*MakeDisk({}, "DEEP", "C:\\DEEP.LOG"));
+    Bytes.resize(Bytes.size() - 2);  // the type word 0 of the missing root
+    const auto Word = [&](uint16_t W) {
+        Bytes.push_back(uint8_t(W));
+        Bytes.push_back(uint8_t(W >> 8));
+    };
+    for (int I = 0; I < Levels; ++I) {
+        Word(50), Word(1), Word(30), Word(10);  // one item
+        Word(4601);
+        const std::string Name = I % 2 ? "D.TXT" : "D";
+        Bytes.push_back(uint8_t(Name.size()));
+        for (size_t C = 0; C < 12; ++C) Bytes.push_back(C < Name.size() ? uint8_t(Name[C]) : 0);
+        Bytes.push_back(0x30);
+        for (int B = 0; B < 8; ++B) Bytes.push_back(0);  // time, size
+        Bytes.push_back(0);                               // no note
+    }
+    Word(0);  // no subdirectory of the last
+    return Bytes;
+}
+
+TEST_F(LogWalk, NestingIsTakenToTheReadersDepthAndNoDeeper) {
+    Map("C=c");
+    ExpectSame(Chain(TCatalogBuilder::MaxDepth), "*.TXT", "as deep as the reader takes");
+    ASSERT_EQ(Search("C:\\X.LOG", "*.TXT")[0], Header("DEEP", "C:\\DEEP.LOG"));
+    ExpectSame(Chain(TCatalogBuilder::MaxDepth + 1), "*.TXT", "one level deeper");
+    ASSERT_EQ(Search("C:\\X.LOG", "*.TXT"), std::vector<std::string>{"Not Log File: X.LOG"});
 }
 
 TEST_F(LogWalk, ARandomTreeGivesTheLinesOfTheLoadedCatalogueForManyMasks) {

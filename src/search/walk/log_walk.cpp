@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "browser/file_line.h"
 #include "catalog/catalog_arena.h"
 #include "catalog/catalog_builder.h"
 #include "catalog/log_entry.h"
@@ -49,8 +48,6 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
         Sound = Walk(FilePath, OpenLock);
         if (Sound) {
             PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
-            // The blocks in the order their directories began.
-            std::sort(Done.begin(), Done.end(), [](const TBlock& A, const TBlock& B) { return A.Id < B.Id; });
             for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
         }
     } catch (const std::bad_alloc&) {
@@ -80,7 +77,6 @@ bool TLogWalk::Walk(const std::string& FilePath, std::mutex* OpenLock) {
 
 bool TLogWalk::WalkDisk() {
     Promised = 0;
-    NextId = 0;
     Done.clear();
     Pool.clear();
     In.Ensure(2 + 1 + LogSignature.size() + 100);
@@ -128,7 +124,9 @@ bool TLogWalk::SearchDirectory(int Depth) {
     // Before item I, the reader's count of bytes promised is Above plus 27 for each
     // item after I: it is set from that when a subdirectory is walked.
     const size_t Above = Promised;
-    const uint32_t Id = NextId++;
+    // Its block's place is taken now; the block is filled when the directory ends.
+    const size_t Id = Done.size();
+    Done.push_back({0, 0});
     std::string& Own = Open[size_t(Depth)];
     Own.clear();
     // The loop keeps the position in a local and hands it back to the reader only
@@ -166,7 +164,7 @@ bool TLogWalk::SearchDirectory(int Depth) {
     In.Pos = P;
     Promised = Above;
     if (!Own.empty()) {
-        Done.push_back({Id, uint32_t(Own.size()), Pool.size()});
+        Done[Id] = {uint32_t(Own.size()), Pool.size()};
         Pool += Own;
     }
     return true;
@@ -179,21 +177,29 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
     E.Attr = Item[15];
     E.Time = Long(Item + 16);
     E.Size = int32_t(Long(Item + 20));
-    std::string Line;
     if (NoteLen == 0) {
-        if (!CommandAccepts(E)) return;
-        Line = FormatHitLine(E);
-    } else {
-        // An entry carries its note only inside a catalogue: build a one-entry one.
-        // Notes are rare (nothing this system writes has one).
-        TCatalogArena Arena;
-        TCatalogBuilder B(Arena);
-        B.BeginDirectory();
-        B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
-        const TLogEntry& WithNote = *B.EndDirectory()->At(0);
-        if (!CommandAccepts(WithNote)) return;
-        Line = FormatHitLine(WithNote);
+        if (CommandAccepts(E)) PutHit(E, Own);
+        return;
     }
+    // An entry carries its note only inside a catalogue: build a one-entry one.
+    // Notes are rare (nothing this system writes has one).
+    TCatalogArena Arena;
+    TCatalogBuilder B(Arena);
+    B.BeginDirectory();
+    B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
+    const TLogEntry& WithNote = *B.EndDirectory()->At(0);
+    if (CommandAccepts(WithNote)) PutHit(WithNote, Own);
+}
+
+// The hit line is formatted in place, after the room for its length: nothing is
+// allocated for it but the block's own growth.
+void TLogWalk::PutHit(const TLogEntry& E, std::string& Own) {
     if (Own.empty()) PutLine(Own, std::string_view(Path).substr(0, MaxPathLine));
-    PutLine(Own, Line);
+    const size_t At = Own.size();
+    Own.push_back('\0');
+    Own.push_back('\0');
+    AppendHitLine(Own, E);
+    const size_t N = Own.size() - At - 2;
+    Own[At] = char(N & 0xFF);
+    Own[At + 1] = char(N >> 8);
 }

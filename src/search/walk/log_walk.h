@@ -23,6 +23,8 @@
 #include "search/walk/block_reader.h"
 #include "search/walk/name_filter.h"
 
+class TLogEntry;
+
 // Lines travel as a 16-bit length and their characters, one after the other.
 void PutLine(std::string& Lines, std::string_view Line);
 
@@ -37,9 +39,8 @@ public:
                 std::mutex* OpenLock = nullptr);
 
 private:
-    // A piece of Pool: the lines of the directory that began as the Id-th.
+    // A piece of Pool: the lines of one directory (none: Length 0).
     struct TBlock {
-        uint32_t Id;
         uint32_t Length;
         size_t Offset;
     };
@@ -49,14 +50,14 @@ private:
     bool OptionalCollection(int Depth);
     bool SearchDirectory(int Depth);
     void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own);
+    void PutHit(const TLogEntry& E, std::string& Own);
 
     TNameFilter Names;
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
-    uint32_t NextId = 0;
     std::string LogName, VolumeLabel;
     std::string Path;               // path text of the directory being walked
     std::vector<std::string> Open;  // by depth: the block of each open directory
-    std::vector<TBlock> Done;       // the blocks with lines, in the order they ended
+    std::vector<TBlock> Done;       // the blocks, in the order their directories began
     std::string Pool;
 };

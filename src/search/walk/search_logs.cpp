@@ -149,3 +149,5 @@ std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {
 }
 
 std::string FormatHitLine(const TLogEntry& Entry) { return FormatFileLine(Entry); }
+
+void AppendHitLine(std::string& Out, const TLogEntry& Entry) { AppendFileLine(Out, Entry, DisplaySettings); }

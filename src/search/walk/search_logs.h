@@ -61,3 +61,5 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
 
 // The line of one hit: the file line of the browser with the display settings in force.
 std::string FormatHitLine(const TLogEntry& Entry);
+// The same line appended to Out.
+void AppendHitLine(std::string& Out, const TLogEntry& Entry);
