@@ -13,6 +13,7 @@
 
 #include "platform/core/resource_file.h"
 #include "platform/core/string_list.h"
+#include "support/command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -61,22 +62,10 @@ protected:
         const std::string ErrFile = (Dir / "stderr").string();
         const std::string T = Term ? Term : "";
         const std::string TermSetting = T.rfind('-', 0) == 0 ? "env -u TERM" + T.substr(1) : "TERM=" + T;
-        const std::string Cmd = Term ? "cd / && " + TermSetting + " timeout 30 script -qec " + Exe +
-                                           " /dev/null </dev/null 2>'" + ErrFile + "'"
-                                     : "cd / && " + Exe + " </dev/null 2>'" + ErrFile + "'";
-        FILE* P = ::popen(Cmd.c_str(), "r");
-        Result R{"", -1, ""};
-        if (!P) return R;
-        char Buf[256];
-        size_t N;
-        while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) R.Out.append(Buf, N);
-        const int Status = ::pclose(P);
-        R.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-        if (FILE* E = std::fopen(ErrFile.c_str(), "rb")) {
-            while ((N = std::fread(Buf, 1, sizeof Buf, E)) > 0) R.Err.append(Buf, N);
-            std::fclose(E);
-        }
-        return R;
+        const std::string Cmd = Term ? "cd / && " + TermSetting + " timeout 30 script -qec " + Exe + " /dev/null </dev/null"
+                                     : "cd / && " + Exe + " </dev/null";
+        TCommandRun Ran = RunCommand(Cmd, ErrFile);
+        return Result{std::move(Ran.Out), Ran.Status, std::move(Ran.Err)};
     }
 
     fs::path Dir;

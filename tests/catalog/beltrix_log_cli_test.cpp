@@ -12,13 +12,11 @@
 #include "catalog_fixture.h"
 #include "log_bytes.h"
 #include "support/temp_drive.h"
+#include "support/command_run.h"
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
+using TRun = TCommandRun;
 
 // Runs beltrix-log with the drive table of the test and the given working directory.
 class BeltrixLogCli : public TempDrives {
@@ -28,18 +26,8 @@ protected:
 
     TRun Run(const std::string& Args) {
         const auto ErrFile = Top / "stderr.txt";
-        const std::string Cmd = "cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " +
-                                Args + " 2>'" + ErrFile.string() + "'";
-        TRun R;
-        FILE* P = ::popen(Cmd.c_str(), "r");
-        std::array<char, 4096> Buf;
-        size_t N;
-        while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Out.append(Buf.data(), N);
-        const int W = ::pclose(P);
-        R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
-        std::ifstream E(ErrFile);
-        R.Err.assign(std::istreambuf_iterator<char>(E), {});
-        return R;
+        return RunCommand("cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " + Args,
+                          ErrFile);
     }
 
     void SetUp() override {
@@ -194,13 +182,9 @@ TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
     const auto Out = Top / "c.log";
     const std::string Cmd = "cd '" + Gone.string() + "' && rmdir '" + Gone.string() + "' && env -u BELTRIX_DRIVES '" +
                             BELTRIX_LOG_EXE "' scan C '" + Out.string() + "' 2>&1";
-    FILE* P = ::popen(Cmd.c_str(), "r");
-    std::string Said;
-    std::array<char, 512> Buf;
-    size_t N;
-    while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) Said.append(Buf.data(), N);
-    const int W = ::pclose(P);
-    EXPECT_EQ(WIFEXITED(W) ? WEXITSTATUS(W) : -1, 1) << Said;
+    const TCommandRun R = RunCommand(Cmd);
+    const std::string& Said = R.Out;
+    EXPECT_EQ(R.Status, 1) << Said;
     EXPECT_NE(Said.find("no drive C: (C: is the working directory, which no longer exists)"), std::string::npos) << Said;
     EXPECT_FALSE(std::filesystem::exists(Out));
 }

@@ -10,13 +10,11 @@
 #include "host/code_page.h"
 #include "host/dos_types.h"
 #include "search/search_fixture.h"
+#include "support/command_run.h"
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
+using TRun = TCommandRun;
 
 class BeltrixLogSearch : public SearchTest {
 protected:
@@ -32,18 +30,9 @@ protected:
     // capture of standard output.
     TRun Run(const std::string& Args, const std::string& Redirect = "") {
         const auto ErrFile = Top / "stderr.txt";
-        const std::string Cmd = "cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE
-                                "' " + Args + " 2>'" + ErrFile.string() + "' " + Redirect;
-        TRun R;
-        FILE* P = ::popen(Cmd.c_str(), "r");
-        std::array<char, 4096> Buf;
-        size_t N;
-        while ((N = std::fread(Buf.data(), 1, Buf.size(), P)) > 0) R.Out.append(Buf.data(), N);
-        const int W = ::pclose(P);
-        R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
-        std::ifstream E(ErrFile);
-        R.Err.assign(std::istreambuf_iterator<char>(E), {});
-        return R;
+        return RunCommand("cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " +
+                              Args + " " + Redirect,
+                          ErrFile);
     }
 
     // The lines the program's search gives from C:\LOGS, as the command prints them.
