@@ -108,6 +108,11 @@ T send-keys -t e2e M-x
 wait_for "RC=0"
 wait_for "STTY-SAVED"
 grep -qw icanon "$WORK"/stty.[0-9]* || { echo "canonical mode not restored after a stop"; exit 1; }
+# The shell's screen keeps what it showed while the program was stopped, and what comes
+# after goes below it (the cursor is the shell's own, not the one from before the stop).
+stopped_row=$(screen | grep -n "^STOPPED=" | cut -d: -f1)
+rc_row=$(screen | grep -n "^RC=0" | cut -d: -f1)
+[[ -n $stopped_row && -n $rc_row && $rc_row -gt $stopped_row ]] || fail "the shell's lines written while stopped were overwritten"
 T kill-session -t e2e
 # 4. SIGKILL cannot be caught, but the program never made the terminal non-blocking: the
 #    shell and what it runs next find their input as it was.

@@ -17,9 +17,9 @@ namespace {
 class TerminalResize : public ::testing::Test {
 protected:
     // The terminal, before the application takes it: its script runs from the about box on.
-    TResizeScript& Terminal() {
+    TResizeScript& Terminal(int Width = 80, int Height = 25) {
         DisplaySettings = TDisplaySettings();
-        Owned = std::make_unique<TResizeScript>(80, 25);
+        Owned = std::make_unique<TResizeScript>(Width, Height);
         Term = Owned.get();
         return *Term;
     }
@@ -37,8 +37,9 @@ protected:
     }
     void ExpectSnapshotsAlike(size_t Before, size_t After) {
         ASSERT_GT(Term->Snapshots.size(), std::max(Before, After));
-        const auto& A = Term->Snapshots[Before];
-        const auto& B = Term->Snapshots[After];
+        ExpectRowsAlike(Term->Snapshots[Before], Term->Snapshots[After]);
+    }
+    static void ExpectRowsAlike(const std::vector<std::string>& A, const std::vector<std::string>& B) {
         ASSERT_EQ(A.size(), 25u);
         ASSERT_EQ(B.size(), 25u);
         const auto MA = Middle(A), MB = Middle(B);
@@ -66,6 +67,23 @@ TEST_F(TerminalResize, AboutBoxShowsWholeAgainAfterATinyTerminal) {
     Start();
     ASSERT_TRUE(Shows(T.Snapshots.at(0), "Version"));
     ExpectSnapshotsAlike(0, 1);
+}
+
+TEST_F(TerminalResize, AboutBoxOfATerminalThatStartedSmallIsWholeAndCentredOnceItGrows) {
+    TResizeScript& Big = Terminal();
+    Big.PushSnapshot();
+    Big.PushKey(kbEsc);
+    Start();
+    const auto AsUsual = Big.Snapshots.at(0);
+    App.reset();
+    TResizeScript& T = Terminal(30, 8);
+    T.PushResize(80, 25);
+    T.PushSnapshot();
+    T.PushKey(kbEsc);
+    Start();
+    ASSERT_TRUE(Shows(AsUsual, "Version"));
+    ASSERT_EQ(T.Snapshots.size(), 1u);
+    ExpectRowsAlike(AsUsual, T.Snapshots[0]);
 }
 
 TEST_F(TerminalResize, OpenMenuShowsWholeAgainAndEnterRunsTheItemShown) {

@@ -355,7 +355,12 @@ private:
             const pid_t Foreground = tcgetpgrp(InFd);
             if (Foreground != -1 && Foreground != getpgrp()) return;
             ContinuePending = 0;
-            endwin();  // curses learns that the terminal was left, and re-enters it
+            // Curses learns that the terminal was left, and re-enters it. It leaves the
+            // program's screen again on its way out, which puts the cursor back where it
+            // was kept when that screen was entered: entered first, the terminal keeps
+            // the cursor the shell has now, not the one from before the stop.
+            if (HasCapability("smcup")) WriteRaw(tigetstr(const_cast<char*>("smcup")));
+            endwin();
             Resume();
         } else {
             ContinuePending = 0;

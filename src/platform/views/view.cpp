@@ -169,17 +169,29 @@ void TView::CalcBounds(TRect& Bounds, TPoint Delta) {
         }
     };
     const TPoint Then = Anchor->FromOwner;
+    const TRect From = Anchor->From;
+    // Larger than its owner along an axis (placed while the terminal was small): a
+    // proportion of that owner says nothing about the view's size, which is kept.
+    const bool Wider = From.Width() > Then.X, Taller = From.Height() > Then.Y;
     if (GrowMode & gfGrowLoX) Grow(Bounds.A.X, OwnerNow.X, Then.X);
     if (GrowMode & gfGrowHiX) Grow(Bounds.B.X, OwnerNow.X, Then.X);
     if (GrowMode & gfGrowLoY) Grow(Bounds.A.Y, OwnerNow.Y, Then.Y);
     if (GrowMode & gfGrowHiY) Grow(Bounds.B.Y, OwnerNow.Y, Then.Y);
+    if (GrowMode & gfGrowRel) {
+        if (Wider) Bounds.B.X = Bounds.A.X + From.Width();
+        if (Taller) Bounds.B.Y = Bounds.A.Y + From.Height();
+    }
     TPoint Min, Max;
     SizeLimits(Min, Max);
     Bounds.B.X = Bounds.A.X + std::clamp(Bounds.B.X - Bounds.A.X, Min.X, std::max(Min.X, Max.X));
     Bounds.B.Y = Bounds.A.Y + std::clamp(Bounds.B.Y - Bounds.A.Y, Min.Y, std::max(Min.Y, Max.Y));
-    const TRect From = Anchor->From;
-    const bool Fitted = From.A.X >= 0 && From.A.Y >= 0 && From.B.X <= Then.X && From.B.Y <= Then.Y;
+    // Kept inside: a view that fitted its owner, or could not fit it at all, along each axis.
+    const bool Fitted = ((From.A.X >= 0 && From.B.X <= Then.X) || Wider) &&
+                        ((From.A.Y >= 0 && From.B.Y <= Then.Y) || Taller);
     if ((State & sfShadow) && Fitted) {
+        // One centred on a smaller owner is centred again.
+        if (Wider && (Options & ofCenterX)) Bounds.Move((OwnerNow.X - Bounds.Width()) / 2 - Bounds.A.X, 0);
+        if (Taller && (Options & ofCenterY)) Bounds.Move(0, (OwnerNow.Y - Bounds.Height()) / 2 - Bounds.A.Y);
         // Back inside across the far edges first; the top left corner stays in sight.
         TPoint Shift{std::min(0, OwnerNow.X - Bounds.B.X), std::min(0, OwnerNow.Y - Bounds.B.Y)};
         Shift.X = std::max(Shift.X, -Bounds.A.X);

@@ -56,6 +56,21 @@ TEST_F(ViewsResize, AWindowMovedWhileTheTerminalWasSmallKeepsItsNewPlace) {
     EXPECT_EQ(W->GetBounds(), TRect(0, 0, 40, 18)) << "scaled from where the user put it";
 }
 
+TEST_F(ViewsResize, ViewsPlacedOnATerminalThatStartedSmallFitOnceItGrows) {
+    ResizeTo(30, 8);  // a desktop of 30 x 6
+    // Opened at its usual size, past the desktop's edges, as windows are.
+    TWindow* W = App->InsertWindow(std::make_unique<TWindow>(TRect(2, 1, 77, 17), "W", wnNoNumber));
+    auto Box = std::make_unique<TDialog>(TRect(0, 0, 46, 11), "About");
+    Box->Options |= ofCentered;
+    TView* Centred = App->DeskTop->Insert(std::move(Box));
+    ASSERT_EQ(Centred->Origin, TPoint(-8, -2));
+    ResizeTo(50, 14);
+    EXPECT_EQ(W->GetBounds(), TRect(0, 0, 50, 12)) << "squeezed to the desktop, inside it";
+    ResizeTo(80, 25);
+    EXPECT_EQ(W->GetBounds(), TRect(5, 4, 80, 20)) << "its own size, scaled in place, whole";
+    EXPECT_EQ(Centred->GetBounds(), TRect(17, 6, 63, 17)) << "centred as it would have been";
+}
+
 TEST_F(ViewsResize, AnOpenDialogShowsWholeAgainAndStaysInSightWhileItFits) {
     auto D = std::make_unique<TDialog>(TRect(30, 4, 70, 16), "Question");
     D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 38, 4), "A text long enough to need its room"));
