@@ -98,6 +98,7 @@ bool TDirTree::IsExpanded(TObject* Node) { return Node && AsDir(Node)->Children 
 void TDirTree::Adjust(TObject* Node, bool Expand) {
     if (!Node) return;
     TDirNode& N = *AsDir(Node);
+    NodesChanged();  // the lines shown lose the nodes released here
     ReleaseNodeTree(std::move(N.Children), &TDirNode::Children, &TDirNode::Next);
     if (!Expand || !DiskLog) return;
     // Appended at the end of the chain as they are made: a node that cannot be made
@@ -145,16 +146,8 @@ bool TDirTree::TypeAhead(uint16_t KeyCode, bool& Found) {
 }
 
 void TDirTree::AnnounceFocus() {
-    // The node and its graph in one walk: a walk costs a step per line above the focus.
-    TDirNode* Node = nullptr;
-    int Graph = 0;
-    FirstThat([&](TObject* N, int Level, int Line, TGraphBits Lines, uint16_t Flags) {
-        if (Line != Foc) return false;
-        Node = AsDir(N);
-        Graph = static_cast<int>(GetGraph(Level, Lines, Flags).size());
-        return true;
-    });
-    SetCursor(Graph + SearchLen - Delta.X, Foc - Delta.Y);
+    TDirNode* Node = AsDir(GetNode(Foc));
+    SetCursor(GraphWidth(Foc) + SearchLen - Delta.X, Foc - Delta.Y);
     LastFoc = Foc;
     if (!Node || !TProgram::Application) return;
     Message(TProgram::Application->DeskTop, evBroadcast, cmDirFocused, &Node->Path);

@@ -59,8 +59,23 @@ int TFileItemCollection::Compare(const TObject* Key1, const TObject* Key2) const
 }
 
 int TFileItemCollection::Insert(std::unique_ptr<TObject> Item) {
-    if (!dynamic_cast<TFileItem*>(Item.get())) return -1;  // released with Item
-    return TSortedCollection::Insert(std::move(Item));
+    const auto* Copy = dynamic_cast<const TFileItem*>(Item.get());
+    if (!Copy) return -1;  // released with Item
+    // The base collection holds the slot through the unique_ptr of its interface, but
+    // every way out of it (refused, full, no memory) goes through FreeItem.
+    TFileItem* Slot = Copies.Add(*Copy);
+    ++SlotsInUse;
+    Item.reset();
+    return TSortedCollection::Insert(std::unique_ptr<TObject>(Slot));
+}
+
+void TFileItemCollection::FreeItem(std::unique_ptr<TObject> Item) {
+    if (!Item || !Copies.Holds(Item.get())) {
+        TSortedCollection::FreeItem(std::move(Item));
+        return;
+    }
+    (void)Item.release();  // the store's memory: released with its block
+    if (--SlotsInUse == 0) Copies.Clear();
 }
 
 void ResortItems(TFileItemCollection& Collection) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+#include "browser/file_copies.h"
 #include "catalog/log_entry.h"
 #include "platform/core/collections.h"
 #include "prefs/display_settings.h"
@@ -35,9 +36,13 @@ int CompareEntries(const TLogEntry& First, const TLogEntry& Second, const TDispl
 
 // The copies of one file list, owned, in the order of the program's DisplaySettings as
 // they are at each comparison. It admits only TFileItem copies and no two that tie.
+// It keeps its own copy of each item in a TFileCopyStore; once the last one has been
+// let go (FreeAll), the store's blocks are released together. Its items are never
+// handed out of it (AtRemove, Remove): they are not separate allocations.
 class TFileItemCollection : public TSortedCollection {
 public:
     TFileItemCollection() : TSortedCollection(30, 10) {}
+    ~TFileItemCollection() override { FreeAll(); }
 
     int Compare(const TObject* Key1, const TObject* Key2) const override;
     // Refuses (-1, item released) anything but a TFileItem, an item that ties with one
@@ -46,6 +51,14 @@ public:
 
     // The copy at Index, or none out of range.
     const TFileItem* ItemAt(int Index) const { return static_cast<const TFileItem*>(At(Index)); }
+
+protected:
+    // A slot of the store is only given back; anything else is destroyed.
+    void FreeItem(std::unique_ptr<TObject> Item) override;
+
+private:
+    TFileCopyStore Copies;
+    int SlotsInUse = 0;  // slots handed out and not yet given back
 };
 
 // Sorts the collection in place with its Compare; nothing for fewer than two items.

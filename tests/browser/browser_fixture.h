@@ -74,7 +74,15 @@ public:
         TTestApp::Idle();
         Message(DeskTop, evIdle, 0, nullptr);
     }
-    void OutOfMemory() override { ++OutOfMemoryCalls; }
+    // The program's message box takes the focus, and the windows redraw their views,
+    // while the failure is reported.
+    void OutOfMemory() override {
+        ++OutOfMemoryCalls;
+        if (DeskTop)
+            DeskTop->ForEach([](TView* V) {
+                if (auto* G = dynamic_cast<TGroup*>(V)) G->Redraw();
+            });
+    }
     int OutOfMemoryCalls = 0;
 };
 

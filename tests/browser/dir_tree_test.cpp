@@ -45,6 +45,13 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
     Type("*");
     EXPECT_EQ(TreeLines(W), (L{"└──C:", "   ├──DATA", "   │  └──OLD", "   ├──DOS", "   │  └──HELP", "   ├──UTIL",
                                "   └──EMPTY"}));
+    // "+" on an expanded node builds its children anew, all collapsed.
+    Keys({kbCtrlPgUp});
+    Type("+");
+    EXPECT_EQ(TreeLines(W), (L{"└──C:", "   ├─+DATA", "   ├─+DOS", "   ├──UTIL", "   └──EMPTY"}));
+    Type("*");
+    EXPECT_EQ(TreeLines(W).size(), 7u);
+    Keys({kbDown, kbDown, kbDown});
 
     // A click on DATA's graph collapses it; a second click expands it again.
     const TPoint DataGraph = W.Tree->MakeGlobal({4, 1});
@@ -217,6 +224,15 @@ TEST_F(BrowserTree, ANodeWithoutMemoryEndsTheChainSoundly) {
     Type("b+");
     EXPECT_EQ(T->GetText(T->GetNode(3)), "X");
     EXPECT_EQ(App->OutOfMemoryCalls, 1);
+    // Rebuilding the root releases every line below it before the memory runs out; the
+    // screen drawn while that is reported shows what is left, never a released node.
+    T->Left = 1;
+    T->Adjust(T->GetRoot(), true);
+    T->Update();
+    EXPECT_EQ(App->OutOfMemoryCalls, 2);
+    EXPECT_EQ(T->Limit.Y, 2);
+    EXPECT_EQ(T->GetText(T->GetNode(1)), "A");
+    EXPECT_EQ(T->GetNode(2), nullptr);
 }
 
 // Long chains of siblings and deep chains of children go without a deep call stack.

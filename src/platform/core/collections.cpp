@@ -79,7 +79,13 @@ int TCollection::AtInsert(int Index, std::unique_ptr<TObject> Item) {
         if (Item) FreeItem(std::move(Item));
         return -1;
     }
-    Items.insert(Items.begin() + Index, Item.get());  // Item still owns it if this throws
+    try {
+        Items.insert(Items.begin() + Index, Item.get());
+    } catch (...) {
+        // Released the collection's way, like every item it lets go of.
+        FreeItem(std::move(Item));
+        throw;
+    }
     Item.release();
     return Index;
 }

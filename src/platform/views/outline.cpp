@@ -1,6 +1,7 @@
 #include "platform/views/outline.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/core/stream_types.h"
 #include "platform/views/group.h"
@@ -138,24 +139,53 @@ void TOutlineViewer::ForEach(const std::function<void(TObject*, int, int, TGraph
     });
 }
 
+void TOutlineViewer::NodesChanged() {
+    LineIndexValid = false;
+    LineIndex.clear();
+}
+
+bool TOutlineViewer::BuildLineIndex() {
+    LineIndex.clear();
+    try {
+        ForEach([&](TObject* N, int Level, int, TGraphBits Lines, uint16_t Flags) {
+            LineIndex.push_back({N, Lines, Level, Flags});
+        });
+        LineIndexValid = true;
+    } catch (const std::bad_alloc&) {
+        LineIndex.clear();
+        LineIndex.shrink_to_fit();
+        LineIndexValid = false;
+    }
+    return LineIndexValid;
+}
+
+bool TOutlineViewer::LineAt(int Line, TLineInfo& Info) {
+    if (Line < 0) return false;
+    if (LineIndexValid || BuildLineIndex()) {
+        if (static_cast<size_t>(Line) >= LineIndex.size()) return false;
+        Info = LineIndex[static_cast<size_t>(Line)];
+        return true;
+    }
+    return FirstThat([&](TObject* N, int Level, int L, TGraphBits Lines, uint16_t Flags) {
+               if (L != Line) return false;
+               Info = {N, Lines, Level, Flags};
+               return true;
+           }) != nullptr;
+}
+
 TObject* TOutlineViewer::GetNode(int Line) {
-    if (Line < 0) return nullptr;
-    return FirstThat([Line](TObject*, int, int L, TGraphBits, uint16_t) { return L == Line; });
+    TLineInfo Info{};
+    return LineAt(Line, Info) ? Info.Node : nullptr;
 }
 
 int TOutlineViewer::GraphWidth(int Line) {
-    int W = 0;
-    if (Line < 0) return 0;
-    FirstThat([&](TObject*, int Level, int L, TGraphBits Lines, uint16_t Flags) {
-        if (L != Line) return false;
-        W = static_cast<int>(GetGraph(Level, Lines, Flags).size());
-        return true;
-    });
-    return W;
+    TLineInfo Info{};
+    return LineAt(Line, Info) ? static_cast<int>(GetGraph(Info.Level, Info.Lines, Info.Flags).size()) : 0;
 }
 
 void TOutlineViewer::ExpandAll(TObject* Node) {
     if (!Node) return;
+    NodesChanged();
     // Depth first, the node before its children, with a stack of our own.
     std::vector<TObject*> Pending{Node};
     while (!Pending.empty()) {
@@ -198,12 +228,18 @@ void TOutlineViewer::AdjustFocus(int Line) {
 }
 
 void TOutlineViewer::Update() {
+    NodesChanged();
     int Count = 0, MaxX = 0;
-    ForEach([&](TObject* N, int Level, int, TGraphBits Lines, uint16_t Flags) {
+    auto Measure = [&](TObject* N, int Level, TGraphBits Lines, uint16_t Flags) {
         ++Count;
         int W = static_cast<int>(GetGraph(Level, Lines, Flags).size() + GetText(N).size());
         MaxX = std::max(MaxX, W);
-    });
+    };
+    if (BuildLineIndex()) {
+        for (const TLineInfo& L : LineIndex) Measure(L.Node, L.Level, L.Lines, L.Flags);
+    } else {
+        ForEach([&](TObject* N, int Level, int, TGraphBits Lines, uint16_t Flags) { Measure(N, Level, Lines, Flags); });
+    }
     SetLimit(MaxX, Count);
     // Collapsing can leave the view scrolled past the end.
     if (!VScrollBar || !HScrollBar) ScrollToLine(Delta.X, Delta.Y);
@@ -221,23 +257,23 @@ void TOutlineViewer::Draw() {
     uint8_t NotExpanded = static_cast<uint8_t>(GetColor(4));
     int Drawn = 0;
     TDrawBuffer B;
-    FirstThat([&](TObject* N, int Level, int Line, TGraphBits Lines, uint16_t Flags) {
-        if (Line < Delta.Y) return false;
-        if (Line >= Delta.Y + Size.Y) return true;
+    TLineInfo Info{};
+    for (int Line = Delta.Y; Line < Delta.Y + Size.Y && LineAt(Line, Info); ++Line) {
+        TObject* N = Info.Node;
+        const uint16_t Flags = Info.Flags;
         uint8_t C = Normal;
         if (Line == Foc && GetState(sfFocused))
             C = FocusedColor;
         else if (IsSelected(Line))
             C = SelectedColor;
         uint8_t TextColor = (C == Normal && (Flags & ovChildren) && !(Flags & ovExpanded)) ? NotExpanded : C;
-        std::string Graph = GetGraph(Level, Lines, Flags);
+        std::string Graph = GetGraph(Info.Level, Info.Lines, Flags);
         B.MoveChar(0, ' ', C, Size.X);
         B.MoveStr(-Delta.X, Graph, C, Size.X + Delta.X);
         B.MoveStr(static_cast<int>(Graph.size()) - Delta.X, GetText(N), TextColor, Size.X + Delta.X - static_cast<int>(Graph.size()));
         WriteLine(0, Line - Delta.Y, Size.X, 1, B);
         ++Drawn;
-        return false;
-    });
+    }
     if (Drawn < Size.Y) {
         B.MoveChar(0, ' ', Normal, Size.X);
         WriteLine(0, Drawn, Size.X, Size.Y - Drawn, B);
@@ -280,6 +316,7 @@ void TOutlineViewer::HandleEvent(TEvent& Event) {
             Selected(Foc);
         } else if (PressLine == Foc && Press.X >= 0 && Press.X + Delta.X < GraphWidth(Foc)) {
             if (TObject* N = GetNode(Foc)) {
+                NodesChanged();
                 Adjust(N, !IsExpanded(N));
                 Update();
                 DrawView();
@@ -327,6 +364,7 @@ void TOutlineViewer::HandleEvent(TEvent& Event) {
         char Ch = static_cast<char>(Event.KeyDown.CharCode());
         if (Ch != '+' && Ch != '-' && Ch != '*') return;
         if (TObject* N = GetNode(Foc)) {
+            NodesChanged();
             if (Ch == '*')
                 ExpandAll(N);
             else

@@ -27,6 +27,10 @@
 //     the focused line while the viewer is not focused) and the text of a collapsed node
 //     that has children. The default palette maps them to a window's entries 6, 7, 3, 8.
 //  7. Scroll bars show only while the viewer is the selected view of the active window.
+//  8. Line index. Drawing, GetNode and GraphWidth read the lines from an index built by
+//     one walk and kept until the nodes change, so that moving through a long outline
+//     costs the lines shown, not the lines above them. Update drops it; a derived class
+//     whose Adjust releases nodes calls NodesChanged before it does.
 #pragma once
 
 #include <cstdint>
@@ -112,10 +116,24 @@ protected:
     // Moves the focus to Line (kept in range) and scrolls it into view.
     void AdjustFocus(int Line);
     void ScrollToLine(int X, int Y);
+    // Drops the line index: the visible nodes are about to change.
+    void NodesChanged();
 
 private:
+    struct TLineInfo {
+        TObject* Node;
+        TGraphBits Lines;
+        int Level;
+        uint16_t Flags;
+    };
     uint16_t FlagsOf(TObject* Node, bool Last);
     void PlaceCursor();
+    // The line's node, level, graph bits and flags; false for no such line. Uses the
+    // index, built on first need; without memory for it, a walk.
+    bool LineAt(int Line, TLineInfo& Info);
+    bool BuildLineIndex();
+    std::vector<TLineInfo> LineIndex;
+    bool LineIndexValid = false;
 };
 
 // Releases a tree whose nodes own their first child and their next sibling through two
