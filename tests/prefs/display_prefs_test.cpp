@@ -158,6 +158,8 @@ TEST_F(DisplayPrefs, TheDialogShowsTheSettingsItEdits) {
     EXPECT_TRUE(Shows("[ ] Date"));
     EXPECT_TRUE(Shows("[X] Time"));
     EXPECT_TRUE(Shows("[ ] Attributes"));
+    // The columns in one row, in the order the file lines show them.
+    EXPECT_TRUE(Shows("[X] Size  [ ] Date  [X] Time  [ ] Attributes"));
 }
 
 // The dialog's data record is the block, field by field in tab order.

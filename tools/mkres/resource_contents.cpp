@@ -85,7 +85,7 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
     S->Put(hcLogDisk, "Read the whole tree of a drive and save it as a log file");
     S->Put(hcLoadLog, "Open a saved log file in a browser window");
     S->Put(hcSearch, "Find files by name in many log files at once");
-    S->Put(hcDosShell, "Run a command shell; type EXIT to return");
+    S->Put(hcDosShell, "Run a command shell; type exit to return");
     S->Put(hcExit, "Leave the program");
     S->Put(hcWindowMenu, "Arrange, switch and close windows");
     S->Put(hcTile, "Arrange the windows side by side");
@@ -149,7 +149,7 @@ std::unique_ptr<TCheckBoxes> CheckBoxes(const TRect& R, std::initializer_list<st
 
 std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
     // Controls in the order of the settings block: the data record is that block.
-    auto D = std::make_unique<TDialog>(TRect(0, 0, 52, 19), "Display Preferences");
+    auto D = std::make_unique<TDialog>(TRect(0, 0, 52, 18), "Display Preferences");
     D->Options |= ofCentered;
 
     TView* Mask = InsertWithHelp(
@@ -168,12 +168,13 @@ std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
     InsertWithHelp(*D, CheckBoxes(TRect(26, 7, 49, 8), {"~D~escending"}), hcPrefDescending);
     InsertWithHelp(*D, CheckBoxes(TRect(26, 9, 49, 10), {"Stored letter ~c~ase"}), hcPrefCase);
 
+    // One row, so that the columns read left to right in the order a file line shows them.
     TView* Columns = InsertWithHelp(
-        *D, CheckBoxes(TRect(3, 13, 49, 15), {"Si~z~e", "D~a~te", "T~i~me", "Att~r~ibutes"}), hcPrefColumns);
+        *D, CheckBoxes(TRect(3, 13, 49, 14), {"Si~z~e", "D~a~te", "T~i~me", "Att~r~ibutes"}), hcPrefColumns);
     D->Insert(std::make_unique<TLabel>(TRect(2, 12, 12, 13), "C~o~lumns", Columns));
 
-    InsertWithHelp(*D, std::make_unique<TButton>(TRect(14, 16, 24, 18), "O~K~", cmOK, bfDefault), hcPrefOK);
-    InsertWithHelp(*D, std::make_unique<TButton>(TRect(27, 16, 37, 18), "Cancel", cmCancel, bfNormal), hcPrefCancel);
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(14, 15, 24, 17), "O~K~", cmOK, bfDefault), hcPrefOK);
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(27, 15, 37, 17), "Cancel", cmCancel, bfNormal), hcPrefCancel);
 
     D->SelectNext(false);
     return D;
