@@ -12,47 +12,11 @@
 #include "browser/dir_tree.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
-#include "catalog/catalog_builder.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
+#include "support/hand_catalog.h"
 #include "support/screen_text.h"
 #include "support/test_app.h"
-
-// One entry of a hand-made catalogue and what lies below it.
-struct TEntryPlan {
-    std::string Name;
-    uint8_t Attr = 0x20;
-    int32_t Size = 0;
-    std::vector<TEntryPlan> Below;
-};
-inline TEntryPlan DirPlan(std::string Name, std::vector<TEntryPlan> Below = {}) {
-    return {std::move(Name), 0x10, 0, std::move(Below)};
-}
-inline TEntryPlan FilePlan(std::string Name, int32_t Size = 0, uint8_t Attr = 0x20) {
-    return {std::move(Name), Attr, Size, {}};
-}
-
-inline void AddPlans(TCatalogBuilder& B, const std::vector<TEntryPlan>& Plans) {
-    for (const TEntryPlan& S : Plans) {
-        B.Add(TLogEntry(S.Attr, 0, S.Size, S.Name));
-        if (S.Below.empty()) continue;
-        B.BeginDirectory();
-        AddPlans(B, S.Below);
-        B.EndDirectory();
-    }
-}
-
-inline std::unique_ptr<TDiskLog> MakeCatalogue(const std::vector<TEntryPlan>& Root, std::string_view Label = "WORK",
-                                               std::string_view Drive = "C:") {
-    auto D = std::make_unique<TDiskLog>();
-    D->VolumeLabel.Assign(Label);
-    D->Drive.Assign(Drive);
-    TCatalogBuilder B(D->Arena());
-    B.BeginDirectory();
-    AddPlans(B, Root);
-    D->Root = B.EndDirectory();
-    return D;
-}
 
 // Hears cmDirFocused in front of every window without taking part otherwise.
 class TDirFocusRecorder : public TView {

@@ -13,11 +13,11 @@ namespace {
 // C:, then DATA (with OLD below it) and DOS (with HELP) in that order, UTIL without
 // subdirectories and EMPTY without entries; files between them.
 std::vector<TEntryPlan> Sample() {
-    return {DirPlan("DATA", {DirPlan("OLD", {FilePlan("A.TXT")}), FilePlan("NEW.TXT")}),
-            FilePlan("README.TXT"),
-            DirPlan("DOS", {FilePlan("CMD.EXE"), DirPlan("HELP", {FilePlan("H.HLP")})}),
-            DirPlan("UTIL", {FilePlan("X.COM")}),
-            DirPlan("EMPTY")};
+    return {Dir("DATA", {Dir("OLD", {File("A.TXT")}), File("NEW.TXT")}),
+            File("README.TXT"),
+            Dir("DOS", {File("CMD.EXE"), Dir("HELP", {File("H.HLP")})}),
+            Dir("UTIL", {File("X.COM")}),
+            Dir("EMPTY")};
 }
 
 TEvent Key(uint16_t Code) { return TEvent::Key(Code, 0); }
@@ -25,7 +25,7 @@ TEvent Key(uint16_t Code) { return TEvent::Key(Code, 0); }
 using BrowserTree = BrowserTest;
 
 TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
-    TLogWindow& W = Open(MakeCatalogue(Sample()));
+    TLogWindow& W = Open(MakeDisk(Sample()));
     using L = std::vector<std::string>;
     EXPECT_EQ(TreeLines(W), (L{"└──C:", "   ├─+DATA", "   ├─+DOS", "   ├──UTIL", "   └──EMPTY"}));
 
@@ -73,8 +73,8 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
 }
 
 TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
-    for (auto Entries : {std::vector<TEntryPlan>{FilePlan("A.TXT"), FilePlan("B.TXT")}, std::vector<TEntryPlan>{}}) {
-        TLogWindow& W = Open(MakeCatalogue(Entries, "NOLABEL", "D:"));
+    for (auto Entries : {std::vector<TEntryPlan>{File("A.TXT"), File("B.TXT")}, std::vector<TEntryPlan>{}}) {
+        TLogWindow& W = Open(MakeDisk(Entries, "NOLABEL", "C:\\WORK.LOG", "D:"));
         Type("\\+*");
         EXPECT_EQ(TreeLines(W), std::vector<std::string>{"└──D:"});
         EXPECT_FALSE(W.Tree->HasChildren(W.Tree->GetRoot()));
@@ -84,7 +84,7 @@ TEST_F(BrowserTree, ADiskWithoutDirectoriesShowsItsDriveAlone) {
 
 // The type-ahead over the lines C:, DATA, DOS, one key at a time.
 TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
-    TLogWindow& W = Open(MakeCatalogue({DirPlan("DATA"), DirPlan("DOS")}));
+    TLogWindow& W = Open(MakeDisk({Dir("DATA"), Dir("DOS")}));
     TDirFocusRecorder& Heard = Record();
     TDirTree& T = *W.Tree;
     struct TStep {
@@ -126,10 +126,10 @@ TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
 
 TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
     std::vector<TEntryPlan> Root;
-    for (int I = 0; I < 30; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
-    Root.push_back(DirPlan("HIDE", {DirPlan("ZED")}));
-    Root.push_back(DirPlan("LAST"));
-    TLogWindow& W = Open(MakeCatalogue(Root));
+    for (int I = 0; I < 30; ++I) Root.push_back(Dir("D" + std::to_string(10 + I)));
+    Root.push_back(Dir("HIDE", {Dir("ZED")}));
+    Root.push_back(Dir("LAST"));
+    TLogWindow& W = Open(MakeDisk(Root));
     Type("z");  // ZED lies in a collapsed branch
     EXPECT_EQ(W.Tree->Foc, 0);
     Type("l");
@@ -140,8 +140,8 @@ TEST_F(BrowserTree, TypeAheadSearchesOnlyVisibleLinesAndScrollsToTheMatch) {
 
 TEST_F(BrowserTree, EveryChangeOfFocusIsAnnouncedOnce) {
     std::vector<TEntryPlan> Root;
-    for (int I = 0; I < 40; ++I) Root.push_back(DirPlan("D" + std::to_string(10 + I)));
-    TLogWindow& W = Open(MakeCatalogue(Root));
+    for (int I = 0; I < 40; ++I) Root.push_back(Dir("D" + std::to_string(10 + I)));
+    TLogWindow& W = Open(MakeDisk(Root));
     TDirFocusRecorder& Heard = Record();
     const TPoint Top = W.Tree->MakeGlobal({8, 0});
 
@@ -176,7 +176,7 @@ TEST_F(BrowserTree, EveryChangeOfFocusIsAnnouncedOnce) {
 }
 
 TEST_F(BrowserTree, LinesTakeTheWindowsColours) {
-    TLogWindow& W = Open(MakeCatalogue(Sample()));
+    TLogWindow& W = Open(MakeDisk(Sample()));
     const TPalette AppPal = App->GetPalette();
     auto WindowColour = [&](int Entry) { return static_cast<uint8_t>(AppPal[cpBlueWindow[Entry - 1] - 1]); };
     const TPoint At = W.Tree->MakeGlobal({0, 0});
@@ -207,7 +207,7 @@ protected:
 };
 
 TEST_F(BrowserTree, ANodeWithoutMemoryEndsTheChainSoundly) {
-    auto Disk = MakeCatalogue({DirPlan("A"), DirPlan("B", {DirPlan("X")}), DirPlan("C"), DirPlan("D")});
+    auto Disk = MakeDisk({Dir("A"), Dir("B", {Dir("X")}), Dir("C"), Dir("D")});
     auto Window = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "Scarce", wnNoNumber);
     auto Tree = std::make_unique<TScarceTree>(TRect(1, 1, 29, 11), nullptr, nullptr,
                                               std::make_unique<TDirNode>("C:", *Disk));
@@ -256,8 +256,8 @@ TEST(DirNode, ReleasesLongChainsWithoutRecursion) {
 }
 
 TEST(DirNode, KnowsWhetherItsDirectoryHasSubdirectories) {
-    auto Disk = MakeCatalogue({DirPlan("A", {FilePlan("F.TXT"), DirPlan("B")}), DirPlan("C", {FilePlan("G.TXT")}),
-                               FilePlan("H.TXT"), DirPlan("PROJECT.OLD", {DirPlan("X")})});
+    auto Disk = MakeDisk({Dir("A", {File("F.TXT"), Dir("B")}), Dir("C", {File("G.TXT")}),
+                               File("H.TXT"), Dir("PROJECT.OLD", {Dir("X")})});
     struct TCase {
         const char* Path;
         bool HasSubdirs;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "catalog/catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/dos_types.h"
 #include "platform/core/format_str.h"
 
@@ -89,10 +89,10 @@ TEST(FileLine, AppendedToABufferForOddNamesAndEverySetting) {
     const char* Names[] = {"", "A", "A.", ".A", "..", "A.B.C", "ABCDEFGH.TXT", "ABCDEFGHIJKL", "A.BCDEFGHIJ",
                            "AB.CDEFG", "ABCDEFG.HIJK", "readme.txt", "Mixed.Ext", "\xFA\x8E.\xFB", ".......",
                            "ABCDEFGHI.J"};
-    std::vector<TNode> Nodes;
-    for (const char* N : Names) Nodes.push_back(TNode{N, 0x2F, Jan5th1994, int32_t(Nodes.size() * 7919), {}, {}});
-    Nodes.push_back(TNode{std::string("NUL\0IN.TXT", 11), 0x01, Dec24th2003, -12345678, {}, "note"});
-    Nodes.push_back(TNode{"NOTED.DOC", 0x20, 0xFFFFFFFF, INT32_MAX, {}, "n"});
+    std::vector<TEntryPlan> Nodes;
+    for (const char* N : Names) Nodes.push_back(TEntryPlan{N, 0x2F, Jan5th1994, int32_t(Nodes.size() * 7919), {}, {}});
+    Nodes.push_back(TEntryPlan{std::string("NUL\0IN.TXT", 11), 0x01, Dec24th2003, -12345678, {}, "note"});
+    Nodes.push_back(TEntryPlan{"NOTED.DOC", 0x20, 0xFFFFFFFF, INT32_MAX, {}, "n"});
     const auto Disk = MakeDisk(Nodes);
     for (const TLogEntry& E : *Disk->Root)
         for (uint16_t Columns = 0; Columns < 16; ++Columns)
@@ -118,7 +118,7 @@ TEST(FileLine, ProgramSettingsAreReadAtTheCall) {
 }
 
 TEST(FileLine, NoteMarkSurvivesLowerCase) {
-    auto Disk = MakeDisk({TNode{"NOTED.DOC", 0x20, Jan5th1994, 3, {}, "remark"}, File("PLAIN.DOC", 3)});
+    auto Disk = MakeDisk({TEntryPlan{"NOTED.DOC", 0x20, Jan5th1994, 3, {}, "remark"}, File("PLAIN.DOC", 3)});
     const TLogEntry& Noted = *Disk->Root->At(0);
     const TLogEntry& Plain = *Disk->Root->At(1);
     EXPECT_EQ(FormatFileLine(Noted, Settings(colAttr, false)), "\xFBnoted    doc  a\xFA\xFA\xFA");

@@ -14,7 +14,7 @@
 #include "app/common/resources.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
-#include "catalog/catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"

@@ -13,8 +13,8 @@ namespace {
 
 const uint32_t Jan5th1994 = PackTime({1994, 1, 5, 13, 4, 8});
 
-std::vector<TNode> Files(const std::string& Prefix, int N) {
-    std::vector<TNode> F;
+std::vector<TEntryPlan> Files(const std::string& Prefix, int N) {
+    std::vector<TEntryPlan> F;
     for (int I = 0; I < N; ++I) F.push_back(File(Prefix + std::to_string(I) + ".DAT", I + 1));
     return F;
 }
@@ -27,7 +27,7 @@ std::vector<std::string> Names(const TFileList& L) {
 
 class FileList : public FileListTest {
 protected:
-    const TDiskLog& Disk(const std::vector<TNode>& Root) {
+    const TDiskLog& Disk(const std::vector<TEntryPlan>& Root) {
         Disks.push_back(MakeDisk(Root));
         return *Disks.back();
     }
@@ -97,7 +97,7 @@ TEST_F(FileList, TotalsAddTheSizesIn64BitsWithTheirSigns) {
 }
 
 TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
-    auto& D = Disk({TNode{"README.TXT", 0x20, Jan5th1994, 512, {}, {}}, File("AUTOEXEC.BAT", 80), Dir("EMPTY")});
+    auto& D = Disk({TEntryPlan{"README.TXT", 0x20, Jan5th1994, 512, {}, {}}, File("AUTOEXEC.BAT", 80), Dir("EMPTY")});
     auto W = InsertListWindow(*App->DeskTop, D);
     Focus("C:");
     Settle();
@@ -138,7 +138,7 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
         File("HIDDEN.TXT", 1, 0x22),
         File("SYSTEM.DOC", 1, 0x24),
         File("NOATTR.TXT", 1, 0x00),
-        TNode{"LABEL", 0x08, 0, 0, {}, {}},
+        TEntryPlan{"LABEL", 0x08, 0, 0, {}, {}},
         Dir("SUB.TXT", {File("X")}),
         File("lower.txt", 1, 0x20),  // fits "*.*", never a mask with letters
     });
@@ -166,7 +166,7 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
 TEST_F(FileList, KeepsTheWholePathUpTo255Characters) {
     // Nineteen levels of 12-character names and one of 5: a path of 255 characters,
     // which with "\" and the mask is longer than that.
-    TNode Deep = Dir("LAST5", {File("BOTTOM.TXT", 7)});
+    TEntryPlan Deep = Dir("LAST5", {File("BOTTOM.TXT", 7)});
     std::string Path = "C:";
     const auto Level = [](int I) { return "L" + std::to_string(10 + I) + "34567.DIR"; };
     for (int I = 0; I < 19; ++I) Path += "\\" + Level(I);

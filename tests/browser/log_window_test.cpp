@@ -26,7 +26,7 @@ public:
 };
 
 TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
-    TLogWindow& W = Open(MakeCatalogue({DirPlan("DOS")}, "NOLABEL"));
+    TLogWindow& W = Open(MakeDisk({Dir("DOS")}, "NOLABEL"));
     EXPECT_EQ(W.GetBounds(), TRect(2, 1, 77, 17));
     EXPECT_EQ(W.Options & ofTileable, ofTileable);
     EXPECT_EQ(W.Number, wnNoNumber);
@@ -43,7 +43,7 @@ TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
 }
 
 TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
-    TLogWindow& W = Open(MakeCatalogue({DirPlan("DOS")}));
+    TLogWindow& W = Open(MakeDisk({Dir("DOS")}));
     struct TCase {
         const char* What;
         const TView* View;
@@ -71,21 +71,21 @@ TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
 }
 
 TEST_F(BrowserWindow, EachNextOpensOneStepFromTheFrontBrowserWithItsSize) {
-    TLogWindow& First = Open(MakeCatalogue({}));
+    TLogWindow& First = Open(MakeDisk({}));
     First.Locate(TRect(10, 3, 60, 15));  // moved and resized by the user
-    TLogWindow& Second = Open(MakeCatalogue({}));
+    TLogWindow& Second = Open(MakeDisk({}));
     EXPECT_EQ(Second.GetBounds(), TRect(11, 4, 61, 16));
     EXPECT_EQ(Second.Tree->Size.X, 23);
     EXPECT_EQ(Second.Totals->GetBounds(), TRect(27, 9, 49, 10));
 
     // A window that is no browser in front (search results) is passed over.
     App->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 30, 8), "Search Results", wnNoNumber));
-    TLogWindow& Third = Open(MakeCatalogue({}));
+    TLogWindow& Third = Open(MakeDisk({}));
     EXPECT_EQ(Third.GetBounds(), TRect(12, 5, 62, 17));
 
     // On past the desktop's edge, never clamped.
     TLogWindow* Last = &Third;
-    for (int I = 0; I < 20; ++I) Last = &Open(MakeCatalogue({}));
+    for (int I = 0; I < 20; ++I) Last = &Open(MakeDisk({}));
     EXPECT_EQ(Last->GetBounds(), TRect(32, 25, 82, 37));
 }
 
@@ -116,7 +116,7 @@ TEST_F(BrowserWindow, LowMemoryReleasesTheWindowAndItsCatalogue) {
 }
 
 TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
-    TLogWindow& W = Open(MakeCatalogue({}));
+    TLogWindow& W = Open(MakeDisk({}));
     const TPoint At = W.Totals->MakeGlobal({0, 0});
     auto Shown = [&] {
         std::string S = Row(At.Y, At.X, W.Totals->Size.X);
@@ -143,8 +143,8 @@ TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
 // Three files of 2,000,000,000 bytes in the root, DOS with two small ones, EMPTY
 // without entries.
 std::unique_ptr<TDiskLog> LargeFiles() {
-    return MakeCatalogue({FilePlan("A.DAT", 2000000000), FilePlan("B.DAT", 2000000000), FilePlan("C.DAT", 2000000000),
-                          DirPlan("DOS", {FilePlan("X.COM", 10), FilePlan("Y.COM", 20)}), DirPlan("EMPTY")});
+    return MakeDisk({File("A.DAT", 2000000000), File("B.DAT", 2000000000), File("C.DAT", 2000000000),
+                          Dir("DOS", {File("X.COM", 10), File("Y.COM", 20)}), Dir("EMPTY")});
 }
 
 TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {

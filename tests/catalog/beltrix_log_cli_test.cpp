@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "log_bytes.h"
 #include "support/temp_drive.h"
 #include "support/command_run.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "platform/core/collections.h"
 #include "support/temp_drive.h"
 

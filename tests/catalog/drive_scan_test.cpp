@@ -6,7 +6,7 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_query.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "support/temp_drive.h"

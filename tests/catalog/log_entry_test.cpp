@@ -2,7 +2,7 @@
 
 #include "catalog/log_entry.h"
 #include "catalog/log_query.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/file_search.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "catalog/log_file.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "log_bytes.h"
 #include "platform/core/stream_types.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 constexpr uint32_t T1 = 0x2B4A6C21, T2 = 0x2C215A00, T3 = 0x1E210000;
 
-std::vector<TNode> SmallTree() {
-    return {TNode{"AUTOEXEC.BAT", 0x20, T1, 1234, {}, {}},
-            TNode{"DOS", 0x10, T2, 0, {TNode{"COMMAND.COM", 0x21, T3, 54619, {}, {}}}, {}}};
+std::vector<TEntryPlan> SmallTree() {
+    return {TEntryPlan{"AUTOEXEC.BAT", 0x20, T1, 1234, {}, {}},
+            TEntryPlan{"DOS", 0x10, T2, 0, {TEntryPlan{"COMMAND.COM", 0x21, T3, 54619, {}, {}}}, {}}};
 }
 
 TEST(LogFileWrite, EmptyCatalogueIs139Bytes) {
@@ -43,7 +43,7 @@ TEST(LogFileWrite, TreeDepthFirstWithLimitAndDelta) {
 // Every field where the layout tables put it, counted from the start of the file and
 // of each item record.
 TEST(LogFileWrite, FieldsAtTheirOffsets) {
-    auto D = MakeDisk({TNode{"NOTE.TXT", 0x21, T1, -2, {}, "hi"}, Dir("SUB", {File("A", 7)})}, "LBL", "C:\\X.LOG");
+    auto D = MakeDisk({TEntryPlan{"NOTE.TXT", 0x21, T1, -2, {}, "hi"}, Dir("SUB", {File("A", 7)})}, "LBL", "C:\\X.LOG");
     const auto Bytes = StoreBytes(*D);
     constexpr size_t Item1 = 137 + 8, Item2 = Item1 + 25 + 2 + 2, Item3 = Item2 + 25 + 8;
     ASSERT_EQ(Bytes.size(), Item3 + 27);
@@ -76,7 +76,7 @@ TEST(LogFileWrite, FieldsAtTheirOffsets) {
 TEST(LogFileWrite, LimitFollowsGrowthByTen) {
     struct Case { int Count, Limit; };
     for (Case C : {Case{1, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {16380, 16380}}) {
-        std::vector<TNode> Files;
+        std::vector<TEntryPlan> Files;
         for (int I = 0; I < C.Count; ++I) Files.push_back(File(std::string(1, 'F').append(std::to_string(I))));
         auto D = MakeDisk(Files);
         EXPECT_EQ(D->Root->Limit(), C.Limit) << C.Count;
@@ -123,7 +123,7 @@ TEST(LogFileRead, KeepsEveryByteAndReadsNotes) {
 }
 
 TEST(LogFileRead, EmptyAndAbsentNoteAreOneZeroByte) {
-    auto D = MakeDisk({TNode{"A", 0x20, 0, 0, {}, ""}});
+    auto D = MakeDisk({TEntryPlan{"A", 0x20, 0, 0, {}, ""}});
     const auto Bytes = StoreBytes(*D);
     EXPECT_EQ(Bytes[137 + 8 + 2 + 22], 0);
     EXPECT_FALSE(ReadBytes(Bytes)->Root->At(0)->HasNote());

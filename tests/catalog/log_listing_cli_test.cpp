@@ -15,7 +15,7 @@
 #include <string>
 
 #include "catalog/log_save.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -87,9 +87,9 @@ protected:
 
     // A listing of well over 64 KB, more than a pipe holds.
     std::string LargeLog() {
-        std::vector<TNode> Root;
+        std::vector<TEntryPlan> Root;
         for (int D = 0; D < 30; ++D) {
-            std::vector<TNode> Files;
+            std::vector<TEntryPlan> Files;
             for (int F = 0; F < 100; ++F) Files.push_back(File("FILE" + std::to_string(1000 + F) + ".DAT", F));
             Root.push_back(Dir("DIR" + std::to_string(10 + D), std::move(Files)));
         }
@@ -100,17 +100,17 @@ protected:
 TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     // 2001-01-02 03:04:06; all ones is the largest packed value (month 15, hour 31...).
     constexpr uint32_t Early = (uint32_t((21 << 9) | (1 << 5) | 2) << 16) | ((3 << 11) | (4 << 5) | 3);
-    TNode Readme = File("README.TXT", 0, 0x21);
+    TEntryPlan Readme = File("README.TXT", 0, 0x21);
     Readme.Time = Early;
-    TNode Doom = File("DOOM.EXE", 2147483647, 0x3F);
+    TEntryPlan Doom = File("DOOM.EXE", 2147483647, 0x3F);
     Doom.Time = 0xFFFFFFFF;
-    TNode Slot = File("SLOT1.SAV", int32_t(-2147483647 - 1), 0xA0);
+    TEntryPlan Slot = File("SLOT1.SAV", int32_t(-2147483647 - 1), 0xA0);
     Slot.Note = "best one";
-    TNode Uber = File("\x81" "BER.TXT", -1);  // code page 437: u with diaeresis
+    TEntryPlan Uber = File("\x81" "BER.TXT", -1);  // code page 437: u with diaeresis
     Uber.Note = "caf\x82";                      // e acute
-    TNode Last = File("Z", 12345, 0x00);
+    TEntryPlan Last = File("Z", 12345, 0x00);
     Last.Time = Early;
-    TNode Save = Dir("S\x8EVE", {Slot, Uber});  // A with diaeresis, in a path
+    TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});  // A with diaeresis, in a path
     Save.Attr = 0x12;
     const auto Disk = MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Last}, "DISK\x8E",
                                "C:\\LOGS\\W.LOG");

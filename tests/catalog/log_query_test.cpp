@@ -2,7 +2,7 @@
 
 #include "catalog/log_query.h"
 #include "catalog/name_match.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/dos_types.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
         Dir("lower", {File("X")}),
         File("lower.txt"),
         File("ZERO.DAT", 0, 0x00),
-        TNode{"LABEL", 0x08, 0, 0, {}, {}},
+        TEntryPlan{"LABEL", 0x08, 0, 0, {}, {}},
     });
 
     // Every hit of a query, or {"status N"} when the first call fails.

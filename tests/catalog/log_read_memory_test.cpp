@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "log_bytes.h"
 
 namespace {

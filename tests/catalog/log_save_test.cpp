@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "catalog/log_save.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/child_run.h"
 #include "support/temp_drive.h"
 
@@ -166,7 +166,7 @@ std::vector<std::string> NamesIn(const std::filesystem::path& Dir) {
 }
 
 TEST_F(LogSave, ASignalDuringTheWriteRemovesTheNewFileAndKeepsTheOld) {
-    std::vector<TNode> Many;
+    std::vector<TEntryPlan> Many;
     for (int I = 0; I < 3000; ++I) Many.push_back(File("F" + std::to_string(I), I));
     auto D = MakeDisk(Many);
     const auto Target = Top / "disk.log";
@@ -198,7 +198,7 @@ TEST_F(LogSave, ASignalDuringTheWriteRemovesTheNewFileAndKeepsTheOld) {
 // A file size limit fails the write instead of ending the program with SIGXFSZ; the
 // signal itself, sent during the save, changes nothing.
 TEST_F(LogSave, AFileSizeLimitFailsTheSaveAndTheSignalIsNoHarm) {
-    std::vector<TNode> Many;
+    std::vector<TEntryPlan> Many;
     for (int I = 0; I < 300; ++I) Many.push_back(File("F" + std::to_string(I), I));
     auto D = MakeDisk(Many);
     const auto Target = Top / "disk.log";

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalog/drive_scan.h"
-#include "catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/child_run.h"
 #include "host/dos_types.h"
 #include "host/getdents_hook.h"

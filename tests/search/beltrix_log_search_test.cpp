@@ -49,9 +49,9 @@ protected:
 };
 
 TEST_F(BeltrixLogSearch, PrintsTheLinesOfTheResultsWindowWithTheDialogsDefaults) {
-    TNode Noted = File("NOTED.TXT", 3);
+    TEntryPlan Noted = File("NOTED.TXT", 3);
     Noted.Note = "n";
-    TNode Readme = File("README.TXT", 512);
+    TEntryPlan Readme = File("README.TXT", 512);
     Readme.Time = PackTime({1994, 1, 5, 13, 4, 8});
     WriteLog("c/logs/work.log", *MakeDisk({Readme, Noted, Dir("DOCS", {File("A.DOC")})}, "WORK",
                                           "C:\\LOGS\\WORK.LOG"));
@@ -84,7 +84,7 @@ TEST_F(BeltrixLogSearch, NothingFoundIsARunToo) {
 }
 
 TEST_F(BeltrixLogSearch, HasNoLineLimit) {
-    std::vector<TNode> Files;
+    std::vector<TEntryPlan> Files;
     for (int I = 0; I < 9000; ++I) Files.push_back(File("F" + std::to_string(I) + ".TXT"));
     WriteLog("c/logs/big.log", *MakeDisk({Dir("A", Files), Dir("B", Files)}, "BIG", "C:\\BIG.LOG"));
     const TRun R = Run("search");

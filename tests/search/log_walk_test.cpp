@@ -65,7 +65,7 @@ TEST(NameFilter, FitsExactlyWhatMatchMaskFits) {
 }
 
 std::vector<uint8_t> SampleLog() {
-    TNode Noted = File("NOTE.TXT", 9);
+    TEntryPlan Noted = File("NOTE.TXT", 9);
     Noted.Note = "a note";
     return StoreBytes(*MakeDisk({File("A.TXT", 1), Dir("SUB", {Noted, Dir("IN", {File("B.TXT", 2)}), File("C.DAT")}),
                                  File("D.TXT", 3, 0x01), Dir("EMPTY")},
@@ -102,9 +102,9 @@ TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
     // Notes of every length shift the items against the ends of the read buffer, so
     // that items, notes and type words straddle each refill.
     Map("C=c");
-    std::vector<TNode> Files, Inner;
+    std::vector<TEntryPlan> Files, Inner;
     for (int I = 0; I < 500; ++I) {
-        TNode N = File("F" + std::to_string(I) + (I % 3 ? ".TXT" : ".DAT"), I);
+        TEntryPlan N = File("F" + std::to_string(I) + (I % 3 ? ".TXT" : ".DAT"), I);
         N.Note = std::string(size_t(I * 37 % 256), 'n');
         (I % 2 ? Files : Inner).push_back(std::move(N));
     }
@@ -172,11 +172,11 @@ TEST_F(LogWalk, ARandomTreeGivesTheLinesOfTheLoadedCatalogueForManyMasks) {
         for (int I = 0; I < Len; ++I) N += Letters[Random() % Letters.size()];
         return N;
     };
-    std::function<std::vector<TNode>(int)> Level = [&](int Depth) {
-        std::vector<TNode> Nodes;
+    std::function<std::vector<TEntryPlan>(int)> Level = [&](int Depth) {
+        std::vector<TEntryPlan> Nodes;
         const int Count = int(Random() % 40);
         for (int I = 0; I < Count; ++I) {
-            TNode N{Name(), uint8_t(Random() % 64), uint32_t(Random()), int32_t(Random()), {}, {}};
+            TEntryPlan N{Name(), uint8_t(Random() % 64), uint32_t(Random()), int32_t(Random()), {}, {}};
             if (Random() % 9 == 0) N.Note = Name();
             if (Depth < 5 && Random() % 6 == 0) {
                 N.Attr |= 0x10;

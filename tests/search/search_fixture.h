@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "browser/file_line.h"
-#include "catalog/catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/drives.h"
 #include "prefs/display_settings.h"
 #include "search/walk/search_logs.h"
@@ -61,12 +61,12 @@ protected:
         return Sink.Lines;
     }
 
-    static std::string Hit(const TNode& N) { return FormatFileLine(TLogEntry(N.Attr, N.Time, N.Size, N.Name)); }
+    static std::string Hit(const TEntryPlan& N) { return FormatFileLine(TLogEntry(N.Attr, N.Time, N.Size, N.Name)); }
     static std::string Header(std::string_view Label, std::string_view LogName) { return LogHeaderLine(Label, LogName); }
 };
 
 // A disk of the given drive letter.
-inline std::unique_ptr<TDiskLog> MakeDiskOn(char Drive, const std::vector<TNode>& Root, std::string_view Label,
+inline std::unique_ptr<TDiskLog> MakeDiskOn(char Drive, const std::vector<TEntryPlan>& Root, std::string_view Label,
                                             std::string_view LogName) {
     auto D = MakeDisk(Root, Label, LogName);
     D->Drive.Assign(std::string(1, Drive) + ":");

@@ -14,15 +14,15 @@ namespace {
 
 const uint32_t Jan5th1994 = PackTime({1994, 1, 5, 13, 4, 8});
 
-TNode At(TNode N, uint32_t Time) {
+TEntryPlan At(TEntryPlan N, uint32_t Time) {
     N.Time = Time;
     return N;
 }
 
-const TNode Readme = At(File("README.TXT", 512), Jan5th1994);
-const TNode Notes = File("NOTES.TXT", 20);
-const TNode Plan = File("PLAN.TXT", 30);
-const TNode Letter = File("LETTER.DOC", 40);
+const TEntryPlan Readme = At(File("README.TXT", 512), Jan5th1994);
+const TEntryPlan Notes = File("NOTES.TXT", 20);
+const TEntryPlan Plan = File("PLAN.TXT", 30);
+const TEntryPlan Letter = File("LETTER.DOC", 40);
 
 std::unique_ptr<TDiskLog> Work() {
     return MakeDisk({Readme, Letter, Dir("DOCS", {Notes, Plan})}, "WORK", "C:\\LOGS\\WORK.LOG");
@@ -88,7 +88,7 @@ TEST_F(SearchEdges, Table) {
     const auto Deep = [] {
         // Twenty levels of twelve-character names: the path passes 79 characters at the
         // sixth level and 255 at the twentieth.
-        TNode Leaf = File("DEEP.TXT");
+        TEntryPlan Leaf = File("DEEP.TXT");
         for (int I = 19; I >= 0; --I) Leaf = Dir(LevelName(I), {Leaf, File("MID" + std::to_string(I) + ".TXT")});
         return MakeDisk({Leaf}, "DEEP", "C:\\DEEP.LOG");
     };
@@ -151,13 +151,13 @@ TEST_F(SearchEdges, Table) {
          [](SearchEdges& T) {
              T.WriteLog(
                  "c/a.log", *MakeDisk({File("PLAIN.TXT", 1, 0x00), File("RO.TXT", 2, 0x01), File("ARC.TXT", 3, 0x21),
-                                       TNode{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
+                                       TEntryPlan{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
                                       "A", "C:\\A.LOG"));
          },
          "C:\\*.LOG", "*.TXT", "ALLFILES",
          [] {
              return std::vector<std::string>{Header("A", "C:\\A.LOG"), "C:\\", Hit(File("ARC.TXT", 3, 0x21)),
-                                             Hit(TNode{"DIR.TXT", 0x30, 0, 0, {}, {}}), "C:\\DIR.TXT\\",
+                                             Hit(TEntryPlan{"DIR.TXT", 0x30, 0, 0, {}, {}}), "C:\\DIR.TXT\\",
                                              Hit(File("IN.TXT"))};
          }},
         {"a directory without hits has no path line; its subdirectories are searched",
@@ -234,7 +234,7 @@ TEST_F(SearchTest, HiddenFilesAndDirectoriesAreNotSearched) {
 }
 
 TEST_F(SearchTest, AnEntryWithANoteShowsTheNoteMark) {
-    TNode Noted = File("NOTED.TXT", 7);
+    TEntryPlan Noted = File("NOTED.TXT", 7);
     Noted.Note = "remember";
     WriteLog("c/a.log", *MakeDisk({Noted, File("PLAIN.TXT", 8)}, "A", "C:\\A.LOG"));
     Map("C=c");
@@ -259,7 +259,7 @@ TEST_F(SearchTest, HitLinesFollowTheDisplaySettingsAtTheTimeOfTheSearch) {
 
 // More lines than a collection holds: the first lines and a last line that says so.
 TEST_F(SearchTest, ACollectionOfResultsIsCutShortAtItsLimit) {
-    std::vector<TNode> A, B;
+    std::vector<TEntryPlan> A, B;
     for (int I = 0; I < 9000; ++I) {
         A.push_back(File("A" + std::to_string(I) + ".TXT"));
         B.push_back(File("B" + std::to_string(I) + ".TXT"));
@@ -278,7 +278,7 @@ TEST_F(SearchTest, ACollectionOfResultsIsCutShortAtItsLimit) {
     EXPECT_EQ(Lines->LineAt(MaxCollectionSize - 1), CutShortLine);
 
     // Exactly as many lines as the collection holds: all of them, nothing cut.
-    std::vector<TNode> Full;
+    std::vector<TEntryPlan> Full;
     for (int I = 0; I < MaxCollectionSize - 2; ++I) Full.push_back(File("F" + std::to_string(I) + ".TXT"));
     std::filesystem::remove(Top / "c/later.log");
     WriteLog("c/big.log", *MakeDisk(Full, "FULL", "C:\\BIG.LOG"));

@@ -25,7 +25,7 @@ protected:
 TEST_F(AppTest, AFailedCopyWhileFillingShowsTheMemoryBoxAndTheListGoesOn) {
     TCatalogApp& App = Start();
     Term->Watched = &App.Screen();
-    std::vector<TNode> Many;
+    std::vector<TEntryPlan> Many;
     for (int I = 0; I < 20; ++I) Many.push_back(File("F" + std::to_string(I + 10) + ".DAT", 1));
     auto Disk = MakeDisk({Dir("DOS", Many)});
     auto W = InsertListWindow<TListFailingAtThird>(*App.DeskTop, *Disk);

@@ -8,7 +8,7 @@
 
 #include "app/common/commands.h"
 #include "browser/file_line.h"
-#include "catalog/catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "host/drives.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "catalog/catalog_fixture.h"
+#include "support/hand_catalog.h"
 #include "catalog/commands/log_disk.h"
 #include "commands_fixture.h"
 #include "host/child_run.h"
@@ -143,9 +143,9 @@ TEST_F(SaveDiskTest, ANameThatIsAFolderFailsAndTheFolderStays) {
 
 // A large catalogue, so that a write cannot fit where space is short.
 std::unique_ptr<TDiskLog> LargeDisk(int Dirs, int FilesEach) {
-    std::vector<TNode> Root;
+    std::vector<TEntryPlan> Root;
     for (int D = 0; D < Dirs; ++D) {
-        std::vector<TNode> Files;
+        std::vector<TEntryPlan> Files;
         for (int F = 0; F < FilesEach; ++F) Files.push_back(File("F" + std::to_string(F) + ".DAT", F));
         Root.push_back(Dir("D" + std::to_string(D), std::move(Files)));
     }

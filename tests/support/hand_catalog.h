@@ -1,4 +1,5 @@
-// Small catalogues built by hand, without a drive.
+// Small catalogues built by hand, without a drive: a tree of planned entries (Dir, File)
+// made into a TDiskLog, and its stored bytes.
 #pragma once
 
 #include <memory>
@@ -11,29 +12,24 @@
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
 
-// A namespace of its own: the framework's outline has a TNode too, and a test program
-// that links the outline viewer must not see two classes of one name (their
-// destructors would be taken for each other).
-inline namespace catalog_fixture {
-
-struct TNode {
+struct TEntryPlan {
     std::string Name;
     uint8_t Attr = 0x20;
     uint32_t Time = 0;
     int32_t Size = 0;
-    std::vector<TNode> Children;
+    std::vector<TEntryPlan> Children;
     std::string Note;
 };
 
-inline TNode Dir(std::string Name, std::vector<TNode> Children = {}) {
-    return TNode{std::move(Name), 0x10, 0, 0, std::move(Children), {}};
+inline TEntryPlan Dir(std::string Name, std::vector<TEntryPlan> Children = {}) {
+    return TEntryPlan{std::move(Name), 0x10, 0, 0, std::move(Children), {}};
 }
-inline TNode File(std::string Name, int32_t Size = 0, uint8_t Attr = 0x20) {
-    return TNode{std::move(Name), Attr, 0, Size, {}, {}};
+inline TEntryPlan File(std::string Name, int32_t Size = 0, uint8_t Attr = 0x20) {
+    return TEntryPlan{std::move(Name), Attr, 0, Size, {}, {}};
 }
 
-inline void AddNodes(TCatalogBuilder& B, const std::vector<TNode>& Nodes) {
-    for (const TNode& N : Nodes) {
+inline void AddNodes(TCatalogBuilder& B, const std::vector<TEntryPlan>& Nodes) {
+    for (const TEntryPlan& N : Nodes) {
         B.Add(TLogEntry(N.Attr, N.Time, N.Size, N.Name), N.Note);
         if (!N.Children.empty()) {
             B.BeginDirectory();
@@ -43,12 +39,12 @@ inline void AddNodes(TCatalogBuilder& B, const std::vector<TNode>& Nodes) {
     }
 }
 
-inline std::unique_ptr<TDiskLog> MakeDisk(const std::vector<TNode>& Root, std::string_view Label = "WORK",
-                                          std::string_view LogName = "C:\\WORK.LOG") {
+inline std::unique_ptr<TDiskLog> MakeDisk(const std::vector<TEntryPlan>& Root, std::string_view Label = "WORK",
+                                          std::string_view LogName = "C:\\WORK.LOG", std::string_view Drive = "C:") {
     auto D = std::make_unique<TDiskLog>();
     D->VolumeLabel.Assign(Label);
     D->LogName.Assign(LogName);
-    D->Drive.Assign("C:");
+    D->Drive.Assign(Drive);
     TCatalogBuilder B(D->Arena());
     B.BeginDirectory();
     AddNodes(B, Root);
@@ -69,4 +65,3 @@ inline std::unique_ptr<TDiskLog> ReadBytes(const std::vector<uint8_t>& Bytes, Lo
     return ReadDiskLog(S, Why);
 }
 
-}  // namespace catalog_fixture
