@@ -14,6 +14,7 @@ LOGTOOL="$BUILD/beltrix-log"
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
 # Waits up to 10 s for line N of the screen to fit a grep -E pattern.
 wait_row() {
     for _ in $(seq 100); do
