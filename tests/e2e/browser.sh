@@ -84,6 +84,16 @@ keys Down
 wait_for "2 bytes in 1 files"
 wait_for "h        hlp        2"
 
+# After a menu opened with Alt+letter and closed with Esc, clicks still reach the window:
+# its zoom icon (column 73, 0-based, on line 2) zooms, the same icon restores.
+keys M-h
+keys Escape
+keys Escape
+mouse $'\e[<0;74;3M\e[<0;74;3m'
+wait_row 1 '^╔'
+mouse $'\e[<0;77;2M\e[<0;77;2m'
+wait_row 2 '^░░╔'
+
 # F5 zooms to the whole desktop; Alt+F3 closes.
 keys F5
 wait_row 1 '^╔'  # zoomed
