@@ -13,6 +13,7 @@ EXE="$BUILD/beltrix"
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
 
 # The shell inside tmux records the terminal settings before and after the run.
 cat > "$WORK/run.sh" <<SH

@@ -14,6 +14,7 @@ LOGTOOL="$BUILD/beltrix-log"
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
 # Waits up to 10 s for line N of the screen to fit a grep -E pattern.
 wait_row() {
     for _ in $(seq 100); do
@@ -82,6 +83,16 @@ wait_for "│  └──HELP"
 keys Down
 wait_for "2 bytes in 1 files"
 wait_for "h        hlp        2"
+
+# After a menu opened with Alt+letter and closed with Esc, clicks still reach the window:
+# its zoom icon (column 73, 0-based, on line 2) zooms, the same icon restores.
+keys M-h
+keys Escape
+keys Escape
+mouse $'\e[<0;74;3M\e[<0;74;3m'
+wait_row 1 '^╔'
+mouse $'\e[<0;77;2M\e[<0;77;2m'
+wait_row 2 '^░░╔'
 
 # F5 zooms to the whole desktop; Alt+F3 closes.
 keys F5

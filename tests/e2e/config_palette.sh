@@ -22,10 +22,8 @@ done
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "$BUILD"
 BIN="$WORK/bin"
-mkdir -p "$BIN/palettes"
-cp "$EXE" "$BUILD/beltrix.tvr" "$BIN/"
-cp "$BUILD"/palettes/*.pal "$BIN/palettes/"
 CFG="$BIN/beltrix.cfg"
 
 run() {

@@ -2,6 +2,9 @@
 # in a temporary folder, one session "e2e" at a time, and ways to read its screen.
 #
 #   e2e_init               makes $WORK and the tmux socket, removes both on exit
+#   e2e_program DIR        copies DIR's beltrix, beltrix.tvr and palettes to $WORK/bin and
+#                          sets EXE to the copy: the program reads beltrix.cfg beside
+#                          itself, so a configuration saved in DIR must not reach the test
 #   e2e_start CMD [W H]    starts CMD in a new session of W x H (80 x 25)
 #   screen                 the pane's text; row N: line N (0-based) with its trailing spaces
 #   wait_for TEXT          waits up to 10 s for a fixed text; wait_for_re for a grep -E pattern
@@ -16,6 +19,17 @@ e2e_init() {
     WORK=$(mktemp -d)
     SOCK="$WORK/tmux.sock"
     trap 'T kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+}
+e2e_program() {
+    local from=$1
+    [[ -x "$from/beltrix" && -f "$from/beltrix.tvr" ]] || { echo "missing $from/beltrix or the beltrix.tvr beside it"; exit 1; }
+    mkdir -p "$WORK/bin"
+    cp "$from/beltrix" "$from/beltrix.tvr" "$WORK/bin/"
+    if [[ -d "$from/palettes" ]]; then
+        mkdir -p "$WORK/bin/palettes"
+        cp "$from"/palettes/*.pal "$WORK/bin/palettes/" 2>/dev/null || true
+    fi
+    EXE="$WORK/bin/beltrix"
 }
 T() { tmux -S "$SOCK" "$@"; }
 e2e_start() { T new-session -d -s e2e -x "${2:-80}" -y "${3:-25}" "$1"; }

@@ -13,6 +13,7 @@ command -v mkfs.fat >/dev/null && command -v mmd >/dev/null || { echo "SKIP: mkf
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
 
 IMG="$WORK/holiday.img"
 mkfs.fat -C -n "TRIP 2026" "$IMG" 1440 >/dev/null

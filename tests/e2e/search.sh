@@ -12,6 +12,7 @@ LOG="$BUILD/beltrix-log"
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
+e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
 
 # Drive D: a small tree; C: the folder of the logs, also the working directory.
 mkdir -p "$WORK/disk/docs" "$WORK/logs"

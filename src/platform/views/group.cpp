@@ -405,11 +405,14 @@ uint16_t TGroup::ExecView(TView* P) {
         }
     } GiveBack{this, P, !SaveOwner};
     uint16_t Result = P->Execute();
+    // The old current view first: removing P while it is current would select some other
+    // view, which leaveSelect then deselects (the desktop under a menu bar that ran a
+    // submenu), and a click on it would only select it again.
+    SetCurrent(SaveCurrent && SaveCurrent->Owner == this ? SaveCurrent : nullptr, leaveSelect);
     if (GiveBack.Owned) {
         (void)Remove(P).release();
         GiveBack.Owned = false;
     }
-    SetCurrent(SaveCurrent && SaveCurrent->Owner == this ? SaveCurrent : nullptr, leaveSelect);
     P->SetState(sfModal, false);
     P->Options = SaveOptions;
     SetCommands(SaveCommands);

@@ -10,6 +10,7 @@
 #include "platform/program/application.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
+#include "platform/views/window.h"
 
 namespace {
 
@@ -163,6 +164,35 @@ TEST_F(MenusInTheApp, ClickOnTheBarAndOnAnItem) {
     Term->Click({5, 2});  // its first item
     App->ProcessEvents();
     EXPECT_EQ(App->Commands, (std::vector<uint16_t>{cmOpenLog}));
+}
+
+// However a menu was opened and closed, the desktop keeps its selection, so a click on a
+// window reaches the window (here: its close icon) instead of only re-selecting the desktop.
+TEST_F(MenusInTheApp, ClicksReachWindowsAfterTheMenuClosed) {
+    struct TWay {
+        const char* Name;
+        std::vector<uint16_t> Keys;
+    };
+    const TWay Ways[] = {
+        {"F10, Esc", {kbF10, kbEsc}},
+        {"Alt+letter, Esc, Esc", {kbAltF, kbEsc, kbEsc}},
+        {"Alt+letter, Esc, hot key", {kbAltF, kbEsc, kbF3}},
+        {"Alt+letter, item", {kbAltF, kbEnter}},
+        {"F10, Down, Esc, Esc", {kbF10, kbDown, kbEsc, kbEsc}},
+    };
+    for (const TWay& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        TWindow* W = App->InsertWindow(std::make_unique<TWindow>(TRect(0, 0, 20, 8), "Win", wnNoNumber));
+        ASSERT_NE(W, nullptr);
+        size_t Before = App->DeskTop->Count();
+        for (uint16_t K : Way.Keys) Term->PushKey(K);
+        App->ProcessEvents();
+        EXPECT_TRUE(App->DeskTop->GetState(sfSelected));
+        Term->Click({3, 1});  // the close icon
+        App->ProcessEvents();
+        EXPECT_EQ(App->DeskTop->Count(), Before - 1);
+        while (App->DeskTop->Count() >= Before) App->DeskTop->Remove(App->DeskTop->First()).reset();
+    }
 }
 
 }  // namespace
