@@ -51,15 +51,6 @@ void TFileList::SetState(uint16_t AState, bool Enable) {
         ShowScrollBars(GetState(sfActive | sfSelected | sfVisible));
 }
 
-void TFileList::ShowScrollBars(bool Show) {
-    for (TScrollBar* Bar : {HScrollBar, VScrollBar}) {
-        if (!Bar) continue;
-        if (Show)
-            Bar->Show();
-        else
-            Bar->Hide();
-    }
-}
 
 void TFileList::HandleEvent(TEvent& Event) {
     TListViewer::HandleEvent(Event);

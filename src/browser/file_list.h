@@ -68,6 +68,5 @@ private:
     void AfterStep();
     void FinishListing();
     void RedrawFrame();
-    void ShowScrollBars(bool Show);
     bool CopyFailed = false;
 };

@@ -125,17 +125,20 @@ void TListViewer::SetRange(int ARange) {
     DrawView();
 }
 
+void TListViewer::ShowScrollBars(bool Show) {
+    for (TScrollBar* Bar : {HScrollBar, VScrollBar}) {
+        if (!Bar) continue;
+        if (Show)
+            Bar->Show();
+        else
+            Bar->Hide();
+    }
+}
+
 void TListViewer::SetState(uint16_t AState, bool Enable) {
     TView::SetState(AState, Enable);
     if (AState & (sfSelected | sfActive | sfVisible)) {
-        bool Show = GetState(sfActive) && GetState(sfVisible);
-        for (TScrollBar* Bar : {HScrollBar, VScrollBar}) {
-            if (!Bar) continue;
-            if (Show)
-                Bar->Show();
-            else
-                Bar->Hide();
-        }
+        ShowScrollBars(GetState(sfActive) && GetState(sfVisible));
         DrawView();
     }
 }

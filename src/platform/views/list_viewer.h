@@ -41,4 +41,8 @@ public:
     static const TStreamRec RListViewer;
 
     static constexpr std::string_view EmptyText = "<empty>";
+
+protected:
+    // Shows or hides both scroll bars (those there are).
+    void ShowScrollBars(bool Show);
 };
