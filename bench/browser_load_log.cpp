@@ -46,7 +46,7 @@ double Ms(Clock::time_point From, Clock::time_point To) { return std::chrono::du
 int main(int Argc, char** Argv) {
     const long Total = Argc > 1 ? std::atol(Argv[1]) : 1000000;
     const std::string Resources = Argc > 2 ? Argv[2]
-                                           : (std::filesystem::path(Argv[0]).parent_path().parent_path() / "beltrix.tvr").string();
+                                           : catbench::BuildResourceFile();
     const std::string File = "/tmp/beltrix-bench-load-" + std::to_string(::getpid()) + ".log";
     RegisterCatalogTypes();
     {

@@ -166,7 +166,7 @@ int main(int Argc, char** Argv) {
     const int Files = Argc > 2 ? std::atoi(Argv[2]) : 16380;
     const double IntervalMs = Argc > 3 ? std::atof(Argv[3]) : 5.0;
     const std::string Resources = Argc > 4 ? Argv[4]
-                                           : (std::filesystem::path(Argv[0]).parent_path().parent_path() / "beltrix.tvr").string();
+                                           : catbench::BuildResourceFile();
     RegisterCatalogTypes();
 
     auto Backend = std::make_unique<TKeyRepeatTerminal>();

@@ -11,8 +11,15 @@
 
 #include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
+#include "host/system.h"
 
 namespace catbench {
+
+// The resource file of the build: beltrix.tvr in the folder above bench/, wherever the
+// benchmark is started from.
+inline std::string BuildResourceFile() {
+    return (std::filesystem::path(ProgramPath()).parent_path().parent_path() / "beltrix.tvr").string();
+}
 
 inline double Seconds(const std::function<void()>& Work) {
     const auto T0 = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/catalog_app.h"
+#include "catalog_bench_util.h"
 #include "app/common/commands.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
@@ -131,7 +132,7 @@ Figure ListOnce(const std::string& ResourceFile, const TDiskLog& Disk, uint16_t 
 int main(int argc, char** argv) {
     const std::string ResourceFile =
         argc > 1 ? argv[1]
-                 : (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "beltrix.tvr").string();
+                 : catbench::BuildResourceFile();
     if (!std::filesystem::exists(ResourceFile)) {
         std::fprintf(stderr, "no resource file at %s\n", ResourceFile.c_str());
         return 1;

@@ -213,11 +213,9 @@ TEST_F(DirectoryDrive, UnreadableDirectoryGivesAFailedSearch) {
 }  // namespace
 
 namespace {
-// FAULT (src/host): a drive whose table path is itself a symbolic link to a folder
-// ("C=/home/ann/docs" where docs links elsewhere) is present, but every search on it
-// fails: the root is opened with O_NOFOLLOW (THostState::ListHostDir through
-// OpenBeneath with an empty Rel). The path in the table is the user's choice and
-// should be followed; only links below the root are never followed. Enable once fixed.
+// A drive whose table path is itself a symbolic link to a folder ("C=/home/ann/docs"
+// where docs links elsewhere) is read through the link: the path in the table is the
+// user's choice; only links below the root are never followed.
 TEST(DirectoryDriveRoot, TablePathThatIsALinkIsFollowed) {
     TTempTree T;
     T.Dir("real/sub");
@@ -233,11 +231,9 @@ TEST(DirectoryDriveRoot, TablePathThatIsALinkIsFollowed) {
     ResetDriveTable();
 }
 
-// FAULT (src/host): SetCurDir keeps the components as typed, so a directory made
-// current by its long host name is reported by GetCurDir as "C:\MY DOCUMENTS", a
-// name no search returns, instead of its alias as DOS would ("C:\MYDOCU~1"); full
-// paths built on it (the proposed log name) carry the long form. SetCurDir should
-// store the aliases that resolution found. Enable once fixed.
+// A directory made current by its long host name is reported by GetCurDir by its
+// aliases, as DOS would ("C:\MYDOCU~1", a name searches return), so full paths built on
+// it (the proposed log name) carry the short form.
 TEST(DirectoryDriveRoot, CurrentDirectoryIsReportedByItsShortNames) {
     struct TWorkingDirKept {  // SetCurDir follows on the host; the tree goes away after
         std::string Saved = std::filesystem::current_path().string();

@@ -183,12 +183,9 @@ TEST_F(Drives, SearchAlongAPathListTakesTheCurrentDirectoryFirst) {
     EXPECT_EQ(FSearch("NONE.EXE", "C:\\BIN1;C:\\BIN2"), "");
 }
 
-// FAULT (src/host): PathExists takes the last component of a DOS path as a search mask,
-// so it matches only the 8.3 alias, while every other component (and OpenFile,
-// SetCurDir) also resolves by the host name: "C:\My Documents" is no directory to
-// PathExists (and to the file dialog that asks it) although "C:\My Documents\*.*" lists
-// it. PathExists should resolve the last component as ResolveHostDir / TDirListing::Find
-// do when it holds no wildcard. Enable once fixed.
+// PathExists resolves a last component without wildcards as every other component is
+// resolved, by its alias or by its host name, so the file dialog takes
+// "C:\My Documents" as the directory that "C:\My Documents\*.*" lists.
 TEST_F(Drives, PathExistsResolvesTheLastComponentByItsHostNameToo) {
     T.Dir("c/My Documents");
     T.File("c/My Documents/Report 2024.txt");

@@ -315,14 +315,10 @@ TEST_F(DamagedImage, GarbageBootSectorIsNoVolume) {
     EXPECT_FALSE(GetDriveLabel('A'));
 }
 
-// FAULT (src/host): a directory entry that leads back to a directory on its own path
-// (here two entries of SUB whose first cluster is SUB's) is walked into without end:
-// A:\SUB\F0\F1\F0\... all list SUB again, so the drive scan, which descends into
-// every directory, branches twice per level and never finishes on such an image. Neither
-// TFatImage::FindDirectory nor THostState::ListImageDir (whose DirClusters cache takes
-// the cluster of every listed subdirectory) checks the clusters already on the path.
-// Proposed: refuse (ssPathNotFound) a component whose cluster is the root's or that of
-// any directory above it; keep such entries out of DirClusters. Enable once fixed.
+// A directory entry that leads back to a directory on its own path (here two entries of
+// SUB whose first cluster is SUB's) is no directory to walk into: A:\SUB\F0\F1\...
+// would list SUB again without end, so a component whose cluster is the root's or that
+// of a directory above it fails the search.
 TEST_F(DamagedImage, DirectoryThatLeadsBackToItsOwnPathFailsTheSearch) {
     for (const char* name : {"F0         ", "F1         "}) {
         const auto at = std::search(Bytes.begin(), Bytes.end(), name, name + 11);
