@@ -19,18 +19,17 @@ TPaletteDialog::TPaletteDialog()
 }
 
 void TPaletteDialog::HandleEvent(TEvent& Event) {
-    // A double click on the file list arrives as cmOK.
-    const bool Load = Event.What == evCommand && (Event.Message.Command == cmPreview || Event.Message.Command == cmOK);
-    if (Load) LoadPalette();
+    if (Event.What == evCommand && Event.Message.Command == cmPreview) LoadPalette();
     TFileDialog::HandleEvent(Event);
     if (Event.What == evCommand && Event.Message.Command == cmPreview) ClearEvent(Event);
 }
 
 bool TPaletteDialog::Valid(uint16_t Command) {
     const bool Result = TFileDialog::Valid(Command);
-    // Open loads only a name the file dialog accepts: a wildcard or a directory lists
-    // the files there instead of failing to load them.
-    if (Command == cmFileOpen && Result) LoadPalette();
+    // Open, and a double click on the file list (which arrives as cmOK), load only a
+    // name the file dialog accepts: a wildcard or a directory lists the files there
+    // instead of failing to load them.
+    if ((Command == cmFileOpen || Command == cmOK) && Result) LoadPalette();
     if (Command == cmCancel) UsePalette(SavedPalette);
     return Result;
 }

@@ -188,6 +188,25 @@ TEST_F(PaletteDialogTest, OpenAndADoubleClickLoadTheFileAndClose) {
     EXPECT_EQ(Colours().Desktop, 0x2A);
 }
 
+TEST_F(PaletteDialogTest, ADoubleClickOnAFolderOpensTheFolderAndLoadsNothing) {
+    MakeDir("pals/more");
+    Write("pals/more/aqua.pal", std::string(127, '\x3B'));  // focused, so also on the name line
+    Write("pals/more/green.pal", std::string(127, '\x2F'));
+    Term->Steps.push_back([this] {
+        const TPoint At = Term->Find("MORE\\");
+        ASSERT_GT(At.Y, 6) << "on the name line, not in the list";
+        Term->DoubleClick(At);
+    });
+    Term->Steps.push_back([this] {
+        EXPECT_LT(Term->Find("Unable to load").X, 0) << "no error for a folder";
+        const TPoint At = Term->Find("GREEN.PAL");
+        ASSERT_GT(At.Y, 6) << "the folder's palettes are listed";
+        Term->DoubleClick(At);
+    });
+    RunColorsOnSteps();
+    EXPECT_EQ(App->CurrentPalette(), std::string(127, '\x2F'));
+}
+
 TEST_F(PaletteDialogTest, AFileThatCannotBeOpenedIsReportedAndTheColoursStay) {
     // Preview keeps the dialog open after the message; Open of a well-formed name closes it.
     Name("NOPE.PAL");
