@@ -56,6 +56,10 @@ protected:
     std::filesystem::path Top;
 
     void SetUp() override {
+        // SetCurDir on a mapped drive moves the host's working directory too: it goes back
+        // at the end, so no later test starts in a folder this one removed.
+        std::error_code ec;
+        WorkingDir_ = std::filesystem::current_path(ec);
         Top = std::filesystem::temp_directory_path() /
               ("beltrix-test-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -64,6 +68,8 @@ protected:
     }
     void TearDown() override {
         ResetDriveTable();
+        std::error_code ec;
+        if (!WorkingDir_.empty()) std::filesystem::current_path(WorkingDir_, ec);
         std::filesystem::remove_all(Top);
     }
 
@@ -89,4 +95,7 @@ protected:
         }
         SetDriveTable(Spec);
     }
+
+private:
+    std::filesystem::path WorkingDir_;
 };
