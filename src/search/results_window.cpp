@@ -1,6 +1,10 @@
 #include "search/results_window.h"
 
 #include "platform/views/scrollbar.h"
+#include "search/walk/search_logs.h"
+
+// The list is 48 columns wide: the line that ends a cut list shows whole.
+static_assert(CutShortLine.size() <= 48);
 
 TPalette TResultsListBox::GetPalette() const {
     static constexpr char Palette[] = {6, 6, 7, 6, 1};

@@ -53,8 +53,8 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers 
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
 // with CutShortLine.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);
-inline constexpr std::string_view CutShortLine =
-    "*** Too many lines: the search stopped here, the rest is not shown. ***";
+// Short enough to show whole in the results window's list.
+inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 
 // The header line of a log.
 std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName);
