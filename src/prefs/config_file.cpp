@@ -10,6 +10,7 @@
 #include "platform/views/palettes.h"
 #include "prefs/app_palette.h"
 #include "prefs/plain_file.h"
+#include "prefs/whole_file.h"
 
 namespace {
 
@@ -89,12 +90,9 @@ void ApplyConfig(const TConfigContents& Contents) {
 }
 
 int SaveConfig(std::string_view FileName, std::string_view CannotSaveText) {
-    TPlainFile F(FileName, StreamMode::Create);
-    if (F.Status == stOk) {
-        WriteConfig(F, DisplaySettings, PaletteInUse());
-        F.Close();
-    }
-    const int Status = F.Status;
+    TMemoryStream Contents;
+    WriteConfig(Contents, DisplaySettings, PaletteInUse());
+    const int Status = SaveWholeFile(FileName, Contents.Bytes());
     if (Status != stOk) MessageBox(CannotSaveText, {Status}, mfError | mfOKButton);
     return Status;
 }

@@ -46,10 +46,11 @@ std::optional<TConfigContents> ReadConfig(TStream& S);
 // ShowHidden as the preferences dialog would, and the palette when there is one.
 void ApplyConfig(const TConfigContents& Contents);
 
-// cmSaveConfig: writes DisplaySettings and the palette in use to FileName (created, or
-// cut to length 0). A file that cannot be created, or a write or close that fails,
+// cmSaveConfig: writes DisplaySettings and the palette in use to FileName, whole or not
+// at all, as SaveWholeFile (whole_file.h) does: a failed save leaves the old file as it
+// was. A file that cannot be created, or a write, flush, close or rename that fails,
 // shows CannotSaveText in an error box with the stream status for its "%d" (-2: cannot
-// create). Returns that status, 0 when saved.
+// create, -4: cannot write). Returns that status, 0 when saved.
 int SaveConfig(std::string_view FileName, std::string_view CannotSaveText);
 
 enum class ConfigLoad { NoFile, Refused, Loaded };

@@ -9,7 +9,7 @@
 #  2. Started again, the screen has the saved colours at once and the preferences
 #     dialog shows the saved settings.
 #  3. Options > Colours, Preview of PAPER.PAL shows its colours with the dialog open;
-#     Cancel puts the saved colours back.
+#     a click on Cancel closes the dialog and puts the saved colours back.
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -102,7 +102,7 @@ wait_for "[X] Size"
 keys Escape
 wait_for "Alt+X Exit"
 
-# 3. Preview another palette, then Cancel.
+# 3. Preview another palette, then click Cancel.
 colours
 keys C-y PAPER.PAL
 keys M-v
@@ -110,9 +110,21 @@ sleep 0.3
 wait_for "Select Color"
 PREVIEW=$(desk)
 [[ "$PREVIEW" != "$MIDNIGHT" ]] || fail "Preview did not change the colours"
-keys Escape
+# The Cancel button has no shortcut: click it where the screen shows it (mouse
+# columns and rows count from 1; the line is measured in characters, not bytes).
+Y=0 X=
+while IFS= read -r line; do
+    Y=$((Y + 1))
+    if [[ "$line" == *" Cancel "* ]]; then
+        before=${line%%" Cancel "*}
+        X=$((${#before} + 3))
+        break
+    fi
+done < <(screen)
+[[ -n "$X" ]] || fail "no Cancel button"
+mouse $'\e[<0;'"$X;$Y"$'M\e[<0;'"$X;$Y"$'m'
 wait_for "Alt+X Exit"
-screen | grep -q "Select Color" && fail "Esc did not close the dialog"
+screen | grep -q "Select Color" && fail "Cancel did not close the dialog"
 [[ "$(desk)" == "$MIDNIGHT" ]] || fail "Cancel did not put the colours back"
 quit
 echo "PASS"

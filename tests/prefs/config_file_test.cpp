@@ -1,7 +1,13 @@
 // Saving and loading the configuration file: the bytes written, the refusals, and what
 // a load changes, against files assembled from the layout table.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +15,7 @@
 #include <iterator>
 #include <optional>
 
+#include "host/child_run.h"
 #include "platform/views/palettes.h"
 #include "prefs/config_file.h"
 #include "prefs/display_settings.h"
@@ -23,6 +30,19 @@ static_assert(std::endian::native == std::endian::little, "the block is compared
 std::string FileBytes(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(In), {}};
+}
+
+std::vector<std::string> NamesIn(const std::string& Dir) {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat St {};
+    ::lstat(Path.c_str(), &St);
+    return St.st_mode;
 }
 
 std::string BlockInMemory() {
@@ -94,6 +114,109 @@ TEST_F(ConfigFileTest, AFailedSaveShowsTheStreamStatus) {
         AnswerNextBox();
         EXPECT_EQ(SaveConfig(C.File, "Not saved, status %d."), C.Status);
         EXPECT_TRUE(BoxShowed("Not saved, status " + std::to_string(C.Status) + "."));
+    }
+}
+
+TEST_F(ConfigFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
+    const std::string Old = ConfigFileBytes("*.OLD", TConfigWords{}, std::string(AppPaletteSize, '\x1E'));
+    for (const rlim_t Limit : {rlim_t{0}, rlim_t{100}}) {
+        SCOPED_TRACE(Limit);
+        std::ofstream(Cfg, std::ios::binary) << Old;
+        AnswerNextBox();
+        const pid_t Pid = ::fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            // A file size limit below the 177 bytes: the write fails with EFBIG.
+            struct rlimit L {};
+            ::getrlimit(RLIMIT_FSIZE, &L);
+            L.rlim_cur = Limit;
+            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &L) != 0) ::_exit(kChildCannotRun);
+            const int Status = SaveConfig(Cfg, "Not saved, status %d.");
+            ::_exit(Status == -4 && BoxShowed("Not saved, status -4.") ? 0 : 1);
+        }
+        int Wait = 0;
+        ASSERT_EQ(::waitpid(Pid, &Wait, 0), Pid);
+        ASSERT_TRUE(WIFEXITED(Wait)) << Wait;
+        EXPECT_EQ(WEXITSTATUS(Wait), 0);
+        EXPECT_EQ(FileBytes(Cfg), Old);
+        EXPECT_EQ(NamesIn(Tree.Root()), std::vector<std::string>{"beltrix.cfg"});
+    }
+}
+
+// The file is replaced by a new one: it keeps its mode, and a link keeps pointing at
+// the file it names, which gets the new contents.
+TEST_F(ConfigFileTest, SavingOverAFileKeepsItsModeAndALinkStaysALink) {
+    const std::string Expected = ConfigFileBytes("*.*", TConfigWords{}, StandardAppPalette(apColor));
+    struct Case {
+        const char* What;
+        bool Link;
+        mode_t Mode;
+    };
+    const Case Cases[] = {
+        {"a file of mode 0640", false, 0640},
+        {"a file of mode 0604", false, 0604},
+        {"a link to a file in another folder", true, 0600},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TTempTree Here, Elsewhere;
+        const std::string Name = Here.Path("beltrix.cfg");
+        const std::string File = C.Link ? Elsewhere.Path("prefs.cfg") : Name;
+        std::ofstream(File, std::ios::binary) << "old contents";
+        ASSERT_EQ(::chmod(File.c_str(), C.Mode), 0);
+        if (C.Link) std::filesystem::create_symlink(File, Name);
+
+        EXPECT_EQ(SaveConfig(Name, "status %d"), 0);
+
+        EXPECT_EQ(FileBytes(File), Expected);
+        EXPECT_EQ(ModeOf(File), S_IFREG | C.Mode);
+        EXPECT_EQ(std::filesystem::is_symlink(Name), C.Link);
+        EXPECT_EQ(NamesIn(Here.Root()), std::vector<std::string>{"beltrix.cfg"});
+        if (C.Link) {
+            EXPECT_EQ(NamesIn(Elsewhere.Root()), std::vector<std::string>{"prefs.cfg"});
+        }
+    }
+}
+
+// Where no new file can be made beside it, a file that may be written is written in
+// place; one that may not is left alone, and a missing one cannot be created.
+TEST_F(ConfigFileTest, InAFolderThatCannotBeWrittenTheFileIsWrittenInPlace) {
+    BELTRIX_RUN_UNPRIVILEGED();
+    const std::string Expected = ConfigFileBytes("*.*", TConfigWords{}, StandardAppPalette(apColor));
+    struct Case {
+        const char* What;
+        bool FolderWritable;
+        std::optional<mode_t> FileMode;  // none: no file
+        int Status;
+        std::optional<std::string> After;  // none: no file
+    };
+    const Case Cases[] = {
+        {"read-only folder, writable file", false, 0600, 0, Expected},
+        {"read-only folder, no file", false, std::nullopt, -2, std::nullopt},
+        {"read-only folder, read-only file", false, 0400, -2, "old contents"},
+        {"writable folder, read-only file", true, 0400, -2, "old contents"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TTempTree Here;
+        const std::string Name = Here.Path("beltrix.cfg");
+        if (C.FileMode) {
+            std::ofstream(Name, std::ios::binary) << "old contents";
+            ASSERT_EQ(::chmod(Name.c_str(), *C.FileMode), 0);
+        }
+        if (!C.FolderWritable) {
+            ASSERT_EQ(::chmod(Here.Root().c_str(), 0555), 0);
+        }
+        AnswerNextBox();
+
+        EXPECT_EQ(SaveConfig(Name, "status %d"), C.Status);
+
+        ::chmod(Here.Root().c_str(), 0755);
+        EXPECT_EQ(std::filesystem::exists(Name), C.After.has_value());
+        if (C.After) {
+            EXPECT_EQ(FileBytes(Name), *C.After);
+        }
+        EXPECT_EQ(NamesIn(Here.Root()).size(), C.After ? 1u : 0u);
     }
 }
 
