@@ -31,7 +31,8 @@ public:
     TDiskLog() = default;
     // Scans the drive with the given letter: the whole tree, the volume label, and the
     // proposed LogName (the label's first 8 characters + ".LOG" in the current
-    // directory).
+    // directory). Throws TDriveUnreadable (drive_scan.h) when the root directory cannot
+    // be listed.
     explicit TDiskLog(char ADrive);
     // The same, with the scan's settings (workers, an observer): drive_scan.h.
     TDiskLog(char ADrive, const TScanSettings& Settings);

@@ -27,12 +27,14 @@ public:
     TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver)
         : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver) {}
 
-    // The entries of P (a directory path without a trailing "\"), with what lies below.
-    const TEntryCollection* ScanDir(const std::string& P) {
+    // The entries of P (a directory path without a trailing "\"), with what lies below;
+    // Listed as ScanTree says.
+    const TEntryCollection* ScanDir(const std::string& P, bool* Listed = nullptr) {
         if (!B.BeginDirectory()) return nullptr;
         TSearchRec S;
         size_t Entries = 0;
         int Status = FindFirst(P + std::string(AllFiles), AttrMask, S);
+        if (Listed) *Listed = Status == ssFound || Status == ssNoMatch;
         while (Status == ssFound) {
             if (!S.Name.empty() && S.Name[0] != '.') {
                 ++Entries;
@@ -76,7 +78,11 @@ public:
                  std::optional<std::string> ALabel)
         : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
 
-    const TEntryCollection* ScanRoot() { return ScanDir(Tree.Root(), true); }
+    const TEntryCollection* ScanRoot(bool* Listed) {
+        const TEntryCollection* Result = ScanDir(Tree.Root(), true);
+        if (Listed) *Listed = RootListed;
+        return Result;
+    }
 
 private:
     // Lets go of a directory's records however its scan ends.
@@ -90,6 +96,7 @@ private:
         const TRelease Done{Tree, Dir};
         if (!B.BeginDirectory()) return nullptr;
         const TDirRecords* R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
+        if (IsRoot) RootListed = R != nullptr;
         size_t Entries = 0;
         if (R) {
             if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {
@@ -134,6 +141,7 @@ private:
     TScanObserver* Observer;
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
+    bool RootListed = false;
 };
 
 // The root of a directory drive ("C:" or "C:\"), searched for every kind of entry.
@@ -145,10 +153,15 @@ std::optional<char> DirectoryDriveRoot(std::string_view P, uint8_t AttrMask) {
     return Drive;
 }
 
+std::string UnreadableRootText(char Drive) {
+    const auto HostPath = DriveHostPath(Drive);
+    return "the root directory of " + std::string(1, Drive) + ": cannot be read" + (HostPath ? " (" + *HostPath + ")" : "");
+}
+
 }  // namespace
 
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
-                                 const TScanSettings& Settings) {
+                                 const TScanSettings& Settings, bool* Listed) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
     const TTreeWalk Walk;  // an image's shared directory clusters are read once
@@ -162,11 +175,13 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
             if (AttrMask & faVolumeID)
                 if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);
             P[0] = *Drive;
-            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label)).ScanRoot();
+            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label)).ScanRoot(Listed);
         }
     }
-    return TSearchScanner(AttrMask, Builder, Settings.Observer).ScanDir(P);
+    return TSearchScanner(AttrMask, Builder, Settings.Observer).ScanDir(P, Listed);
 }
+
+TDriveUnreadable::TDriveUnreadable(char ADrive) : std::runtime_error(UnreadableRootText(ADrive)), Drive(ADrive) {}
 
 std::string GetVolumeLabel(char Drive) {
     TSearchRec S;
@@ -187,7 +202,9 @@ TDiskLog::TDiskLog(char ADrive) : TDiskLog(ADrive, TScanSettings{}) {}
 
 TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     TCatalogBuilder Builder(Storage);
-    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings);
+    bool Listed = false;
+    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings, &Listed);
+    if (!Listed) throw TDriveUnreadable(ADrive);
     VolumeLabel.Assign(GetVolumeLabel(ADrive));
     LogName.Assign(DefaultLogName(VolumeLabel.Text()));
     Drive.Assign(std::string(1, ADrive) + ":");

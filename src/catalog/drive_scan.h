@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,25 @@ struct TScanSettings {
 
 // The entries of the directory Path ("C:\" or "C:\DOS") with everything below them,
 // searched with AttrMask at every level; none when the directory yields no entries.
+// Listed, when given, says whether Path itself could be listed: false when its search
+// failed from the start (an unreadable directory or disk), true when it was read, even
+// empty. A subdirectory that cannot be listed is an entry without contents.
 // Names beginning with "." are left out. A directory keeps its first
 // MaxCollectionSize entries. A directory whose search path would pass 255 characters
 // is catalogued without its contents, as its path could not be searched or queried.
 // The whole tree of a directory drive is read ahead by worker threads, which end
 // before ScanTree returns; the catalogue is the same for any number of them.
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
-                                 const TScanSettings& Settings = {});
+                                 const TScanSettings& Settings = {}, bool* Listed = nullptr);
+
+// Thrown by the scan of a drive (TDiskLog(Drive)) whose root directory cannot be listed
+// at all: there is no catalogue of such a drive, rather than one of an empty disk.
+class TDriveUnreadable : public std::runtime_error {
+public:
+    // what(): "the root directory of D: cannot be read (/host/path)".
+    explicit TDriveUnreadable(char ADrive);
+    char Drive;
+};
 
 // The drive's label as its label entry names it, without the dot; "NOLABEL" when the
 // drive has none or it cannot be read.

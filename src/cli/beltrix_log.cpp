@@ -56,12 +56,13 @@ constexpr const char* HelpText =
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
     "defaults: C: is the working directory (none when it was deleted), D: onwards\n"
-    "the mounted filesystems. A path that is neither a folder nor a FAT image is no\n"
-    "drive.\n"
+    "the mounted filesystems. A path that is neither a folder nor a FAT image, or an\n"
+    "image you may not read, is no drive.\n"
     "\n"
     "Exit status: 0 success (for search: it ran, whatever it found); 1 an error\n"
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
-    "unknown drive, not a FAT image or folder, file exists, cannot write); 2 wrong usage.\n";
+    "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
+    "read, file exists, cannot write); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
@@ -136,9 +137,14 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     TCutDirectoryWarning Warning;
     TScanSettings Settings;
     Settings.Observer = &Warning;
-    TDiskLog Disk(Letter, Settings);
-    Disk.LogName.Assign(LogNameFor(Where.HostPath));
-    const TLogSaveResult Saved = WriteLogFile(Disk, Where.HostPath, Replace);
+    std::optional<TDiskLog> Disk;
+    try {
+        Disk.emplace(Letter, Settings);
+    } catch (const TDriveUnreadable& Unreadable) {
+        return Fail(Unreadable.what());
+    }
+    Disk->LogName.Assign(LogNameFor(Where.HostPath));
+    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
     if (!Saved) return Fail(Saved.Reason);

@@ -1,6 +1,7 @@
 #include "host/drives.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -164,12 +165,16 @@ TDriveState ProbeDrive(char Letter) {
     if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return TDriveState::NotFatOrFolder;
     if (S_ISREG(st.st_mode) && st.st_size < 512) return TDriveState::NotFatOrFolder;  // not even a boot sector
     // A: and B: count only while a sector of their medium reads. C: to Z: count when the
-    // target exists, unless what it holds is plainly no FAT volume; one that cannot be
-    // read (no medium, a bad sector) is left to the prompt at its first use.
+    // target exists, unless what it holds is plainly no FAT volume or the user may not
+    // open it; one that cannot be read (no medium, a bad sector) is left to the prompt
+    // at its first use.
     const bool floppy = Letter == 'A' || Letter == 'B';
     auto source = OpenFileSource(m->HostPath);
     uint8_t sector[512];
-    if (!source) return floppy ? TDriveState::NoMedium : TDriveState::Present;
+    if (!source) {
+        if (floppy) return TDriveState::NoMedium;
+        return errno == EACCES || errno == EPERM ? TDriveState::NoPermission : TDriveState::Present;
+    }
     if (!source->ReadAt(0, sector, sizeof sector)) {
         if (floppy) return TDriveState::NoMedium;
         THostState::Get().NoteProbeReadError(Letter, st);
@@ -190,6 +195,7 @@ std::string DriveStateText(char Letter, TDriveState State) {
     case TDriveState::Missing: return "drive " + drive + " is not present" + where;
     case TDriveState::NoMedium: return "drive " + drive + " has no readable medium" + where;
     case TDriveState::NotFatOrFolder: return drive + " is not a FAT image or folder" + where;
+    case TDriveState::NoPermission: return drive + " cannot be read (Permission denied)" + where;
     }
     return {};
 }

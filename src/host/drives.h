@@ -37,7 +37,8 @@ std::optional<std::string> DriveHostPath(char Letter);
 // (host/fat_image.h: an image damaged further on still counts; a text file does not).
 // A: and B: count only while the first sector of their medium reads; for C: to Z: a
 // medium that cannot be read counts (as DOS did), and its first use asks the user
-// (host/critical_error.h) before it reads again.
+// (host/critical_error.h) before it reads again. An image or device of C: to Z: that
+// the user may not open at all is no drive: no prompt could make it readable.
 enum class TDriveState {
     Present,
     Unmapped,            // no such letter in the table
@@ -45,6 +46,7 @@ enum class TDriveState {
     Missing,             // the mapped path does not exist
     NoMedium,            // A: or B: whose first sector cannot be read
     NotFatOrFolder,      // something else: a file without a FAT boot sector, a fifo...
+    NoPermission,        // an image or device of C: to Z: the user may not open for reading
 };
 TDriveState ProbeDrive(char Letter);
 // A line that says why the drive is not there, such as "D: is not a FAT image or

@@ -84,16 +84,20 @@ std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Dr
     // Non-blocking, so that a fifo put in the image's place is refused, not waited on.
     const int fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
+    const auto fail = [fd](int error) -> std::unique_ptr<TByteSource> {
+        close(fd);
+        errno = error;
+        return nullptr;
+    };
     struct stat st;
     uint64_t size = 0;
-    if (fstat(fd, &st) != 0) { close(fd); return nullptr; }
+    if (fstat(fd, &st) != 0) return fail(errno);
     if (S_ISREG(st.st_mode)) {
         size = uint64_t(st.st_size);
     } else if (S_ISBLK(st.st_mode)) {
-        if (ioctl(fd, BLKGETSIZE64, &size) != 0) { close(fd); return nullptr; }
+        if (ioctl(fd, BLKGETSIZE64, &size) != 0) return fail(errno);
     } else {
-        close(fd);
-        return nullptr;
+        return fail(ENODEV);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<TFileSource>(fd, size, Drive);

@@ -27,7 +27,8 @@ public:
 // A read error of the medium (EIO, no medium) of a source opened for a Drive letter is
 // reported through ReportCriticalError (host/critical_error.h), which may ask for the
 // read again; with Drive 0 it fails at once. Only a regular file or a block device
-// opens; anything else (a fifo is never waited on) gives none.
+// opens; anything else (a fifo is never waited on) gives none. None leaves errno
+// saying why.
 std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive = 0);
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes);
 

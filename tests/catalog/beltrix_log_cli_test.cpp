@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "support/hand_catalog.h"
+#include "host/child_run.h"
 #include "log_bytes.h"
 #include "support/temp_drive.h"
 #include "support/command_run.h"
@@ -175,6 +176,37 @@ TEST_F(BeltrixLogCli, ADriveThatIsNotAFatImageOrFolderIsRefused) {
     EXPECT_NE(Missing.Err.find("drive F: is not present"), std::string::npos) << Missing.Err;
     EXPECT_FALSE(std::filesystem::exists(WorkDir / "e.log"));
     EXPECT_FALSE(std::filesystem::exists(WorkDir / "f.log"));
+}
+
+// What the user may not read gives no log and leaves an old one as it was: an image
+// that cannot be opened is no drive; a folder is, but a scan of it whose root cannot
+// be listed fails.
+TEST_F(BeltrixLogCli, ADriveThatCannotBeReadGivesNoLog) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
+    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
+    MakeFile("closed/inside.txt");
+    struct TClosed {
+        std::vector<std::filesystem::path> Paths;
+        explicit TClosed(std::vector<std::filesystem::path> P) : Paths(std::move(P)) {
+            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::none);
+        }
+        ~TClosed() {
+            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+        }
+    } Closed({Top / "locked.img", Top / "closed"});
+    Drives += ";E=" + (Top / "locked.img").string() + ";F=" + (Top / "closed").string();
+    std::ofstream(WorkDir / "keep.log") << "precious";
+    struct Case { const char* Drive; std::string Says; };
+    for (const Case& C : {Case{"E:", "E: cannot be read (Permission denied) (" + (Top / "locked.img").string() + ")"},
+                          Case{"F:", "the root directory of F: cannot be read (" + (Top / "closed").string() + ")"}}) {
+        const TRun R = Run(std::string("scan --force ") + C.Drive + " keep.log");
+        EXPECT_EQ(R.Status, 1) << C.Drive << ": " << R.Err;
+        EXPECT_EQ(R.Err, "beltrix-log: " + C.Says + "\n") << C.Drive;
+        EXPECT_EQ(Bytes(WorkDir / "keep.log").size(), 8u) << C.Drive;
+    }
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
+    EXPECT_EQ(Names, std::vector<std::string>{"keep.log"});
 }
 
 TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {

@@ -7,6 +7,7 @@
 #include "catalog/log_file.h"
 #include "catalog/log_query.h"
 #include "support/hand_catalog.h"
+#include "host/child_run.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "support/temp_drive.h"
@@ -90,6 +91,35 @@ TEST_F(DriveScan, EmptyDriveAndTheProposedLogName) {
     EXPECT_EQ(D.LogName.Text(), "C:\\WORK\\NOLABEL.LOG");
     // Positions beyond the texts are zero in a fresh catalogue.
     for (size_t I = 1 + D.LogName.Length(); I < D.LogName.Bytes.size(); ++I) EXPECT_EQ(D.LogName.Bytes[I], 0);
+}
+
+// A drive whose root directory cannot be listed gives no catalogue, rather than one of
+// an empty disk (a directory below the root that cannot be read is an entry without
+// contents: parallel_scan_test.cpp).
+TEST_F(DriveScan, AnUnreadableRootGivesNoCatalogue) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
+    MakeFile("closed/inside.txt");
+    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
+    struct TClosed {
+        std::vector<std::filesystem::path> Paths;
+        explicit TClosed(std::vector<std::filesystem::path> P) : Paths(std::move(P)) {
+            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::none);
+        }
+        ~TClosed() {
+            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+        }
+    } Closed({Top / "closed", Top / "locked.img"});
+    Map("D=closed;E=locked.img");
+    for (const auto& [Letter, HostPath] : {std::pair{'D', Top / "closed"}, std::pair{'E', Top / "locked.img"}}) {
+        try {
+            TDiskLog Disk(Letter);
+            ADD_FAILURE() << Letter << ": a catalogue of a drive that cannot be read";
+        } catch (const TDriveUnreadable& Unreadable) {
+            EXPECT_EQ(Unreadable.Drive, Letter);
+            EXPECT_EQ(std::string(Unreadable.what()),
+                      std::string("the root directory of ") + Letter + ": cannot be read (" + HostPath.string() + ")");
+        }
+    }
 }
 
 TEST(DefaultLogName, FromTheLabel) {

@@ -8,6 +8,7 @@
 
 #include "drives/drive_list.h"
 #include "drives/redir_list.h"
+#include "host/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -58,6 +59,15 @@ TEST_F(DriveLines, ListTheDrivesPresentInLetterOrderWithTheHostPathOfDToZ) {
         SetDriveTable(Spec);
         EXPECT_EQ(Lines(GetDriveList().get()), C.Expected) << C.Table;
     }
+}
+
+TEST_F(DriveLines, AnImageTheUserMayNotOpenIsNotListed) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root opens any file
+    MakeDir("c");
+    if (!MakeDiskette("locked.img")) GTEST_SKIP() << "no mkfs.fat";
+    std::filesystem::permissions(P("locked.img"), std::filesystem::perms::none);
+    Map("C=c;D=locked.img");
+    EXPECT_EQ(Lines(GetDriveList().get()), std::vector<std::string>{"C:"});
 }
 
 TEST_F(DriveLines, NoDrivePresentGivesNoList) {

@@ -52,6 +52,9 @@ inline int RunTestInChild(const std::function<bool()>& Prepare, std::string Prog
 // Prepare for RunTestInChild: become the unprivileged user nobody (65534).
 inline bool BecomeNobody() {
     setenv("TMPDIR", "/tmp", 1);  // the parent's temporary folder may be root's own
+    // So may its working directory, or an earlier test removed it: the child starts in
+    // a folder that is there for everyone.
+    if (chdir("/") != 0) return false;
     return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 && geteuid() == 65534;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "host/dos_path.h"
 #include "host/host_state.h"
 #include "host/drives.h"
@@ -73,6 +74,23 @@ TEST_F(Drives, ProbeRefusesWhatIsNotAFatImageOrFolder) {
     }
     EXPECT_EQ(DriveStateText('E', TDriveState::NotFatOrFolder), "E: is not a FAT image or folder (" + T.Path("notes.txt") + ")");
     EXPECT_EQ(DriveStateText('C', TDriveState::Present), "");
+}
+
+// An image the user may not open is no drive; a diskette drive that cannot be opened
+// stays one without a medium.
+TEST_F(Drives, ProbeRefusesAnImageTheUserMayNotOpen) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root opens any file
+    const std::string fat12 = std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img";
+    for (const char* name : {"locked.img", "floppy.img"}) {
+        std::filesystem::copy_file(fat12, T.Path(name));
+        std::filesystem::permissions(T.Path(name), std::filesystem::perms::none);
+    }
+    SetDriveTable("A=" + T.Path("floppy.img") + ";C=" + T.Root() + ";D=" + T.Path("locked.img"));
+    EXPECT_EQ(ProbeDrive('D'), TDriveState::NoPermission);
+    EXPECT_FALSE(DriveExists('D'));
+    EXPECT_EQ(DriveStateText('D', TDriveState::NoPermission),
+              "D: cannot be read (Permission denied) (" + T.Path("locked.img") + ")");
+    EXPECT_EQ(ProbeDrive('A'), TDriveState::NoMedium);
 }
 
 // A working directory deleted under the process: no C: at all, rather than "/".

@@ -10,6 +10,7 @@
 #include "app/common/resources.h"
 #include "app/common/working_box.h"
 #include "browser/open_browser.h"
+#include "catalog/drive_scan.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
 #include "platform/core/format_str.h"
@@ -49,6 +50,8 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
     try {
         return std::make_unique<TDiskLog>(Drive);
     } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const TDriveUnreadable&) {
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "catalog/commands/log_disk.h"
 #include "commands_fixture.h"
+#include "host/child_run.h"
 #include "host/drives.h"
 #include "platform/core/format_str.h"
 
@@ -72,6 +73,24 @@ TEST_F(LogDiskTest, NoCatalogueShowsTheErrorAndOffersNothing) {
     EXPECT_TRUE(Term->SawText(" Error "));
     EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
     EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
+// A drive is offered, yet its root cannot be listed: no catalogue, as for the one above.
+TEST_F(LogDiskTest, ADriveWhoseRootCannotBeReadShowsTheError) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder
+    std::filesystem::permissions(Top / "d", std::filesystem::perms::none);
+    struct TReopen {
+        std::filesystem::path P;
+        ~TReopen() { std::filesystem::permissions(P, std::filesystem::perms::owner_all); }
+    } Reopen{Top / "d"};
+    ChooseD();
+    Term->PushKey(kbEnter);  // the error box
+    LogDisk();
+    EXPECT_TRUE(Term->SawText("Error Logging Disk"));
+    EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(Top / "c"));
     EXPECT_EQ(Term->Pending(), 0u);
 }
 
