@@ -35,6 +35,13 @@ void TFileNameList::FocusItem(int Item) {
     if (auto* E = FocusedEntry()) Message(Owner, evBroadcast, cmFileFocused, const_cast<TSearchItem*>(E));
 }
 
+void TFileNameList::SetState(uint16_t AState, bool Enable) {
+    const bool Entered = (AState & sfSelected) && Enable && !GetState(sfSelected);
+    TListViewer::SetState(AState, Enable);
+    if (Entered && Owner)
+        if (auto* E = FocusedEntry()) Message(Owner, evBroadcast, cmFileFocused, const_cast<TSearchItem*>(E));
+}
+
 void TFileNameList::SelectItem(int Item) {
     if (Items && Items->ItemAt(Item))
         Message(Owner, evBroadcast, cmFileDoubleClicked, const_cast<TSearchItem*>(Items->ItemAt(Item)));

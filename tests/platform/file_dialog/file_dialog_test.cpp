@@ -145,6 +145,8 @@ TEST_F(FileDialogTest, TabMovesFromNameLineToListToButtons) {
 TEST_F(FileDialogTest, ListFocusFillsNameLineAndPane) {
     auto* D = Show();
     Term->PushKey(kbTab);
+    App->ProcessEvents();
+    EXPECT_EQ(D->FileName->Text(), "A.LOG") << "entering the list shows its focused name";
     Term->PushKey(kbDown);
     App->ProcessEvents();
     EXPECT_EQ(D->FileName->Text(), "B.LOG");
@@ -263,6 +265,8 @@ TEST_F(FileDialogTest, ModalRunHandsBackTheFullName) {
         {{'f', 'r', 'e', 's', 'h', kbEnter}, "*.LOG", cmFileOpen, "C:\\FRESH.LOG"},
         // Into the list, down to B.LOG, Enter.
         {{kbTab, kbDown, kbEnter}, "*.LOG", cmFileOpen, "C:\\B.LOG"},
+        // Into the list and Enter: the entry focused there, the first.
+        {{kbTab, kbEnter}, "*.LOG", cmFileOpen, "C:\\A.LOG"},
         // A directory and Enter lists it; then its file.
         {{'l', 'o', 'g', 's', kbEnter, kbEnter}, "*.LOG", cmFileOpen, "C:\\LOGS\\ONE.LOG"},
         // A name given as data (the save dialog's proposal) is kept.
