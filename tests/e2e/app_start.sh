@@ -7,13 +7,10 @@
 set -euo pipefail
 
 BUILD=${1:?usage: app_start.sh BUILD_DIR}
-EXE="$BUILD/beltrix"
-[[ -x "$EXE" ]] || EXE="$BUILD/src/beltrix"
-[[ -x "$EXE" && -f "${EXE%/*}/beltrix.tvr" ]] || { echo "missing $EXE or the beltrix.tvr beside it"; exit 1; }
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
-e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
 
 # The shell inside tmux records the terminal settings before and after the run.
 cat > "$WORK/run.sh" <<SH

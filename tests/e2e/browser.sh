@@ -7,22 +7,12 @@
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-BUILD=$(cd "${1:?usage: browser.sh BUILD_DIR}" && pwd)
-EXE="$BUILD/beltrix"
-LOGTOOL="$BUILD/beltrix-log"
-[[ -x "$EXE" && -x "$LOGTOOL" && -f "$BUILD/beltrix.tvr" ]] || { echo "missing $EXE, $LOGTOOL or beltrix.tvr"; exit 1; }
+BUILD=${1:?usage: browser.sh BUILD_DIR}
 
 . "$(dirname "$0")/lib.bash"
+e2e_locate LOGTOOL beltrix-log
 e2e_init
-e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
-# Waits up to 10 s for line N of the screen to fit a grep -E pattern.
-wait_row() {
-    for _ in $(seq 100); do
-        row "$1" | grep -Eq -- "$2" && return 0
-        sleep 0.1
-    done
-    fail "line $1 never showed: $2"
-}
+e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
 
 T="$WORK/tree"
 mkdir -p "$T/data/old" "$T/dos/help" "$T/games" "$WORK/logs"

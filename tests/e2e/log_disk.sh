@@ -6,14 +6,11 @@
 set -euo pipefail
 
 BUILD=${1:?usage: log_disk.sh BUILD_DIR}
-EXE="$BUILD/beltrix"
-[[ -x "$EXE" ]] || EXE="$BUILD/src/beltrix"
-[[ -x "$EXE" && -f "${EXE%/*}/beltrix.tvr" ]] || { echo "missing $EXE or the beltrix.tvr beside it"; exit 1; }
 command -v mkfs.fat >/dev/null && command -v mmd >/dev/null || { echo "SKIP: mkfs.fat or mtools missing"; exit 0; }
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
-e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
 
 IMG="$WORK/holiday.img"
 mkfs.fat -C -n "TRIP 2026" "$IMG" 1440 >/dev/null
@@ -61,8 +58,7 @@ wait_for "File Exists. Replace it?"
 keys Tab Enter
 gone "File Exists. Replace it?"
 # The catalogue is browsed all the same: a second window, one line below the first.
-for _ in $(seq 50); do row 3 | grep -q "TRIP 2026" && break; sleep 0.1; done
-row 3 | grep -q "TRIP 2026" || fail "no second browser window"
+wait_row 3 "TRIP 2026"
 cmp -s "$WORK/c/trip_202.log" "$WORK/first.log" || fail "the log was written after Cancel"
 [[ "$(stat -c %Y "$WORK/c/trip_202.log")" == "$(stat -c %Y "$WORK/first.log")" ]] || fail "the log was touched"
 [[ "$(ls -A "$WORK/c")" == "trip_202.log" ]] || fail "other files in C: $(ls -A "$WORK/c")"

@@ -5,14 +5,12 @@
 # "Search Aborted". beltrix-log search prints the same lines.
 set -euo pipefail
 
-BUILD=$(cd "${1:?usage: search.sh BUILD_DIR}" && pwd)
-EXE="$BUILD/beltrix"
-LOG="$BUILD/beltrix-log"
-[[ -x "$EXE" && -x "$LOG" && -f "$BUILD/beltrix.tvr" ]] || { echo "missing $EXE, $LOG or beltrix.tvr"; exit 1; }
+BUILD=${1:?usage: search.sh BUILD_DIR}
 
 . "$(dirname "$0")/lib.bash"
+e2e_locate LOG beltrix-log
 e2e_init
-e2e_program "${EXE%/*}"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
 
 # Drive D: a small tree; C: the folder of the logs, also the working directory.
 mkdir -p "$WORK/disk/docs" "$WORK/logs"

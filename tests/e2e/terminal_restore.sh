@@ -6,10 +6,9 @@
 # outside (SIGTSTP), after which SIGCONT gives it its screen back; not even SIGKILL leaves
 # the shell's input non-blocking.
 set -euo pipefail
-BUILD="$1"
-DEMO="$BUILD/tools/term_demo/term_demo"
-[ -x "$DEMO" ] || { echo "missing $DEMO"; exit 1; }
+BUILD=${1:?usage: terminal_restore.sh BUILD_DIR}
 . "$(dirname "$0")/lib.bash"
+e2e_locate DEMO term_demo
 e2e_init
 
 start() {
@@ -37,11 +36,7 @@ mouse $'\e[<65;12;7M\e[<65;12;7M\e[<64;12;7M\e[<65;12;7M'
 wait_for "wheel: 2"
 # A larger terminal: the status line moves to the new last row.
 T resize-window -t e2e -x 100 -y 30
-for _ in $(seq 100); do
-    T capture-pane -p -t e2e | sed -n 30p | grep -qF "Alt+X Exit" && break
-    sleep 0.1
-done
-T capture-pane -p -t e2e | sed -n 30p | grep -qF "Alt+X Exit" || { echo "no redraw after resize"; T capture-pane -p -t e2e; exit 1; }
+wait_row 29 'Alt\+X Exit'
 T send-keys -t e2e M-x
 wait_for "RC=0"
 wait_for "STTY-SAVED"

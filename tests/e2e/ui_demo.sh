@@ -7,9 +7,8 @@ set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 BUILD=${1:?usage: ui_demo.sh BUILD_DIR}
-DEMO="$(cd "$BUILD" && pwd)/tools/ui_demo/ui_demo"
-[[ -x "$DEMO" ]] || { echo "missing $DEMO"; exit 1; }
 . "$(dirname "$0")/lib.bash"
+e2e_locate DEMO ui_demo
 e2e_init
 
 mkdir -p "$WORK/c/data" "$WORK/c/logs/sub" "$WORK/c/zed/deep/deeper" "$WORK/d"

@@ -8,7 +8,7 @@
 
 #include "catalog/log_save.h"
 #include "host/dos_types.h"
-#include "search/search_fixture.h"
+#include "search/walk/search_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "host/code_page.h"
 #include "host/dos_types.h"
-#include "search/search_fixture.h"
+#include "search/walk/search_fixture.h"
 #include "support/command_run.h"
 
 namespace {
