@@ -20,7 +20,7 @@
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
 #include "prefs/display_settings.h"
-#include "support/app_fixture.h"
+#include "support/built_files.h"
 #include "support/test_app.h"
 
 class TIdleApp : public TTestApp {

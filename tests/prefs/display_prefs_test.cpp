@@ -19,7 +19,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/views/desktop.h"
 #include "prefs/display_settings.h"
-#include "support/app_fixture.h"
+#include "support/built_files.h"
 #include "support/recording_backend.h"
 #include "support/test_app.h"
 

@@ -12,12 +12,9 @@
 
 #include "app/catalog_app.h"
 #include "prefs/display_settings.h"
+#include "support/built_files.h"
 #include "support/recording_backend.h"
 #include "support/temp_drive.h"
-
-inline std::string BuiltResourceFile() {
-    return (std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string();
-}
 
 // Builds the application with the keys that close the about box already typed. Its
 // configuration file lies in a folder of its own, so no test reads what another saved.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/common/resources.h"
+#include "support/built_files.h"
 #include "support/recording_backend.h"
 #include "support/temp_drive.h"
 #include "support/test_app.h"
@@ -15,7 +16,7 @@ class DesktopDrives : public TempDrives {
 protected:
     void SetUp() override {
         TempDrives::SetUp();
-        OpenResources((std::filesystem::path(BELTRIX_EXE).parent_path() / "beltrix.tvr").string());
+        OpenResources(BuiltResourceFile());
         auto B = std::make_unique<TRecordingBackend>(80, 25);
         Term = B.get();
         App = std::make_unique<TTestApp>(std::move(B));
