@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,8 @@ constexpr const char* HelpText =
     "\n"
     "Exit status: 0 success (for search: it ran, whatever it found); 1 an error\n"
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
-    "unknown drive, not a FAT image or folder, file exists, cannot write); 2 wrong usage.\n";
+    "unknown drive, not a FAT image or folder, file exists, cannot write, a folder of\n"
+    "the drive that could not be opened for want of file handles); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
@@ -136,9 +138,14 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     TCutDirectoryWarning Warning;
     TScanSettings Settings;
     Settings.Observer = &Warning;
-    TDiskLog Disk(Letter, Settings);
-    Disk.LogName.Assign(LogNameFor(Where.HostPath));
-    const TLogSaveResult Saved = WriteLogFile(Disk, Where.HostPath, Replace);
+    std::unique_ptr<TDiskLog> Disk;
+    try {
+        Disk = std::make_unique<TDiskLog>(Letter, Settings);
+    } catch (const TScanFailure& F) {
+        return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
+    }
+    Disk->LogName.Assign(LogNameFor(Where.HostPath));
+    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
     if (!Saved) return Fail(Saved.Reason);

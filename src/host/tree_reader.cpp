@@ -69,6 +69,7 @@ struct TTreeReader::TDir {
     bool Ahead = false;     // counted among the directories read ahead
     bool Failed = false;
     bool NoMemory = false;
+    int NoHandle = 0;  // EMFILE or ENFILE: no file descriptor could be had to open it
     TDirRecords Records;
     std::vector<std::pair<uint32_t, std::shared_ptr<TDir>>> Children;  // by entry index
 };
@@ -104,6 +105,7 @@ std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimi
         root->Dev = st.st_dev;
         root->Ino = st.st_ino;
     } else {
+        if (fd < 0 && NoHandleFree(errno)) root->NoHandle = errno;
         if (fd >= 0) close(fd);
         root->State = TDir::TState::Ready;  // an unreadable root: no records
         root->Failed = true;
@@ -252,12 +254,14 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
             Dir->State = TDir::TState::Reading;
             lk.unlock();
             const bool read = ReadDir(*Dir, Reader_);
+            const int error = errno;
             lk.lock();
             if (read) {
                 Publish(*Dir);
             } else if (!MakeRoom(lk, ++attempts)) {
                 Dir->State = TDir::TState::Ready;
                 Dir->Failed = true;
+                Dir->NoHandle = error;
             } else {
                 Dir->State = TDir::TState::Pending;  // and again
             }
@@ -283,6 +287,7 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
         if (wasFull && !AheadFull()) WorkReady_.notify_one();
     }
     if (Dir->NoMemory) throw std::bad_alloc();
+    if (Dir->NoHandle) throw std::system_error(Dir->NoHandle, std::generic_category());
     return Dir->Failed ? nullptr : &Dir->Records;
 }
 

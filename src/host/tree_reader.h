@@ -7,7 +7,7 @@
 //    (same device and inode), so a tree that changes during the scan can never put
 //    another directory's contents under an entry. A directory that vanished or changed
 //    in between, or cannot be read, gives no records.
-//    No free file descriptor is no reason to give none while one can be freed: see 6.
+//    No free file descriptor is no reason to give none: see 6.
 // 2. The scan asks Records of a directory (the root first), then Child for each
 //    directory entry it descends into, depth first; Records waits until that
 //    directory is read, reading it itself when no worker has taken it yet, and
@@ -23,7 +23,7 @@
 // 6. A worker that finds no file descriptor free leaves the directory for the scan.
 //    The scan, finding none free, stops the reads ahead, waits for those under way,
 //    then lets go of the directories read ahead (to be read again when due) and tries
-//    again after each; only when nothing is left to let go does it give no records. The
+//    again after each; only when nothing is left to let go does Records throw. The
 //    reads ahead then hold at most half the handles they held.
 #include <condition_variable>
 #include <cstddef>
@@ -62,7 +62,8 @@ public:
 
     TDir* Root() const { return Root_.get(); }
     // The records of Dir once it is read; none when it could not be read. Throws
-    // std::bad_alloc when there was no memory for them.
+    // std::bad_alloc when there was no memory for them, std::system_error (EMFILE or
+    // ENFILE) when no file descriptor could be had to open it.
     const TDirRecords* Records(TDir* Dir);
     // The directory of entry Index of Dir (whose Records were given); none when that
     // entry is no directory or lies beyond the limits.

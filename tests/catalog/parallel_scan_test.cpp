@@ -286,7 +286,12 @@ TEST_F(ParallelScan, FewFreeFileHandlesLoseNothing) {
                 });
             return Got;
         });
-        const std::vector<uint8_t> Got = ScanBytes(8);
+        std::vector<uint8_t> Got;
+        try {
+            Got = ScanBytes(8);
+        } catch (const TScanFailure& F) {
+            ADD_FAILURE() << Case.What << ": " << F.what();
+        }
         for (int Fd : Taken) ::close(Fd);
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Normal), 0);
         EXPECT_TRUE(Got == Bytes) << Case.What << ": " << Got.size() << " bytes, not " << Bytes.size();

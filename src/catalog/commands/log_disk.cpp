@@ -10,6 +10,7 @@
 #include "app/common/resources.h"
 #include "app/common/working_box.h"
 #include "browser/open_browser.h"
+#include "catalog/drive_scan.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
 #include "platform/core/format_str.h"
@@ -50,6 +51,8 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
         return std::make_unique<TDiskLog>(Drive);
     } catch (const std::bad_alloc&) {
         return nullptr;
+    } catch (const TScanFailure&) {
+        return nullptr;  // a folder it could not open for want of file handles
     }
 }
 

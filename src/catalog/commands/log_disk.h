@@ -5,7 +5,8 @@
 //  1. SelectDrive; a space ends the command with nothing done.
 //  2. The progress box with string 10025 formatted with the drive ("C:") goes on the
 //     screen before the scan starts and stays there while it runs.
-//  3. No catalogue (no memory for it): the error box "Error Logging Disk". Else
+//  3. No catalogue (no memory for it, or a folder of the drive that could not be
+//     opened for want of file handles): the error box "Error Logging Disk". Else
 //     SaveDiskToLog, then OpenBrowser, whatever the save did.
 //
 // SaveDiskToLog:
@@ -31,7 +32,8 @@
 #include "catalog/log_save.h"
 
 void LogDisk();
-// The drive read into a catalogue: TDiskLog(Drive), or none without the memory for it.
+// The drive read into a catalogue: TDiskLog(Drive), or none without the memory or the
+// file handles for it.
 std::unique_ptr<TDiskLog> ScanDrive(char Drive);
 // LogDisk with another reader of the drive in place of ScanDrive.
 using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive)>;
