@@ -32,7 +32,7 @@ public:
     // Scans the drive with the given letter: the whole tree, the volume label, and the
     // proposed LogName (the label's first 8 characters + ".LOG" in the current
     // directory). Throws TDriveUnreadable (drive_scan.h) when the root directory cannot
-    // be listed.
+    // be listed, and TScanFailure when a folder cannot be opened for want of file handles.
     explicit TDiskLog(char ADrive);
     // The same, with the scan's settings (workers, an observer): drive_scan.h.
     TDiskLog(char ADrive, const TScanSettings& Settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "catalog/disk_log.h"
 #include "host/tree_reader.h"
@@ -95,7 +96,12 @@ private:
     const TEntryCollection* ScanDir(TTreeReader::TDir* Dir, bool IsRoot) {
         const TRelease Done{Tree, Dir};
         if (!B.BeginDirectory()) return nullptr;
-        const TDirRecords* R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
+        const TDirRecords* R = nullptr;
+        try {
+            R = Tree.Records(Dir);  // no memory: the entry goes, as AddEntry says
+        } catch (const std::system_error& E) {
+            throw TScanFailure(DisplayPath(Path), E.code().value());
+        }
         if (IsRoot) RootListed = R != nullptr;
         size_t Entries = 0;
         if (R) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalog/catalog_builder.h"
 
@@ -18,6 +19,19 @@ public:
     // The directory DosPath ("C:\" or "C:\DOS") held Entries entries, more than a
     // collection takes: only its first Kept are catalogued.
     virtual void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) = 0;
+};
+
+// A directory of a directory drive could not be opened for want of a file descriptor
+// (too many open in the process, EMFILE, or in the system, ENFILE), even once the
+// scan's reads ahead let go of theirs: the scan ends with this rather than give a
+// catalogue that shows the directory empty. A directory that cannot be read for any
+// other reason (no permission) is catalogued without contents.
+class TScanFailure : public std::runtime_error {
+public:
+    TScanFailure(std::string ADosPath, int AError)
+        : std::runtime_error("cannot open " + ADosPath), DosPath(std::move(ADosPath)), Error(AError) {}
+    std::string DosPath;  // "C:\" or "C:\DOS", in code page 437
+    int Error;            // the errno
 };
 
 struct TScanSettings {
@@ -37,7 +51,8 @@ struct TScanSettings {
 // MaxCollectionSize entries. A directory whose search path would pass 255 characters
 // is catalogued without its contents, as its path could not be searched or queried.
 // The whole tree of a directory drive is read ahead by worker threads, which end
-// before ScanTree returns; the catalogue is the same for any number of them.
+// before ScanTree returns; the catalogue is the same for any number of them. Throws
+// TScanFailure (a directory drive only) as that says.
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
                                  const TScanSettings& Settings = {}, bool* Listed = nullptr);
 

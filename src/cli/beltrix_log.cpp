@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ constexpr const char* HelpText =
     "Exit status: 0 success (for search: it ran, whatever it found); 1 an error\n"
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
-    "read, file exists, cannot write); 2 wrong usage.\n";
+    "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
+    "want of file handles); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
@@ -142,6 +144,8 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
         Disk.emplace(Letter, Settings);
     } catch (const TDriveUnreadable& Unreadable) {
         return Fail(Unreadable.what());
+    } catch (const TScanFailure& F) {
+        return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
     }
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
     const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);

@@ -25,16 +25,19 @@ constexpr size_t kMaxAheadEntries = 64 * 1024;
 // open a subdirectory.
 constexpr rlim_t kOtherHandles = 160;
 
-// Directories read ahead may each hold a handle: fewer when the process may open few.
-size_t AheadDirsAllowed() {
+// Handles the reads ahead of the scan may hold at once: half of what the process may
+// open beyond those kept, none when it may open no more than those (the scan then
+// reads alone).
+size_t AheadHandlesAllowed() {
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxAheadDirs;
-    const rlim_t spare = limit.rlim_cur > kOtherHandles ? (limit.rlim_cur - kOtherHandles) / 2 : 0;
-    return std::clamp<size_t>(size_t(spare), 8, kMaxAheadDirs);
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return limit.rlim_cur > kOtherHandles ? size_t((limit.rlim_cur - kOtherHandles) / 2) : 0;
 }
 
-// An open directory, closed when the last directory that still needs it to open a
-// subdirectory lets go of it.
+bool NoHandleFree(int Error) { return Error == EMFILE || Error == ENFILE; }
+
+// An open directory, closed when the last of its subdirectories that may still need it
+// to be opened (until the scan reaches it) lets go of it.
 using THandle = TFileDescriptor;
 }  // namespace
 
@@ -48,7 +51,9 @@ bool ScanLater(const std::shared_ptr<TTreeReader::TDir>& A, const std::shared_pt
 struct TTreeReader::TDir {
     enum class TState : uint8_t { Pending, Reading, Ready };
 
-    std::shared_ptr<THandle> Parent;  // until this directory is opened
+    // Until the scan reaches this directory (or is done with it): opens it, and opens it
+    // again should its reading ahead be undone.
+    std::shared_ptr<THandle> Parent;
     std::shared_ptr<THandle> Own;     // the root, opened when the tree is
     std::string HostName;
     // Where the scan meets it: the positions among their parents' directories of this
@@ -64,6 +69,7 @@ struct TTreeReader::TDir {
     bool Ahead = false;     // counted among the directories read ahead
     bool Failed = false;
     bool NoMemory = false;
+    int NoHandle = 0;  // EMFILE or ENFILE: no file descriptor could be had to open it
     TDirRecords Records;
     std::vector<std::pair<uint32_t, std::shared_ptr<TDir>>> Children;  // by entry index
 };
@@ -99,6 +105,7 @@ std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimi
         root->Dev = st.st_dev;
         root->Ino = st.st_ino;
     } else {
+        if (fd < 0 && NoHandleFree(errno)) root->NoHandle = errno;
         if (fd >= 0) close(fd);
         root->State = TDir::TState::Ready;  // an unreadable root: no records
         root->Failed = true;
@@ -107,7 +114,7 @@ std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimi
 }
 
 TTreeReader::TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits)
-    : Limits_(Limits), MaxAheadDirs_(AheadDirsAllowed()), Root_(std::move(Root)) {
+    : Limits_(Limits), MaxAheadHandles_(AheadHandlesAllowed()), Root_(std::move(Root)) {
     // Room first: an allocation failing once workers run would leave them waiting for
     // an end that no destructor of a half-built tree announces.
     Threads_.reserve(size_t(std::max(Limits_.Workers, 0)));
@@ -145,23 +152,26 @@ void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Read
     Stack_.pop_back();
     if (dir->State != TDir::TState::Pending || dir->Released) return;
     dir->State = TDir::TState::Reading;
+    ++InFlight_;
     Lk.unlock();
-    const bool read = ReadDir(*dir, Reader, true);
+    const bool read = ReadDir(*dir, Reader);
     Lk.lock();
+    --InFlight_;
+    if (Starved_ && InFlight_ == 0) DirRead_.notify_one();  // the scan waits for room
     if (read) {
         Publish(*dir);
     } else {
         dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
+        if (dir->Released) dir->Parent.reset();
         if (ScanWaiting_) DirRead_.notify_one();
     }
 }
 
-bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
+bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader) {
     std::shared_ptr<THandle> handle = std::move(Dir.Own);
     if (!handle) {
         const int fd = openat(Dir.Parent->Fd, Dir.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && Worker && (errno == EMFILE || errno == ENFILE)) return false;
-        Dir.Parent.reset();
+        if (fd < 0 && NoHandleFree(errno)) return false;
         if (fd < 0) {
             Dir.Failed = true;
             return true;
@@ -208,6 +218,7 @@ bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader, bool Worker) {
 void TTreeReader::Publish(TDir& Dir) {
     Dir.State = TDir::TState::Ready;
     if (Dir.Released) {
+        Dir.Parent.reset();
         Dir.Records = TDirRecords{};
         Dir.Children.clear();
         return;
@@ -235,14 +246,25 @@ void TTreeReader::Publish(TDir& Dir) {
 }
 
 const TDirRecords* TTreeReader::Records(TDir* Dir) {
+    std::shared_ptr<THandle> parent;  // let go of once the lock is
     std::unique_lock lk(Lock_);
+    int attempts = 0;
     while (Dir->State != TDir::TState::Ready) {
         if (Dir->State == TDir::TState::Pending) {
             Dir->State = TDir::TState::Reading;
             lk.unlock();
-            ReadDir(*Dir, Reader_, false);
+            const bool read = ReadDir(*Dir, Reader_);
+            const int error = errno;
             lk.lock();
-            Publish(*Dir);
+            if (read) {
+                Publish(*Dir);
+            } else if (!MakeRoom(lk, ++attempts)) {
+                Dir->State = TDir::TState::Ready;
+                Dir->Failed = true;
+                Dir->NoHandle = error;
+            } else {
+                Dir->State = TDir::TState::Pending;  // and again
+            }
         } else if (!Stack_.empty() && !AheadFull()) {
             ReadNextDue(lk, Reader_);  // a worker reads it: rather than wait, read the next due
         } else {
@@ -251,7 +273,12 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
             ScanWaiting_ = false;
         }
     }
+    if (Starved_) {
+        Starved_ = false;
+        WorkReady_.notify_all();
+    }
     Dir->Reached = true;
+    parent = std::move(Dir->Parent);
     if (Dir->Ahead) {
         const bool wasFull = AheadFull();
         Dir->Ahead = false;
@@ -260,6 +287,7 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
         if (wasFull && !AheadFull()) WorkReady_.notify_one();
     }
     if (Dir->NoMemory) throw std::bad_alloc();
+    if (Dir->NoHandle) throw std::system_error(Dir->NoHandle, std::generic_category());
     return Dir->Failed ? nullptr : &Dir->Records;
 }
 
@@ -276,8 +304,9 @@ void TTreeReader::Abandon(TDir& Dir) {
         --AheadDirs_;
         AheadEntries_ -= Dir.Records.Entries.size();
     }
-    if (Dir.State == TDir::TState::Pending) Dir.Parent.reset();
-    if (Dir.State != TDir::TState::Ready) return;  // a worker reading it lets it go when done
+    if (Dir.State == TDir::TState::Reading) return;  // the reader lets it go when done
+    Dir.Parent.reset();
+    if (Dir.State == TDir::TState::Pending) return;
     for (auto& c : Dir.Children) Abandon(*c.second);
     Dir.Records = TDirRecords{};
     Dir.Children.clear();
@@ -290,4 +319,53 @@ void TTreeReader::Release(TDir* Dir) {
     if (wasFull && !AheadFull()) WorkReady_.notify_all();
 }
 
-bool TTreeReader::AheadFull() const { return AheadDirs_ >= MaxAheadDirs_ || AheadEntries_ >= kMaxAheadEntries; }
+bool TTreeReader::MakeRoom(std::unique_lock<std::mutex>& Lk, int Attempt) {
+    if (Attempt == 1) {
+        // The reads ahead held what the scan needs: from now on they hold at most half.
+        Starved_ = true;
+        MaxAheadHandles_ = std::min(MaxAheadHandles_, (AheadDirs_ + 2 * InFlight_) / 2);
+        ScanWaiting_ = true;
+        DirRead_.wait(Lk, [&] { return InFlight_ == 0; });
+        ScanWaiting_ = false;
+        return true;
+    }
+    return Attempt == 2 && Unread(*Root_);
+}
+
+bool TTreeReader::Unread(TDir& Dir) {
+    bool any = false;
+    for (const auto& c : Dir.Children) {
+        TDir& sub = *c.second;
+        if (sub.State != TDir::TState::Ready || sub.Released) continue;
+        if (sub.Reached) {
+            any = Unread(sub) || any;
+            continue;
+        }
+        if (sub.Children.empty() || !sub.Parent) continue;  // it holds no handle
+        for (auto& g : sub.Children) Abandon(*g.second);
+        sub.Children.clear();
+        if (sub.Ahead) {
+            sub.Ahead = false;
+            --AheadDirs_;
+            AheadEntries_ -= sub.Records.Entries.size();
+        }
+        sub.Records = TDirRecords{};
+        sub.State = TDir::TState::Pending;
+        any = true;
+        if (!Threads_.empty()) {
+            try {
+                Stack_.push_back(c.second);
+                std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            } catch (const std::bad_alloc&) {
+                // The scan reads it itself when it gets there.
+            }
+        }
+    }
+    return any;
+}
+
+bool TTreeReader::AheadFull() const {
+    const size_t dirs = AheadDirs_ + InFlight_;
+    return Starved_ || dirs >= kMaxAheadDirs || AheadEntries_ >= kMaxAheadEntries ||
+           dirs + InFlight_ + 2 > MaxAheadHandles_;
+}

@@ -7,16 +7,24 @@
 //    (same device and inode), so a tree that changes during the scan can never put
 //    another directory's contents under an entry. A directory that vanished or changed
 //    in between, or cannot be read, gives no records.
+//    No free file descriptor is no reason to give none: see 6.
 // 2. The scan asks Records of a directory (the root first), then Child for each
 //    directory entry it descends into, depth first; Records waits until that
 //    directory is read, reading it itself when no worker has taken it yet, and
 //    reading the next directory due while a worker reads the one it waits for.
 // 3. Workers read the directories the scan will need next, in the order it will need
-//    them, but no further ahead than a bounded number of directories and entries: the
-//    listings held are those the scan still needs.
+//    them, but no further ahead than a bounded number of directories, entries and
+//    handles (each directory read ahead may hold one, each read under way two), counted
+//    as a read is taken: the listings held are those the scan still needs, and the
+//    handles held leave those the scan needs for the directories above its own.
 // 4. Release of a directory, once the scan is done with it and everything below it,
 //    lets go of its records and of those below it (read or still being read).
 // 5. The workers end when the tree is destroyed; the tree lives inside one scan.
+// 6. A worker that finds no file descriptor free leaves the directory for the scan.
+//    The scan, finding none free, stops the reads ahead, waits for those under way,
+//    then lets go of the directories read ahead (to be read again when due) and tries
+//    again after each; only when nothing is left to let go does Records throw. The
+//    reads ahead then hold at most half the handles they held.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +62,8 @@ public:
 
     TDir* Root() const { return Root_.get(); }
     // The records of Dir once it is read; none when it could not be read. Throws
-    // std::bad_alloc when there was no memory for them.
+    // std::bad_alloc when there was no memory for them, std::system_error (EMFILE or
+    // ENFILE) when no file descriptor could be had to open it.
     const TDirRecords* Records(TDir* Dir);
     // The directory of entry Index of Dir (whose Records were given); none when that
     // entry is no directory or lies beyond the limits.
@@ -68,16 +77,24 @@ private:
     // With Lk held and work on the stack: takes the directory due first and, unless it
     // is taken or released already, reads it as a worker does (Lk let go meanwhile).
     void ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader);
-    // Reads Dir (claimed by the calling thread) with Reader; false when it is to be
-    // left for the scan's own thread (no file descriptor was free).
-    bool ReadDir(TDir& Dir, TDirReader& Reader, bool Worker);
+    // Reads Dir (claimed by the calling thread) with Reader; false, Dir as it was, when
+    // no file descriptor was free to open it (errno says why).
+    bool ReadDir(TDir& Dir, TDirReader& Reader);
     // With the lock held: Dir is read; its subdirectories become work.
     void Publish(TDir& Dir);
     void Abandon(TDir& Dir);
+    // With Lk held, after the scan found no file descriptor free for the Attempt-th
+    // time in a row: lets go of handles held ahead of it; false when none are left.
+    bool MakeRoom(std::unique_lock<std::mutex>& Lk, int Attempt);
+    // With the lock held and no read under way: the directories read ahead below Dir
+    // go back to be read when due, where their parent's handle is open to read them
+    // by; true when any did.
+    bool Unread(TDir& Dir);
+    // No read may be taken ahead of the scan now.
     bool AheadFull() const;
 
     const TTreeReaderLimits Limits_;
-    const size_t MaxAheadDirs_;
+    size_t MaxAheadHandles_;
     TWriteAccess Access_;
     TDirReader Reader_{Access_};  // the scan's own
     std::shared_ptr<TDir> Root_;
@@ -88,7 +105,9 @@ private:
     std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read: a heap, the next needed on top
     size_t AheadDirs_ = 0;     // read but not yet reached by the scan
     size_t AheadEntries_ = 0;
+    size_t InFlight_ = 0;      // reads taken ahead of the scan and under way
     bool Stopping_ = false;
+    bool Starved_ = false;      // the scan makes room for a directory it cannot open
     bool ScanWaiting_ = false;  // the scan waits for a directory to be read
     std::vector<std::jthread> Threads_;  // last: they end before the rest goes
 };

@@ -25,9 +25,11 @@ protected:
     std::string Drives;
     std::filesystem::path WorkDir;
 
-    TRun Run(const std::string& Args) {
+    // Before: shell commands run first (e.g. "ulimit -n 9 && ").
+    TRun Run(const std::string& Args, const std::string& Before = {}) {
         const auto ErrFile = Top / "stderr.txt";
-        return RunCommand("cd '" + WorkDir.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " + Args,
+        return RunCommand("cd '" + WorkDir.string() + "' && " + Before + "BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE
+                          "' " + Args,
                           ErrFile);
     }
 
@@ -219,6 +221,30 @@ TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
     EXPECT_EQ(R.Status, 1) << Said;
     EXPECT_NE(Said.find("no drive C: (C: is the working directory, which no longer exists)"), std::string::npos) << Said;
     EXPECT_FALSE(std::filesystem::exists(Out));
+}
+
+// A folder that cannot be opened for want of file handles, even once the reads ahead
+// let go of theirs, fails the scan: no log that shows it empty, the old one kept.
+TEST_F(BeltrixLogCli, AFolderThatCannotBeOpenedForWantOfHandlesFailsTheScan) {
+    // 20 levels, each with a folder after the one leading down: every level above
+    // holds its handle until the scan gets there.
+    std::string Deep = "d/sub";
+    for (int I = 0; I < 20; ++I) {
+        MakeDir(Deep + "/later");
+        Deep += "/l" + std::to_string(I);
+    }
+    MakeFile(Deep + "/bottom.txt");
+    std::ofstream(WorkDir / "disk.log") << "old";
+    const TRun R = Run("scan --force D disk.log", "ulimit -n 12 && ");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_THAT(R.Err, ::testing::MatchesRegex("beltrix-log: D:\\\\SUB(\\\\L[0-9]+)+: cannot open: .+ \\(nothing saved\\)\n"));
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
+    EXPECT_EQ(Names, std::vector<std::string>{"disk.log"});
+    EXPECT_EQ(Bytes(WorkDir / "disk.log"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    // With handles enough, the same tree is saved whole.
+    const TRun Whole = Run("scan --force D disk.log");
+    EXPECT_EQ(Whole.Status, 0) << Whole.Err;
 }
 
 // The log is written under another name and renamed at the end: nothing else is left.

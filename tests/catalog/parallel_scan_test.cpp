@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,6 +45,14 @@ const TLogEntry* Named(const TEntryCollection* C, std::string_view Name) {
         for (const TLogEntry& E : *C)
             if (E.Name.Text() == Name) return &E;
     return nullptr;
+}
+
+// Sets the limit of open files of this process (the soft one).
+bool SetOpenFileLimit(rlim_t Limit) {
+    struct rlimit L;
+    if (getrlimit(RLIMIT_NOFILE, &L) != 0 || Limit > L.rlim_max) return false;
+    L.rlim_cur = Limit;
+    return setrlimit(RLIMIT_NOFILE, &L) == 0;
 }
 
 int OpenDescriptors() {
@@ -226,6 +236,69 @@ TEST_F(ParallelScan, HostPathsLongerThanTheSystemTakesKeepTheirContents) {
         ::unlinkat(Fds[size_t(I)], (Long + std::to_string(I)).c_str(), AT_REMOVEDIR);
     }
     ::close(Fds[0]);
+}
+
+// Too few file descriptors for the reads ahead is no reason to lose a directory: with
+// a low limit of open files, or the last free ones taken by others during the scan,
+// 8 workers give the log the scanning thread alone gives with plenty.
+TEST_F(ParallelScan, FewFreeFileHandlesLoseNothing) {
+    if (!InTestChild()) {  // the limit is lowered in a process of its own
+        const int Rc = RunTestInChild([] { return true; });
+        if (Rc == kChildCannotRun) GTEST_SKIP() << "cannot run the test in a child here";
+        EXPECT_EQ(Rc, 0) << "the check in the child failed";
+        return;
+    }
+    for (int A = 0; A < 30; ++A)  // 3,000 directories, 3 deep
+        for (int B = 0; B < 10; ++B) {
+            MakeFile("d/a" + std::to_string(A) + "/b" + std::to_string(B) + "/f.txt");
+            for (int C = 0; C < 10; ++C)
+                MakeDir("d/a" + std::to_string(A) + "/b" + std::to_string(B) + "/c" + std::to_string(C));
+        }
+    Map("D=d");
+    const auto ScanBytes = [](int Workers) {
+        TScanSettings Settings;
+        Settings.Workers = Workers;
+        return StoreBytes(TDiskLog('D', Settings));
+    };
+    struct rlimit Normal;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &Normal), 0);
+    const auto Bytes = ScanBytes(0);
+    const rlim_t InUse = rlim_t(OpenDescriptors());
+    struct TCase {
+        const char* What;
+        rlim_t Limit;  // beyond those open now
+        int LeftFree;  // by others once the scan began; -1: none taken
+    };
+    for (const TCase& Case : {TCase{"a low limit", 6, -1}, TCase{"free handles taken during the scan", 400, 4}}) {
+        if (!SetOpenFileLimit(InUse + Case.Limit)) {
+            ADD_FAILURE() << Case.What << ": cannot set the limit";
+            continue;
+        }
+        // Every descriptor but the last few, taken as the scanning thread reads the
+        // root, before any worker has a directory to read.
+        std::vector<int> Taken;
+        std::once_flag Once;
+        const TScopedGetdentsHook TakeHandles([&](int, ssize_t Got) {
+            if (Case.LeftFree >= 0)
+                std::call_once(Once, [&] {
+                    for (int Fd; (Fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) Taken.push_back(Fd);
+                    for (int I = 0; I < Case.LeftFree && !Taken.empty(); ++I, Taken.pop_back()) ::close(Taken.back());
+                });
+            return Got;
+        });
+        std::vector<uint8_t> Got;
+        try {
+            Got = ScanBytes(8);
+        } catch (const TScanFailure& F) {
+            ADD_FAILURE() << Case.What << ": " << F.what();
+        }
+        for (int Fd : Taken) ::close(Fd);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Normal), 0);
+        EXPECT_TRUE(Got == Bytes) << Case.What << ": " << Got.size() << " bytes, not " << Bytes.size();
+        if (Case.LeftFree >= 0) {
+            EXPECT_GT(Taken.size(), 300u) << Case.What;
+        }
+    }
 }
 
 }  // namespace

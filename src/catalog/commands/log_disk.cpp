@@ -53,6 +53,8 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
         return nullptr;
     } catch (const TDriveUnreadable&) {
         return nullptr;
+    } catch (const TScanFailure&) {
+        return nullptr;  // a folder it could not open for want of file handles
     }
 }
 

@@ -5,9 +5,10 @@
 //  1. SelectDrive; a space ends the command with nothing done.
 //  2. The progress box with string 10025 formatted with the drive ("C:") goes on the
 //     screen before the scan starts and stays there while it runs.
-//  3. No catalogue (no memory for it, or a drive whose root directory cannot be
-//     read): the error box "Error Logging Disk". Else SaveDiskToLog, then
-//     OpenBrowser, whatever the save did; a drive read empty is offered and browsed.
+//  3. No catalogue (no memory for it, a drive whose root directory cannot be read,
+//     or a folder of the drive that could not be opened for want of file handles):
+//     the error box "Error Logging Disk". Else SaveDiskToLog, then OpenBrowser,
+//     whatever the save did; a drive read empty is offered and browsed.
 //
 // SaveDiskToLog:
 //  1. The file dialog "Save Disk To Log" ("*.LOG", "Log Name:", OK only, history 2)
@@ -32,8 +33,8 @@
 #include "catalog/log_save.h"
 
 void LogDisk();
-// The drive read into a catalogue: TDiskLog(Drive), or none without the memory for it
-// or when the drive's root directory cannot be read.
+// The drive read into a catalogue: TDiskLog(Drive), or none without the memory or the
+// file handles for it, or when the drive's root directory cannot be read.
 std::unique_ptr<TDiskLog> ScanDrive(char Drive);
 // LogDisk with another reader of the drive in place of ScanDrive.
 using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive)>;
