@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "support/hand_catalog.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "log_bytes.h"
 #include "support/temp_drive.h"
 #include "support/command_run.h"

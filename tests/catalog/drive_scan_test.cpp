@@ -7,7 +7,7 @@
 #include "catalog/log_file.h"
 #include "catalog/log_query.h"
 #include "support/hand_catalog.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "support/temp_drive.h"

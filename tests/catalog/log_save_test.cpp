@@ -9,7 +9,7 @@
 
 #include "catalog/log_save.h"
 #include "support/hand_catalog.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {

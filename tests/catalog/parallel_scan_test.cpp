@@ -19,7 +19,7 @@
 
 #include "catalog/drive_scan.h"
 #include "support/hand_catalog.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "host/dos_types.h"
 #include "host/getdents_hook.h"
 #include "support/temp_drive.h"

@@ -8,7 +8,7 @@
 
 #include "drives/drive_list.h"
 #include "drives/redir_list.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {

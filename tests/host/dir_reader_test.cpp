@@ -8,7 +8,7 @@
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 
-#include "child_run.h"
+#include "support/child_run.h"
 #include "getdents_hook.h"
 #include "host/dos_types.h"
 #include "host/drives.h"

@@ -7,7 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "child_run.h"
+#include "support/child_run.h"
 #include "host/dos_file.h"
 #include "host/dos_types.h"
 #include "host/drives.h"

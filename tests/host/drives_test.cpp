@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "child_run.h"
+#include "support/child_run.h"
 #include "host/dos_path.h"
 #include "host/host_state.h"
 #include "host/drives.h"

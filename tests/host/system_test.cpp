@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "child_run.h"
+#include "support/child_run.h"
 #include "host/system.h"
 #include "support/temp_drive.h"
 

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <optional>
 
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "platform/views/palettes.h"
 #include "prefs/config_file.h"
 #include "prefs/display_settings.h"

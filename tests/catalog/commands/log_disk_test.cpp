@@ -4,7 +4,7 @@
 
 #include "catalog/commands/log_disk.h"
 #include "commands_fixture.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "host/drives.h"
 #include "platform/core/format_str.h"
 

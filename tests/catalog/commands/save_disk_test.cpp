@@ -16,7 +16,7 @@
 #include "support/hand_catalog.h"
 #include "catalog/commands/log_disk.h"
 #include "commands_fixture.h"
-#include "host/child_run.h"
+#include "support/child_run.h"
 #include "host/drives.h"
 #include "platform/dialogs/history_store.h"
 
