@@ -1,5 +1,5 @@
-// beltrix-log scan against find on generated trees, with 1, 2, 4 and the default
-// number of workers, and the peak memory of each.
+// beltrix-log scan against find on generated trees, with 0 workers (the scanning thread
+// alone), 1, 2, 4 and the default number, and the peak memory of each.
 //   bench_scan_speed [DIR [ROUNDS [ENTRIES...]]]
 // DIR holds the trees (made here by bench_gen_tree when missing: DIR/tree-200000 and
 // DIR/tree-1000000 by default; default DIR /tmp/beltrix-scan-bench). Each round runs
@@ -88,7 +88,7 @@ int main(int Argc, char** Argv) {
     std::printf("cores %d, default workers %d (threads that read beside the scan's own), %d rounds, medians\n",
                 Cores(), Default, Rounds);
     const std::string Log = "/tmp/beltrix-scan-speed-" + std::to_string(getpid()) + ".log";
-    const std::vector<int> Workers = {1, 2, 4, Default};
+    const std::vector<int> Workers = {0, 1, 2, 4, Default};  // 0: the scanning thread alone
 
     for (long Size : Sizes) {
         const fs::path Tree = Dir / ("tree-" + std::to_string(Size));

@@ -84,7 +84,7 @@ int DefaultScanWorkers() {
     if (const char* env = std::getenv("BELTRIX_SCAN_THREADS")) {
         char* end = nullptr;
         const long n = std::strtol(env, &end, 10);
-        if (end != env && *end == 0 && n >= 1 && n <= 64) return int(n);
+        if (end != env && *end == 0 && n >= 0 && n <= 64) return int(n);
     }
     cpu_set_t set;
     CPU_ZERO(&set);

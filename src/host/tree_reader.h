@@ -47,7 +47,8 @@ struct TTreeReaderLimits {
 };
 
 // Worker threads a scan reads with by default: one per core the process may run on, at
-// least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 1 to 64) overrides.
+// least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 0 to 64) overrides, 0 for
+// the scanning thread alone.
 int DefaultScanWorkers();
 
 class TTreeReader {
