@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "catalog/disk_log.h"
+#include "host/new_file.h"
 
 enum class TLogReplace { Never, Allowed };
 
@@ -52,4 +53,4 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
 bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error = nullptr);
 
 // What is added to a target's name for the new file while it is written.
-inline constexpr std::string_view kLogTempSuffix = ".partial-XXXXXX";
+inline constexpr std::string_view kLogTempSuffix = kNewFileSuffix;

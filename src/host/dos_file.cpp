@@ -12,9 +12,6 @@
 #include "host/host_state.h"
 
 namespace {
-bool IsDosPath(std::string_view p) {
-    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-}
 
 // The lower-case host form of a new DOS name.
 std::string NewHostName(std::string_view DosName) {
@@ -117,6 +114,10 @@ int OpenImageFile(std::string_view Path) {
 // The directory of a DOS file as a descriptor, for the *at calls.
 int OpenDirOf(const TDosFile& f) { return OpenBeneath(f.Root, f.DirRel, O_PATH | O_DIRECTORY | O_NOFOLLOW); }
 }  // namespace
+
+bool IsDosPath(std::string_view p) {
+    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
 
 namespace {
 // A directory opens for reading on Linux, but is no file to DOS: refuse it at the open,

@@ -20,6 +20,10 @@ int OpenFile(std::string_view Path, OpenMode Mode);
 bool RenameFile(std::string_view From, std::string_view To);  // replaces an existing To
 bool DeleteFile(std::string_view Path);
 
+// A path that starts with a drive letter and a colon ("C:", "c:\\DOS"): a DOS path, not
+// a host one.
+bool IsDosPath(std::string_view Path);
+
 // The host path that a DOS path names (the parent must exist; the last component may
 // be a new name, then given in lower case). None for unmapped letters and image drives.
 std::optional<std::string> DosToHostPath(std::string_view DosPath);

@@ -1,9 +1,10 @@
 // Writing a small file so that a failure never leaves it cut short.
 //
-// 1. The bytes go to a new file beside the target, named after it with ".partial-" and
-//    six random characters; it is flushed to the disk and closed, and only then renamed
-//    onto the target's name. A failure on the way removes the new file: the old one stays
-//    exactly as it was.
+// 1. The bytes go to a new file beside the target (TNewFile, host/new_file.h: named
+//    after it with ".partial-" and six random characters, removed by a signal that ends
+//    the program); it is flushed to the disk and closed, and only then renamed onto the
+//    target's name. A failure on the way removes the new file: the old one stays exactly
+//    as it was.
 // 2. The new file takes the mode of the file it replaces, and its owner and group where
 //    the user may set them; in place of no file it gets 0666 less the umask.
 // 3. A symbolic link is followed: the file it names is replaced, the link stays as it is.
