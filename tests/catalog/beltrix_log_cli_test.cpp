@@ -187,15 +187,7 @@ TEST_F(BeltrixLogCli, ADriveThatCannotBeReadGivesNoLog) {
     BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
     std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
     MakeFile("closed/inside.txt");
-    struct TClosed {
-        std::vector<std::filesystem::path> Paths;
-        explicit TClosed(std::vector<std::filesystem::path> P) : Paths(std::move(P)) {
-            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::none);
-        }
-        ~TClosed() {
-            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
-        }
-    } Closed({Top / "locked.img", Top / "closed"});
+    const TNoAccess Closed({Top / "locked.img", Top / "closed"});
     Drives += ";E=" + (Top / "locked.img").string() + ";F=" + (Top / "closed").string();
     std::ofstream(WorkDir / "keep.log") << "precious";
     struct Case { const char* Drive; std::string Says; };

@@ -100,15 +100,7 @@ TEST_F(DriveScan, AnUnreadableRootGivesNoCatalogue) {
     BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
     MakeFile("closed/inside.txt");
     std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
-    struct TClosed {
-        std::vector<std::filesystem::path> Paths;
-        explicit TClosed(std::vector<std::filesystem::path> P) : Paths(std::move(P)) {
-            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::none);
-        }
-        ~TClosed() {
-            for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
-        }
-    } Closed({Top / "closed", Top / "locked.img"});
+    const TNoAccess Closed({Top / "closed", Top / "locked.img"});
     Map("D=closed;E=locked.img");
     for (const auto& [Letter, HostPath] : {std::pair{'D', Top / "closed"}, std::pair{'E', Top / "locked.img"}}) {
         try {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "support/hand_catalog.h"
+#include "support/replaced_new.h"
 #include "log_bytes.h"
 
 namespace {
@@ -16,31 +17,10 @@ std::atomic<size_t> Requested{0};
 
 }  // namespace
 
-namespace {
-
-void* Counted(size_t Size) noexcept {
+void* TestAllocate(size_t Size) noexcept {
     if (Counting.load(std::memory_order_relaxed)) Requested.fetch_add(Size, std::memory_order_relaxed);
     return std::malloc(Size ? Size : 1);
 }
-void* CountedOrThrow(size_t Size) {
-    if (void* P = Counted(Size)) return P;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every unaligned form, so that each allocation meets the matching release (also where
-// a sanitizer brings forms of its own).
-void* operator new(size_t Size) { return CountedOrThrow(Size); }
-void* operator new[](size_t Size) { return CountedOrThrow(Size); }
-void* operator new(size_t Size, const std::nothrow_t&) noexcept { return Counted(Size); }
-void* operator new[](size_t Size, const std::nothrow_t&) noexcept { return Counted(Size); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
-void operator delete[](void* P, size_t) noexcept { std::free(P); }
-void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
-void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/drives.h"
 
@@ -49,6 +50,24 @@ public:
 
 private:
     std::string Root_;
+};
+
+// Takes every permission from the given files and folders for its lifetime (a test of
+// what the user may not read runs as nobody), and gives the owner's back at the end.
+class TNoAccess {
+public:
+    explicit TNoAccess(std::vector<std::filesystem::path> P) : Paths(std::move(P)) {
+        for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::none);
+    }
+    ~TNoAccess() {
+        std::error_code Ec;
+        for (const auto& Path : Paths) std::filesystem::permissions(Path, std::filesystem::perms::owner_all, Ec);
+    }
+    TNoAccess(const TNoAccess&) = delete;
+    TNoAccess& operator=(const TNoAccess&) = delete;
+
+private:
+    std::vector<std::filesystem::path> Paths;
 };
 
 class TempDrives : public ::testing::Test {

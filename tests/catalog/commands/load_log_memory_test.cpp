@@ -13,6 +13,7 @@
 #include "catalog/log_bytes.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
+#include "support/replaced_new.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -20,28 +21,13 @@ namespace {
 std::atomic<bool> LargeAllocationsFail{false};
 constexpr size_t Large = 256 * 1024;
 
-void* Allocate(size_t Size) noexcept {
+}  // namespace
+
+// Large requests fail while the test arms it.
+void* TestAllocate(size_t Size) noexcept {
     if (Size >= Large && LargeAllocationsFail.load(std::memory_order_relaxed)) return nullptr;
     return std::malloc(Size ? Size : 1);
 }
-void* AllocateOrThrow(size_t Size) {
-    if (void* P = Allocate(Size)) return P;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every unaligned form, so that each allocation meets the matching release.
-void* operator new(size_t Size) { return AllocateOrThrow(Size); }
-void* operator new[](size_t Size) { return AllocateOrThrow(Size); }
-void* operator new(size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new[](size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
-void operator delete[](void* P, size_t) noexcept { std::free(P); }
-void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
-void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
 
 namespace {
 
