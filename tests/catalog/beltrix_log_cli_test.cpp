@@ -218,6 +218,11 @@ TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
 // A folder that cannot be opened for want of file handles, even once the reads ahead
 // let go of theirs, fails the scan: no log that shows it empty, the old one kept.
 TEST_F(BeltrixLogCli, AFolderThatCannotBeOpenedForWantOfHandlesFailsTheScan) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check the error's type, and
+    // with none left it reports the type as broken.
+    GTEST_SKIP() << "a sanitized program cannot run out of file handles cleanly";
+#endif
     // 20 levels, each with a folder after the one leading down: every level above
     // holds its handle until the scan gets there.
     std::string Deep = "d/sub";
