@@ -35,13 +35,6 @@ void TFileNameList::FocusItem(int Item) {
     if (auto* E = FocusedEntry()) Message(Owner, evBroadcast, cmFileFocused, const_cast<TSearchItem*>(E));
 }
 
-void TFileNameList::SetState(uint16_t AState, bool Enable) {
-    const bool Entered = (AState & sfSelected) && Enable && !GetState(sfSelected);
-    TListViewer::SetState(AState, Enable);
-    if (Entered && Owner)
-        if (auto* E = FocusedEntry()) Message(Owner, evBroadcast, cmFileFocused, const_cast<TSearchItem*>(E));
-}
-
 void TFileNameList::SelectItem(int Item) {
     if (Items && Items->ItemAt(Item))
         Message(Owner, evBroadcast, cmFileDoubleClicked, const_cast<TSearchItem*>(Items->ItemAt(Item)));
@@ -101,6 +94,14 @@ void TFileNameList::HandleEvent(TEvent& Event) {
         bool Plain = !(Event.KeyDown.ControlKeyState & (kbCtrlShift | kbAltShift));
         if (Plain && Event.KeyDown.KeyCode == kbBack) {
             SearchTyped('\b');
+            ClearEvent(Event);
+            return;
+        }
+        if (Event.KeyDown.KeyCode == kbEnter && FocusedEntry()) {
+            // Enter takes the entry the list shows, as a double click on it does: its
+            // name goes to the name line, then the dialog confirms it.
+            Message(Owner, evBroadcast, cmFileFocused, const_cast<TSearchItem*>(FocusedEntry()));
+            PutEvent(TEvent::Command(cmOK));
             ClearEvent(Event);
             return;
         }

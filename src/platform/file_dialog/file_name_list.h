@@ -25,9 +25,6 @@ public:
 
     void HandleEvent(TEvent& Event) override;
     void FocusItem(int Item) override;
-    // Entering the list tells the owner of the focused entry, so the name line shows
-    // what Enter opens.
-    void SetState(uint16_t AState, bool Enable) override;
     std::string GetText(int Item, int MaxLen) override;
     void SelectItem(int Item) override;
 

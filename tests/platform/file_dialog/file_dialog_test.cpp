@@ -137,6 +137,7 @@ TEST_F(FileDialogTest, TabMovesFromNameLineToListToButtons) {
     Term->PushKey(kbTab);
     App->ProcessEvents();
     EXPECT_TRUE(D->FileList->GetState(sfSelected));
+    EXPECT_EQ(D->FileName->Text(), "*.LOG") << "the name line keeps its text until the list moves";
     Term->PushKey(kbTab);
     App->ProcessEvents();
     EXPECT_TRUE(D->Current && dynamic_cast<TButton*>(D->Current));
@@ -145,8 +146,6 @@ TEST_F(FileDialogTest, TabMovesFromNameLineToListToButtons) {
 TEST_F(FileDialogTest, ListFocusFillsNameLineAndPane) {
     auto* D = Show();
     Term->PushKey(kbTab);
-    App->ProcessEvents();
-    EXPECT_EQ(D->FileName->Text(), "A.LOG") << "entering the list shows its focused name";
     Term->PushKey(kbDown);
     App->ProcessEvents();
     EXPECT_EQ(D->FileName->Text(), "B.LOG");
@@ -267,6 +266,8 @@ TEST_F(FileDialogTest, ModalRunHandsBackTheFullName) {
         {{kbTab, kbDown, kbEnter}, "*.LOG", cmFileOpen, "C:\\B.LOG"},
         // Into the list and Enter: the entry focused there, the first.
         {{kbTab, kbEnter}, "*.LOG", cmFileOpen, "C:\\A.LOG"},
+        // Enter on a folder of the list lists it; Enter again takes its first file.
+        {{kbTab, 'l', 'o', kbEnter, kbEnter}, "*.LOG", cmFileOpen, "C:\\LOGS\\ONE.LOG"},
         // A directory and Enter lists it; then its file.
         {{'l', 'o', 'g', 's', kbEnter, kbEnter}, "*.LOG", cmFileOpen, "C:\\LOGS\\ONE.LOG"},
         // A name given as data (the save dialog's proposal) is kept.
