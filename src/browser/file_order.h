@@ -52,6 +52,10 @@ public:
     // The copy at Index, or none out of range.
     const TFileItem* ItemAt(int Index) const { return static_cast<const TFileItem*>(At(Index)); }
 
+    // Its items live in its store: none is handed out as an owned allocation.
+    std::unique_ptr<TObject> AtRemove(int Index) = delete;
+    std::unique_ptr<TObject> Remove(const TObject* Item) = delete;
+
 protected:
     // A slot of the store is only given back; anything else is destroyed.
     void FreeItem(std::unique_ptr<TObject> Item) override;
