@@ -20,7 +20,7 @@
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
 #include "prefs/display_settings.h"
-#include "support/built_files.h"
+#include "support/settings_fixture.h"
 #include "support/test_app.h"
 
 class TIdleApp : public TTestApp {
@@ -105,22 +105,17 @@ std::unique_ptr<TListWindow<List>> InsertListWindow(TDeskTop& Desk, const TDiskL
     return W;
 }
 
-class FileListTest : public ::testing::Test {
+class FileListTest : public DisplaySettingsTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!Strings) OpenResources(BuiltResourceFile());
-    }
     void SetUp() override {
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        DisplaySettingsTest::SetUp();
         auto B = std::make_unique<TMemoryBackend>(80, 25);
         Term = B.get();
         App = std::make_unique<TIdleApp>(std::move(B));
     }
     void TearDown() override {
         App.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        DisplaySettingsTest::TearDown();
     }
 
     // Tells the desktop a directory was focused, as the tree does.

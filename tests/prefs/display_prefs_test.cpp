@@ -19,7 +19,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/views/desktop.h"
 #include "prefs/display_settings.h"
-#include "support/built_files.h"
+#include "support/settings_fixture.h"
 #include "support/recording_backend.h"
 #include "support/test_app.h"
 
@@ -38,14 +38,10 @@ public:
 
 using Keystroke = std::variant<uint16_t, std::string>;
 
-class DisplayPrefs : public testing::Test {
+class DisplayPrefs : public DisplaySettingsTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!Strings) OpenResources(BuiltResourceFile());
-    }
     void SetUp() override {
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        DisplaySettingsTest::SetUp();
         auto B = std::make_unique<TRecordingBackend>(80, 25);
         Term = B.get();
         App = std::make_unique<TTestApp>(std::move(B));
@@ -54,8 +50,7 @@ protected:
     }
     void TearDown() override {
         App.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        DisplaySettingsTest::TearDown();
     }
     void Type(const std::vector<Keystroke>& Keys) {
         for (const auto& K : Keys) {
