@@ -281,9 +281,7 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
     parent = std::move(Dir->Parent);
     if (Dir->Ahead) {
         const bool wasFull = AheadFull();
-        Dir->Ahead = false;
-        --AheadDirs_;
-        AheadEntries_ -= Dir->Records.Entries.size();
+        NoLongerAhead(*Dir);
         if (wasFull && !AheadFull()) WorkReady_.notify_one();
     }
     if (Dir->NoMemory) throw std::bad_alloc();
@@ -299,11 +297,7 @@ TTreeReader::TDir* TTreeReader::Child(TDir* Dir, size_t Index) {
 
 void TTreeReader::Abandon(TDir& Dir) {
     Dir.Released = true;
-    if (Dir.Ahead) {
-        Dir.Ahead = false;
-        --AheadDirs_;
-        AheadEntries_ -= Dir.Records.Entries.size();
-    }
+    NoLongerAhead(Dir);
     if (Dir.State == TDir::TState::Reading) return;  // the reader lets it go when done
     Dir.Parent.reset();
     if (Dir.State == TDir::TState::Pending) return;
@@ -344,11 +338,7 @@ bool TTreeReader::Unread(TDir& Dir) {
         if (sub.Children.empty() || !sub.Parent) continue;  // it holds no handle
         for (auto& g : sub.Children) Abandon(*g.second);
         sub.Children.clear();
-        if (sub.Ahead) {
-            sub.Ahead = false;
-            --AheadDirs_;
-            AheadEntries_ -= sub.Records.Entries.size();
-        }
+        NoLongerAhead(sub);
         sub.Records = TDirRecords{};
         sub.State = TDir::TState::Pending;
         any = true;
@@ -362,6 +352,13 @@ bool TTreeReader::Unread(TDir& Dir) {
         }
     }
     return any;
+}
+
+void TTreeReader::NoLongerAhead(TDir& Dir) {
+    if (!Dir.Ahead) return;
+    Dir.Ahead = false;
+    --AheadDirs_;
+    AheadEntries_ -= Dir.Records.Entries.size();
 }
 
 bool TTreeReader::AheadFull() const {

@@ -92,6 +92,8 @@ private:
     // by; true when any did.
     bool Unread(TDir& Dir);
     // No read may be taken ahead of the scan now.
+    // Dir's records no longer count among those read ahead of the scan.
+    void NoLongerAhead(TDir& Dir);
     bool AheadFull() const;
 
     const TTreeReaderLimits Limits_;
