@@ -9,6 +9,7 @@
 #include "host/code_page.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
+#include "host/file_descriptor.h"
 #include "host/host_state.h"
 
 namespace {
@@ -100,12 +101,10 @@ int OpenImageFile(std::string_view Path) {
     if (!data) { errno = EIO; return -1; }
     const int fd = memfd_create("beltrix-image-file", MFD_CLOEXEC);
     if (fd < 0) return -1;
-    size_t done = 0;
-    while (done < data->size()) {
-        const ssize_t n = write(fd, data->data() + done, data->size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { const int saved = errno; close(fd); errno = saved ? saved : EIO; return -1; }
-        done += size_t(n);
+    if (const int error = WriteAll(fd, *data)) {
+        close(fd);
+        errno = error;
+        return -1;
     }
     lseek(fd, 0, SEEK_SET);
     return fd;

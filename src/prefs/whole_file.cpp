@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "host/dos_file.h"
+#include "host/file_descriptor.h"
 #include "host/new_file.h"
 #include "platform/core/streams.h"
 #include "prefs/plain_file.h"
@@ -24,19 +24,6 @@ int SaveInPlace(std::string_view FileName, std::span<const uint8_t> Bytes) {
         F.Close();
     }
     return F.Status;
-}
-
-// 0, or the system's error number.
-int WriteAll(int Fd, std::span<const uint8_t> Bytes) {
-    while (!Bytes.empty()) {
-        const ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        Bytes = Bytes.subspan(size_t(N));
-    }
-    return 0;
 }
 
 // Errors that say this folder lets no new file be made, or renamed, here.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "host/dos_file.h"
+#include "host/file_descriptor.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ int OpenStreamFile(std::string_view FileName, StreamMode Mode) {
     case StreamMode::OpenReadWrite: return OpenFile(FileName, OpenMode::ReadWrite);
     }
     return -1;
-}
-
-// Writes all of Buf; 0, or the system's error number.
-int WriteAll(int Handle, const uint8_t* Buf, size_t Count) {
-    size_t Done = 0;
-    while (Done < Count) {
-        ssize_t N = ::write(Handle, Buf + Done, Count - Done);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        Done += static_cast<size_t>(N);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -243,7 +230,7 @@ size_t TDosStream::DoRead(uint8_t* Buf, size_t Count) {
 }
 
 void TDosStream::DoWrite(const uint8_t* Buf, size_t Count) {
-    if (int Err = WriteAll(Handle, Buf, Count)) SetError(stWriteError, Err);
+    if (int Err = WriteAll(Handle, {Buf, Count})) SetError(stWriteError, Err);
 }
 
 // ---- TBufStream ----------------------------------------------------------------------
@@ -266,7 +253,7 @@ void TBufStream::FlushBuffer() {
         Dirty = false;
         if (::lseek(Handle, BufStart, SEEK_SET) < 0) {
             SetError(stError, errno);
-        } else if (int Err = WriteAll(Handle, Buffer.data(), BufEnd)) {
+        } else if (int Err = WriteAll(Handle, {Buffer.data(), BufEnd})) {
             SetError(stWriteError, Err);
         }
     }
