@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/catalog_app.h"
-#include "catalog/commands/load_log.h"
+#include "log_commands/load_log.h"
 #include "catalog/log_save.h"
 #include "catalog_bench_util.h"
 #include "platform/terminal/memory_backend.h"

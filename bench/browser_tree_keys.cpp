@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"

@@ -17,7 +17,7 @@
 
 #include "app/catalog_app.h"
 #include "catalog_bench_util.h"
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
 #include "catalog/catalog_builder.h"
@@ -26,7 +26,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 namespace {
 

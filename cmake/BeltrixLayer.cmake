@@ -1,34 +1,9 @@
 # One static library per layer or subsystem folder. Sources are collected from the
 # folder, so adding a file needs no edit here; a folder with no sources yet gives an
 # interface library, so the dependency graph stays the same as the tree grows.
-#
-# FILES names the sources of a library that takes only part of a folder (a view-free
-# piece that lower layers link without the rest); declared before the folder's own
-# library, those files are left out of it, which then links the part.
 function(beltrix_layer name dir)
-  cmake_parse_arguments(L "" "" "DEPS;SYSTEM;FILES" ${ARGN})
-  set(folder "${CMAKE_SOURCE_DIR}/src/${dir}")
-  get_property(taken GLOBAL PROPERTY "beltrix_taken_${dir}")
-  if(L_FILES)
-    get_property(globbed GLOBAL PROPERTY "beltrix_globbed_${dir}")
-    if(globbed)
-      message(FATAL_ERROR "${name}: declare it before the library of src/${dir}")
-    endif()
-    set(srcs "")
-    foreach(f ${L_FILES})
-      if(NOT EXISTS "${folder}/${f}")
-        message(FATAL_ERROR "${name}: no src/${dir}/${f}")
-      endif()
-      list(APPEND srcs "${folder}/${f}")
-    endforeach()
-    set_property(GLOBAL APPEND PROPERTY "beltrix_taken_${dir}" ${srcs})
-  else()
-    file(GLOB srcs CONFIGURE_DEPENDS "${folder}/*.cpp")
-    if(taken)
-      list(REMOVE_ITEM srcs ${taken})
-    endif()
-    set_property(GLOBAL PROPERTY "beltrix_globbed_${dir}" TRUE)
-  endif()
+  cmake_parse_arguments(L "" "" "DEPS;SYSTEM" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")

@@ -2,19 +2,23 @@
 
 #include <utility>
 
-#include "app/command_handlers.h"
-#include "app/common/commands.h"
-#include "app/common/memory_view.h"
-#include "app/common/resources.h"
-#include "app/common/time_view.h"
+#include "common/commands.h"
+#include "app/memory_view.h"
+#include "common/resources.h"
+#include "app/time_view.h"
 #include "host/system.h"
+#include "log_commands/load_log.h"
+#include "log_commands/log_disk.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
 #include "platform/program/message_box.h"
 #include "platform/views/desktop.h"
 #include "prefs/config_file.h"
-#include "prefs/display_settings.h"
+#include "prefs/display_prefs.h"
+#include "prefs/palette_dialog.h"
+#include "listing/display_settings.h"
+#include "search/run_search.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "catalog/name_match.h"
 #include "catalog/log_query.h"
 #include "host/dos_path.h"

@@ -2,16 +2,16 @@
 
 #include <new>
 
-#include "app/common/commands.h"
-#include "app/common/resources.h"
-#include "browser/file_line.h"
+#include "common/commands.h"
+#include "common/resources.h"
+#include "listing/file_line.h"
 #include "browser/file_totals.h"
 #include "host/dos_types.h"
 #include "platform/program/program.h"
 #include "platform/views/frame.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 namespace {
 // Active, inactive, focused and selected lines, divider: into the window's palette.

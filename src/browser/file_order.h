@@ -17,7 +17,7 @@
 #include "browser/file_copies.h"
 #include "catalog/log_entry.h"
 #include "platform/core/collections.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 // Each gives -1 when First comes before Second, 1 when after, 0 on a tie.
 int CompareByName(const TLogEntry& First, const TLogEntry& Second);

@@ -1,6 +1,6 @@
 #include "browser/log_window.h"
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
 #include "browser/open_browser.h"

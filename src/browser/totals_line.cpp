@@ -1,6 +1,6 @@
 #include "browser/totals_line.h"
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "platform/core/format_str.h"
 
 TTotalsLine::TTotalsLine(const TRect& Bounds) : TView(Bounds) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/common/resources.h"
+#include "common/resources.h"
 #include "drives/drive_list.h"
 #include "drives/drive_list_box.h"
 #include "platform/dialogs/button.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 class TStream;
 

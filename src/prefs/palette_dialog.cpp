@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "platform/dialogs/button.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"

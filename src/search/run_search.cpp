@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/common/working_box.h"
+#include "common/working_box.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"

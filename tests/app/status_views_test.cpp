@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/common/memory_view.h"
-#include "app/common/time_view.h"
+#include "app/memory_view.h"
+#include "app/time_view.h"
 #include "platform/views/group.h"
 #include "support/screen_text.h"
 

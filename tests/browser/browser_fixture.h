@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/common/commands.h"
-#include "app/common/resources.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
 #include "support/hand_catalog.h"
@@ -19,7 +19,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "support/settings_fixture.h"
 #include "support/test_app.h"
 

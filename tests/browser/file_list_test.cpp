@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 #include "browser/file_list_fixture.h"
 #include "host/dos_types.h"
 

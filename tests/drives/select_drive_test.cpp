@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/resources.h"
+#include "common/resources.h"
 #include "drives/select_drive.h"
 #include "support/desktop_drives.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 #include "catalog/log_file.h"
 #include "catalog/name_match.h"
 #include "platform/core/collections.h"

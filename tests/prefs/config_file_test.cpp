@@ -18,7 +18,7 @@
 #include "support/child_run.h"
 #include "platform/views/palettes.h"
 #include "prefs/config_file.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "support/config_bytes.h"
 #include "support/dialog_app_harness.h"
 #include "support/temp_drive.h"

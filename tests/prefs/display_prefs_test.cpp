@@ -11,14 +11,14 @@
 #include <variant>
 #include <vector>
 
-#include "app/common/commands.h"
-#include "app/common/resources.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/views/desktop.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "support/settings_fixture.h"
 #include "support/recording_backend.h"
 #include "support/test_app.h"

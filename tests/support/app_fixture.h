@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "support/built_files.h"
 #include "support/recording_backend.h"
 #include "support/temp_drive.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/common/resources.h"
+#include "common/resources.h"
 #include "support/built_files.h"
 #include "support/recording_backend.h"
 #include "support/temp_drive.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/common/resources.h"
-#include "prefs/display_settings.h"
+#include "common/resources.h"
+#include "listing/display_settings.h"
 #include "support/built_files.h"
 
 class DisplaySettingsTest : public ::testing::Test {

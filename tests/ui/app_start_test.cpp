@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "app/common/commands.h"
-#include "app/common/memory_view.h"
-#include "app/common/time_view.h"
+#include "common/commands.h"
+#include "app/memory_view.h"
+#include "app/time_view.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
 #include "platform/views/desktop.h"

@@ -2,7 +2,7 @@
 // while a browser is there, and Close All closes every browser and nothing else.
 #include <gtest/gtest.h>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/catalog_builder.h"

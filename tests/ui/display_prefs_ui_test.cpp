@@ -2,7 +2,7 @@
 // file's dialog and OK keeps what was typed.
 #include <gtest/gtest.h>
 
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "support/app_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "support/app_fixture.h"
 
 namespace {

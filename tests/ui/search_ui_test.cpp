@@ -6,8 +6,8 @@
 #include <fstream>
 #include <functional>
 
-#include "app/common/commands.h"
-#include "browser/file_line.h"
+#include "common/commands.h"
+#include "listing/file_line.h"
 #include "support/hand_catalog.h"
 #include "host/drives.h"
 #include "platform/dialogs/button.h"

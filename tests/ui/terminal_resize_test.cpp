@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "app/common/commands.h"
-#include "prefs/display_settings.h"
+#include "common/commands.h"
+#include "listing/display_settings.h"
 #include "support/app_fixture.h"
 #include "support/resize_script.h"
 

@@ -2,7 +2,7 @@
 // nor closes it.
 #include <gtest/gtest.h>
 
-#include "app/common/working_box.h"
+#include "common/working_box.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
 

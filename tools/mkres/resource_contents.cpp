@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/common/commands.h"
-#include "app/common/resources.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "help_contexts.h"
 #include "platform/core/resource_file.h"
 #include "platform/dialogs/button.h"
@@ -11,7 +11,7 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/static_text.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 #ifndef BELTRIX_VERSION
 #define BELTRIX_VERSION "1.0"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/common/app_status_line.h"
+#include "common/app_status_line.h"
 #include "platform/core/string_list.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/menus.h"

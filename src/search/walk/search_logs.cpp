@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "host/file_search.h"

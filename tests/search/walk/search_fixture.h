@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 #include "support/hand_catalog.h"
 #include "host/drives.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 #include "search/walk/search_logs.h"
 #include "support/temp_drive.h"
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <set>
 
-#include "app/common/app_status_line.h"
-#include "app/common/commands.h"
-#include "app/common/resources.h"
+#include "common/app_status_line.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "platform/core/format_str.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
@@ -20,7 +20,7 @@
 #include "platform/dialogs/static_text.h"
 #include "platform/menus/menus.h"
 #include "platform/terminal/screen.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/common/commands.h"
+#include "common/commands.h"
 #include "browser/log_window.h"
-#include "catalog/commands/load_log.h"
+#include "log_commands/load_log.h"
 #include "catalog/log_bytes.h"
 #include "host/drives.h"
 #include "platform/dialogs/history_store.h"

@@ -1,6 +1,6 @@
-#include "app/common/app_status_line.h"
+#include "common/app_status_line.h"
 
-#include "app/common/resources.h"
+#include "common/resources.h"
 #include "platform/core/stream_types.h"
 
 const TStreamRec TAppStatusLine::RAppStatusLine =

@@ -1,6 +1,6 @@
 // The file line: every column, each optional column on its own, letter case, the note
 // mark, the size column's scaling, and the date, time and attribute texts.
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 
 #include <gtest/gtest.h>
 

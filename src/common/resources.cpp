@@ -1,10 +1,10 @@
-#include "app/common/resources.h"
+#include "common/resources.h"
 
 #include <system_error>
 
-#include "app/common/app_status_line.h"
-#include "app/common/fatal_exit.h"
-#include "app/common/res_buf_stream.h"
+#include "common/app_status_line.h"
+#include "common/fatal_exit.h"
+#include "common/res_buf_stream.h"
 #include "platform/core/collections.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/file_dialog/file_dialog.h"

@@ -2,7 +2,7 @@
 // the browser window, with every way it can end.
 #include <gtest/gtest.h>
 
-#include "catalog/commands/log_disk.h"
+#include "log_commands/log_disk.h"
 #include "commands_fixture.h"
 #include "support/child_run.h"
 #include "host/drives.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "catalog/log_entry.h"
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 // Marks of the line in the code page: an attribute that is not set, an entry's note.
 inline constexpr char AttrUnsetChar = '\xFA';

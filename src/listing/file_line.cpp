@@ -1,4 +1,4 @@
-#include "browser/file_line.h"
+#include "listing/file_line.h"
 
 #include <algorithm>
 #include <array>

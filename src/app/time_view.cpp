@@ -1,4 +1,4 @@
-#include "app/common/time_view.h"
+#include "app/time_view.h"
 
 #include <cstdio>
 #include <utility>

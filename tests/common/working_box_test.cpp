@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/common/resources.h"
-#include "app/common/working_box.h"
+#include "common/resources.h"
+#include "common/working_box.h"
 #include "platform/dialogs/static_text.h"
 
 namespace {

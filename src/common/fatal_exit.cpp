@@ -1,4 +1,4 @@
-#include "app/common/fatal_exit.h"
+#include "common/fatal_exit.h"
 
 #include <cstdio>
 #include <cstdlib>

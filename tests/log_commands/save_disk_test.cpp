@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "support/hand_catalog.h"
-#include "catalog/commands/log_disk.h"
+#include "log_commands/log_disk.h"
 #include "commands_fixture.h"
 #include "support/child_run.h"
 #include "host/drives.h"

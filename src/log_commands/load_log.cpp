@@ -1,11 +1,11 @@
-#include "catalog/commands/load_log.h"
+#include "log_commands/load_log.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "app/common/working_box.h"
+#include "common/working_box.h"
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
 #include "platform/file_dialog/file_dialog.h"

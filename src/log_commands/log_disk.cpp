@@ -1,4 +1,4 @@
-#include "catalog/commands/log_disk.h"
+#include "log_commands/log_disk.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "app/common/resources.h"
-#include "app/common/working_box.h"
+#include "common/resources.h"
+#include "common/working_box.h"
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
 #include "drives/select_drive.h"

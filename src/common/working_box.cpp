@@ -1,6 +1,6 @@
-#include "app/common/working_box.h"
+#include "common/working_box.h"
 
-#include "app/common/resources.h"
+#include "common/resources.h"
 #include "platform/dialogs/static_text.h"
 #include "platform/program/program.h"
 #include "platform/views/desktop.h"

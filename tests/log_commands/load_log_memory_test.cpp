@@ -9,7 +9,7 @@
 #include <fstream>
 #include <new>
 
-#include "catalog/commands/load_log.h"
+#include "log_commands/load_log.h"
 #include "catalog/log_bytes.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"

@@ -1,9 +1,9 @@
-#include "app/common/res_buf_stream.h"
+#include "common/res_buf_stream.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/common/fatal_exit.h"
+#include "common/fatal_exit.h"
 
 void TResBufStream::Error(int Code, int Info) {
     char Line[64];

@@ -1,4 +1,4 @@
-#include "prefs/display_settings.h"
+#include "listing/display_settings.h"
 
 #include <algorithm>
 #include <cstring>

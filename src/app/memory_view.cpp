@@ -1,4 +1,4 @@
-#include "app/common/memory_view.h"
+#include "app/memory_view.h"
 
 #include <utility>
 

@@ -11,7 +11,7 @@
 
 #include "support/hand_catalog.h"
 #include "support/child_run.h"
-#include "log_bytes.h"
+#include "catalog/log_bytes.h"
 #include "support/temp_drive.h"
 #include "support/command_run.h"
 
