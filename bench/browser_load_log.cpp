@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/catalog_app.h"
-#include "log_commands/load_log.h"
 #include "catalog/log_save.h"
 #include "catalog_bench_util.h"
+#include "log_commands/load_log.h"
 #include "platform/terminal/memory_backend.h"
 
 namespace {
@@ -39,14 +39,15 @@ public:
     Clock::time_point WindowAt{}, TotalsAt{};
 };
 
-double Ms(Clock::time_point From, Clock::time_point To) { return std::chrono::duration<double, std::milli>(To - From).count(); }
+double Ms(Clock::time_point From, Clock::time_point To) {
+    return std::chrono::duration<double, std::milli>(To - From).count();
+}
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
     const long Total = Argc > 1 ? std::atol(Argv[1]) : 1000000;
-    const std::string Resources = Argc > 2 ? Argv[2]
-                                           : catbench::BuildResourceFile();
+    const std::string Resources = Argc > 2 ? Argv[2] : catbench::BuildResourceFile();
     const std::string File = "/tmp/beltrix-bench-load-" + std::to_string(::getpid()) + ".log";
     RegisterCatalogTypes();
     {

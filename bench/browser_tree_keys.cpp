@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/catalog_builder.h"
 #include "catalog_bench_util.h"
+#include "common/commands.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 
@@ -127,7 +127,8 @@ std::unique_ptr<TDiskLog> Catalogue(int Dirs, int Files) {
         ::new (Items + I) TLogEntry(0x10, 0x2B4A6C21, 0, Name);
         Items[I].SubDir = Shared;
     }
-    D->Root = D->Arena().New<TEntryCollection>(Items, Dirs, TEntryCollection::GrownLimit(Dirs), TEntryCollection::GrowBy);
+    D->Root =
+        D->Arena().New<TEntryCollection>(Items, Dirs, TEntryCollection::GrownLimit(Dirs), TEntryCollection::GrowBy);
     return D;
 }
 
@@ -165,8 +166,7 @@ int main(int Argc, char** Argv) {
     const int Dirs = Argc > 1 ? std::atoi(Argv[1]) : 1000;
     const int Files = Argc > 2 ? std::atoi(Argv[2]) : 16380;
     const double IntervalMs = Argc > 3 ? std::atof(Argv[3]) : 5.0;
-    const std::string Resources = Argc > 4 ? Argv[4]
-                                           : catbench::BuildResourceFile();
+    const std::string Resources = Argc > 4 ? Argv[4] : catbench::BuildResourceFile();
     RegisterCatalogTypes();
 
     auto Backend = std::make_unique<TKeyRepeatTerminal>();
@@ -175,7 +175,8 @@ int main(int Argc, char** Argv) {
     TCatalogApp App(std::move(Backend), Resources);
     App.ProcessEvents();
 
-    const std::string Title = "Down through " + std::to_string(Dirs) + " directories of " + std::to_string(Files) + " files";
+    const std::string Title =
+        "Down through " + std::to_string(Dirs) + " directories of " + std::to_string(Files) + " files";
     HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, Dirs, IntervalMs, Title.c_str(), [](TLogWindow&) {});
 
     HeldKeys(App, Term, Catalogue(Dirs, Files), kbDown, std::min(Dirs, 300), 33.3,
@@ -183,15 +184,16 @@ int main(int Argc, char** Argv) {
 
     auto Big = std::make_unique<TDiskLog>();
     catbench::BuildCatalogue(*Big, 1000000);
-    HeldKeys(App, Term, std::move(Big), kbUp, 1000, IntervalMs, "Up from the bottom of a million entries, all expanded",
-             [](TLogWindow& W) {
-                 const auto T0 = std::chrono::steady_clock::now();
-                 TEvent Star = TEvent::Key(CharKeyCode('*'), 0);
-                 W.Tree->HandleEvent(Star);
-                 const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
-                 TEvent End = TEvent::Key(kbCtrlPgDn, 0);
-                 W.Tree->HandleEvent(End);
-                 std::printf("\"*\" on the drive line of a million entries: %d lines in %.1f ms\n", W.Tree->Limit.Y, Ms);
-             });
+    HeldKeys(
+        App, Term, std::move(Big), kbUp, 1000, IntervalMs, "Up from the bottom of a million entries, all expanded",
+        [](TLogWindow& W) {
+            const auto T0 = std::chrono::steady_clock::now();
+            TEvent Star = TEvent::Key(CharKeyCode('*'), 0);
+            W.Tree->HandleEvent(Star);
+            const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
+            TEvent End = TEvent::Key(kbCtrlPgDn, 0);
+            W.Tree->HandleEvent(End);
+            std::printf("\"*\" on the drive line of a million entries: %d lines in %.1f ms\n", W.Tree->Limit.Y, Ms);
+        });
     return 0;
 }

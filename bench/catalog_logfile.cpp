@@ -13,8 +13,7 @@
 
 int main(int Argc, char** Argv) {
     const long Total = Argc > 1 ? std::atol(Argv[1]) : 1000000;
-    const std::string File =
-        Argc > 2 ? Argv[2] : "/tmp/beltrix-bench-" + std::to_string(::getpid()) + ".log";
+    const std::string File = Argc > 2 ? Argv[2] : "/tmp/beltrix-bench-" + std::to_string(::getpid()) + ".log";
     RegisterObjects();
     RegisterCatalogTypes();
 
@@ -27,17 +26,17 @@ int main(int Argc, char** Argv) {
     double Write = 1e9, Save = 1e9, Read = 1e9, Cat = 1e9;
     for (int Run = 0; Run < 3; ++Run) {
         Write = std::min(Write, catbench::Seconds([&] {
-            TBufStream S(File, StreamMode::Create, 64 * 1024);
-            S.Put(&Built);
-            S.Flush();
-            if (S.Status != stOk) std::fprintf(stderr, "write failed\n");
-        }));
+                             TBufStream S(File, StreamMode::Create, 64 * 1024);
+                             S.Put(&Built);
+                             S.Flush();
+                             if (S.Status != stOk) std::fprintf(stderr, "write failed\n");
+                         }));
         Save = std::min(Save, catbench::Seconds([&] {
-            if (!SaveDiskLog(Built, File)) std::fprintf(stderr, "save failed\n");
-        }));
+                            if (!SaveDiskLog(Built, File)) std::fprintf(stderr, "save failed\n");
+                        }));
         Read = std::min(Read, catbench::Seconds([&] {
-            if (!ReadLogFile(File)) std::fprintf(stderr, "read failed\n");
-        }));
+                            if (!ReadLogFile(File)) std::fprintf(stderr, "read failed\n");
+                        }));
         Cat = std::min(Cat, catbench::ShellSeconds("cat '" + File + "' > /dev/null"));
     }
 

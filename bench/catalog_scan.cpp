@@ -43,16 +43,16 @@ int main(int Argc, char** Argv) {
     const fs::path CliPath = BinDir.parent_path() / "beltrix-log";
     const bool HaveCli = fs::exists(CliPath);
     for (int Run = 0; Run < 3; ++Run) {
-        Find = std::min(Find, catbench::ShellSeconds("find " + Q + Tree.string() + Q +
-                                                     " -printf '%s %T@ %m %p\\n' > /dev/null"));
+        Find = std::min(
+            Find, catbench::ShellSeconds("find " + Q + Tree.string() + Q + " -printf '%s %T@ %m %p\\n' > /dev/null"));
         Scan = std::min(Scan, catbench::Seconds([&] {
-            TDiskLog Disk('T');
-            if (!SaveDiskLog(Disk, Log)) std::fprintf(stderr, "save failed\n");
-            if (Entries == 0) {
-                catbench::Count(Disk.Root, Entries, NameBytes);
-                Memory = Disk.MemoryUsed();
-            }
-        }));
+                            TDiskLog Disk('T');
+                            if (!SaveDiskLog(Disk, Log)) std::fprintf(stderr, "save failed\n");
+                            if (Entries == 0) {
+                                catbench::Count(Disk.Root, Entries, NameBytes);
+                                Memory = Disk.MemoryUsed();
+                            }
+                        }));
         if (HaveCli)
             Cli = std::min(Cli, catbench::ShellSeconds("BELTRIX_DRIVES=" + Q + "T=" + Tree.string() + Q + " " + Q +
                                                        CliPath.string() + Q + " scan --force T " + Log));
@@ -62,8 +62,8 @@ int main(int Argc, char** Argv) {
     std::printf("scanned catalogue             %.1f bytes per entry, %.1f beyond the name's characters\n",
                 double(Memory) / double(Entries), double(Memory - size_t(NameBytes)) / double(Entries));
     std::printf("find -printf                  %.3f s  %9.0f entries/s\n", Find, double(Entries) / Find);
-    std::printf("scan and save (in process)    %.3f s  %9.0f entries/s  (%.2f x find)\n", Scan,
-                double(Entries) / Scan, Scan / Find);
+    std::printf("scan and save (in process)    %.3f s  %9.0f entries/s  (%.2f x find)\n", Scan, double(Entries) / Scan,
+                Scan / Find);
     if (HaveCli)
         std::printf("beltrix-log scan              %.3f s  %9.0f entries/s  (%.2f x find)\n", Cli,
                     double(Entries) / Cli, Cli / Find);

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "catalog_bench_util.h"
-#include "common/commands.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
 #include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
+#include "catalog_bench_util.h"
+#include "common/commands.h"
+#include "listing/display_settings.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "listing/display_settings.h"
 
 namespace {
 
@@ -130,9 +130,7 @@ Figure ListOnce(const std::string& ResourceFile, const TDiskLog& Disk, uint16_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string ResourceFile =
-        argc > 1 ? argv[1]
-                 : catbench::BuildResourceFile();
+    const std::string ResourceFile = argc > 1 ? argv[1] : catbench::BuildResourceFile();
     if (!std::filesystem::exists(ResourceFile)) {
         std::fprintf(stderr, "no resource file at %s\n", ResourceFile.c_str());
         return 1;

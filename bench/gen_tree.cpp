@@ -2,13 +2,13 @@
 //   bench_gen_tree DIR ENTRIES [FILES_PER_DIR [SUBDIRS_PER_DIR]]
 // Directories are filled breadth first until ENTRIES entries exist. Names mix short
 // names, long names with spaces (which need aliases) and hidden dot files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -31,9 +31,15 @@ int main(int argc, char** argv) {
         for (long i = 0; i < files && made < total; ++i, ++made) {
             char name[64];
             switch (i % 10) {
-            case 0: std::snprintf(name, sizeof name, "Long Document Name %ld.text", i); break;
-            case 1: std::snprintf(name, sizeof name, ".hidden%ld", i); break;
-            default: std::snprintf(name, sizeof name, "f%06ld.dat", i); break;
+                case 0:
+                    std::snprintf(name, sizeof name, "Long Document Name %ld.text", i);
+                    break;
+                case 1:
+                    std::snprintf(name, sizeof name, ".hidden%ld", i);
+                    break;
+                default:
+                    std::snprintf(name, sizeof name, "f%06ld.dat", i);
+                    break;
             }
             const int fd = open((dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
             if (fd < 0) {

@@ -6,11 +6,11 @@
 // tree into the inode cache, so neither side pays for the disk.
 // Make a tree with bench_gen_tree first (e.g. 1,000,000 entries, or one directory
 // of 100,000 entries: bench_gen_tree DIR 100000 100000 0).
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 
 #include "host/dos_types.h"
 #include "host/drives.h"
@@ -78,10 +78,11 @@ int main(int argc, char** argv) {
         const double find = Seconds(start);
         const double findCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
 
-        std::printf("round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s); "
-                    "find %ld entries in %.3f s (%.0f entries/s); ratio %.2f; cpu %.3f s vs %.3f s, ratio %.2f\n",
-                    round, totals.Entries, walk, totals.Entries / walk, found - 1, find, (found - 1) / find,
-                    walk / find, walkCpu, findCpu, walkCpu / findCpu);
+        std::printf(
+            "round %d: FindFirst/FindNext %ld entries in %.3f s (%.0f entries/s); "
+            "find %ld entries in %.3f s (%.0f entries/s); ratio %.2f; cpu %.3f s vs %.3f s, ratio %.2f\n",
+            round, totals.Entries, walk, totals.Entries / walk, found - 1, find, (found - 1) / find, walk / find,
+            walkCpu, findCpu, walkCpu / findCpu);
     }
     return 0;
 }

@@ -62,7 +62,9 @@ public:
     }
 };
 
-double Ms(TClock::time_point A, TClock::time_point B) { return std::chrono::duration<double, std::milli>(B - A).count(); }
+double Ms(TClock::time_point A, TClock::time_point B) {
+    return std::chrono::duration<double, std::milli>(B - A).count();
+}
 
 }  // namespace
 
@@ -132,8 +134,8 @@ int main(int Argc, char** Argv) {
     std::printf("whole command:                         %8.1f ms\n", Ms(Start, End));
     std::printf("longest time without a new screen:     %8.1f ms\n", LongestGap);
     std::printf("progress box on every screen of the scan: %s\n", BoxThroughout ? "yes" : "no");
-    std::printf("peak memory: %.1f MB (%.1f MB before the command, %.1f MB at process start)\n",
-                double(RssPeak) / 1024, double(RssReady) / 1024, double(RssAtStart) / 1024);
+    std::printf("peak memory: %.1f MB (%.1f MB before the command, %.1f MB at process start)\n", double(RssPeak) / 1024,
+                double(RssReady) / 1024, double(RssAtStart) / 1024);
     fs::remove_all(C, Ec);
     return 0;
 }

@@ -29,8 +29,10 @@ int main(int Argc, char** Argv) {
     std::vector<std::string> Operands;
     fs::path Cli = BinDir.parent_path() / "beltrix-log";
     for (int I = 1; I < Argc; ++I) {
-        if (std::strcmp(Argv[I], "--cli") == 0 && I + 1 < Argc) Cli = fs::absolute(Argv[++I]);
-        else Operands.emplace_back(Argv[I]);
+        if (std::strcmp(Argv[I], "--cli") == 0 && I + 1 < Argc)
+            Cli = fs::absolute(Argv[++I]);
+        else
+            Operands.emplace_back(Argv[I]);
     }
     if (!fs::exists(Cli)) {
         std::fprintf(stderr, "beltrix-log not found at %s\n", Cli.c_str());
@@ -68,8 +70,8 @@ int main(int Argc, char** Argv) {
     double Read = 1e9, ToNull = 1e9, ToPipe = 1e9, ToFile = 1e9;
     for (int Run = 0; Run < 5; ++Run) {
         Read = std::min(Read, catbench::Seconds([&] {
-            if (!ReadLogFile(Log)) std::fprintf(stderr, "read failed\n");
-        }));
+                            if (!ReadLogFile(Log)) std::fprintf(stderr, "read failed\n");
+                        }));
         ToNull = std::min(ToNull, catbench::ShellSeconds(List + " > /dev/null"));
         ToPipe = std::min(ToPipe, catbench::ShellSeconds(List + " | cat > /dev/null"));
         ToFile = std::min(ToFile, catbench::ShellSeconds(List + " > " + Q + OutFile + Q));

@@ -59,7 +59,8 @@ int main() {
 
     TLines* First = nullptr;
     for (int I = 0; I < 6; ++I) {
-        auto W = std::make_unique<TWindow>(TRect(0, 0, 40, 16), "Window " + std::to_string(I + 1), static_cast<int16_t>(I + 1));
+        auto W = std::make_unique<TWindow>(TRect(0, 0, 40, 16), "Window " + std::to_string(I + 1),
+                                           static_cast<int16_t>(I + 1));
         W->Options |= ofTileable;
         auto* Bar = W->Insert(std::make_unique<TScrollBar>(TRect(39, 1, 40, 15)));
         Bar->GrowMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;

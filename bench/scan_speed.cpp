@@ -5,10 +5,10 @@
 // DIR/tree-1000000 by default; default DIR /tmp/beltrix-scan-bench). Each round runs
 // every contender once, in turn, so a busy machine weighs on all alike; the figures
 // are medians over ROUNDS (default 5). Warm cache: one untimed find first.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/tree_reader.h"
 #include "host/system.h"
+#include "host/tree_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -85,8 +85,8 @@ int main(int Argc, char** Argv) {
     }
     unsetenv("BELTRIX_SCAN_THREADS");
     const int Default = DefaultScanWorkers();
-    std::printf("cores %d, default workers %d (threads that read beside the scan's own), %d rounds, medians\n",
-                Cores(), Default, Rounds);
+    std::printf("cores %d, default workers %d (threads that read beside the scan's own), %d rounds, medians\n", Cores(),
+                Default, Rounds);
     const std::string Log = "/tmp/beltrix-scan-speed-" + std::to_string(getpid()) + ".log";
     const std::vector<int> Workers = {0, 1, 2, 4, Default};  // 0: the scanning thread alone
 

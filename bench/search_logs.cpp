@@ -109,7 +109,9 @@ std::string ReadAll(const std::string& F) {
     return S;
 }
 
-bool Have(const char* Tool) { return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* Tool) {
+    return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 }  // namespace
 
@@ -179,8 +181,8 @@ int main(int Argc, char** Argv) {
 
     std::printf("entries                %ld in %ld logs (%ld bytes of logs), listing %zu bytes\n", Entries, Logs,
                 LogBytes, Listing.size());
-    std::printf("hits                   search %ld hit lines (%ld lines in all), grep -c %ld: %s\n", HitLines,
-                AllLines, GrepCount, HitLines == GrepCount ? "same" : "DIFFERENT");
+    std::printf("hits                   search %ld hit lines (%ld lines in all), grep -c %ld: %s\n", HitLines, AllLines,
+                GrepCount, HitLines == GrepCount ? "same" : "DIFFERENT");
     std::printf("beltrix-log search     %.4f s (best of %d)\n", TSearch, Rounds);
     std::printf("grep -c '\\.TXT$'       %.4f s (best of %d)  search = %.2f x grep\n", TGrep, Rounds, TSearch / TGrep);
     if (Have("plocate") && Have("plocate-build")) {

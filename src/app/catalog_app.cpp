@@ -2,11 +2,12 @@
 
 #include <utility>
 
-#include "common/commands.h"
 #include "app/memory_view.h"
-#include "common/resources.h"
 #include "app/time_view.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "host/system.h"
+#include "listing/display_settings.h"
 #include "log_commands/load_log.h"
 #include "log_commands/log_disk.h"
 #include "platform/dialogs/dialog.h"
@@ -17,7 +18,6 @@
 #include "prefs/config_file.h"
 #include "prefs/display_prefs.h"
 #include "prefs/palette_dialog.h"
-#include "listing/display_settings.h"
 #include "search/run_search.h"
 
 namespace {
@@ -114,17 +114,38 @@ void TCatalogApp::HandleEvent(TEvent& Event) {
     TApplication::HandleEvent(Event);
     if (Event.What != evCommand) return;
     switch (Event.Message.Command) {
-        case cmLogDisk: LogDisk(); break;
-        case cmLoadLog: LoadLog(); break;
-        case cmSearch: RunSearch(); break;
-        case cmDisplayPrefs: RunDisplayPrefs(); break;
-        case cmSaveConfig: SaveConfig(ConfigFile, GetString(sCannotCreateCfg)); break;
-        case cmColors: RunColors(); break;
-        case cmScreenLines: ToggleScreenMode(); break;
-        case cmAbout: ShowAbout(); break;
-        case cmShell: DosShell(); break;
-        case cmCloseAll: Message(DeskTop, evBroadcast, cmCloseAll, nullptr); break;
-        default: return;
+        case cmLogDisk:
+            LogDisk();
+            break;
+        case cmLoadLog:
+            LoadLog();
+            break;
+        case cmSearch:
+            RunSearch();
+            break;
+        case cmDisplayPrefs:
+            RunDisplayPrefs();
+            break;
+        case cmSaveConfig:
+            SaveConfig(ConfigFile, GetString(sCannotCreateCfg));
+            break;
+        case cmColors:
+            RunColors();
+            break;
+        case cmScreenLines:
+            ToggleScreenMode();
+            break;
+        case cmAbout:
+            ShowAbout();
+            break;
+        case cmShell:
+            DosShell();
+            break;
+        case cmCloseAll:
+            Message(DeskTop, evBroadcast, cmCloseAll, nullptr);
+            break;
+        default:
+            return;
     }
     ClearEvent(Event);
 }
@@ -144,9 +165,8 @@ void TCatalogApp::Idle() {
     TApplication::Idle();
     if (ClockView) ClockView->Update();
     if (FreeMemView) FreeMemView->Update();
-    const bool Tileable = DeskTop && DeskTop->FirstThat([](TView* V) {
-        return (V->Options & ofTileable) && (V->State & sfVisible);
-    });
+    const bool Tileable =
+        DeskTop && DeskTop->FirstThat([](TView* V) { return (V->Options & ofTileable) && (V->State & sfVisible); });
     if (Tileable)
         EnableCommands(TileCommands);
     else

@@ -4,8 +4,7 @@
 
 #include "host/system.h"
 
-TMemoryView::TMemoryView(const TRect& Bounds, TMemorySource ASource)
-    : TView(Bounds), Source(std::move(ASource)) {
+TMemoryView::TMemoryView(const TRect& Bounds, TMemorySource ASource) : TView(Bounds), Source(std::move(ASource)) {
     EventMask = 0;
 }
 

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-TTimeView::TTimeView(const TRect& Bounds, TClock AClock) : TView(Bounds), Clock(std::move(AClock)) {
-    EventMask = 0;
-}
+TTimeView::TTimeView(const TRect& Bounds, TClock AClock) : TView(Bounds), Clock(std::move(AClock)) { EventMask = 0; }
 
 std::string TTimeView::FormatClockText(uint16_t Hour, uint16_t Minute, uint16_t Second) {
     char Text[24];

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "common/commands.h"
-#include "catalog/name_match.h"
 #include "catalog/log_query.h"
+#include "catalog/name_match.h"
+#include "common/commands.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "platform/program/program.h"

@@ -2,16 +2,16 @@
 
 #include <new>
 
+#include "browser/file_totals.h"
 #include "common/commands.h"
 #include "common/resources.h"
-#include "listing/file_line.h"
-#include "browser/file_totals.h"
 #include "host/dos_types.h"
+#include "listing/display_settings.h"
+#include "listing/file_line.h"
 #include "platform/program/program.h"
 #include "platform/views/frame.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "listing/display_settings.h"
 
 namespace {
 // Active, inactive, focused and selected lines, divider: into the window's palette.
@@ -47,8 +47,7 @@ void TFileList::Draw() {
 
 void TFileList::SetState(uint16_t AState, bool Enable) {
     TListViewer::SetState(AState, Enable);
-    if (AState & (sfActive | sfSelected | sfVisible))
-        ShowScrollBars(GetState(sfActive | sfSelected | sfVisible));
+    if (AState & (sfActive | sfSelected | sfVisible)) ShowScrollBars(GetState(sfActive | sfSelected | sfVisible));
 }
 
 

@@ -39,10 +39,10 @@ public:
 
     TFileList(const TRect& Bounds, TScrollBar* AHScrollBar, TScrollBar* AVScrollBar);
 
-    std::string Dir;         // the directory listed, as received; empty at creation
-    TFileItemCollection Items;   // the copies listed, in display order
-    bool Filled = true;      // the listing is complete or was stopped
-    TLogSearchRec SearchRec; // the query of the listing in progress
+    std::string Dir;            // the directory listed, as received; empty at creation
+    TFileItemCollection Items;  // the copies listed, in display order
+    bool Filled = true;         // the listing is complete or was stopped
+    TLogSearchRec SearchRec;    // the query of the listing in progress
     // The catalogue of the window that owns the list; the window sets it and keeps the
     // catalogue for the list's whole life. None lists nothing.
     const TDiskLog* DiskLog = nullptr;

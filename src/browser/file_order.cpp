@@ -54,8 +54,7 @@ int CompareEntries(const TLogEntry& First, const TLogEntry& Second, const TDispl
 
 int TFileItemCollection::Compare(const TObject* Key1, const TObject* Key2) const {
     // Insert admits only TFileItem copies, so every key is one.
-    return CompareEntries(*static_cast<const TFileItem*>(Key1), *static_cast<const TFileItem*>(Key2),
-                          DisplaySettings);
+    return CompareEntries(*static_cast<const TFileItem*>(Key1), *static_cast<const TFileItem*>(Key2), DisplaySettings);
 }
 
 int TFileItemCollection::Insert(std::unique_ptr<TObject> Item) {

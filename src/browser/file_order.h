@@ -16,8 +16,8 @@
 
 #include "browser/file_copies.h"
 #include "catalog/log_entry.h"
-#include "platform/core/collections.h"
 #include "listing/display_settings.h"
+#include "platform/core/collections.h"
 
 // Each gives -1 when First comes before Second, 1 when after, 0 on a tie.
 int CompareByName(const TLogEntry& First, const TLogEntry& Second);
@@ -28,7 +28,7 @@ int CompareByTime(const TLogEntry& First, const TLogEntry& Second);
 using TEntryComparison = int (*)(const TLogEntry&, const TLogEntry&);
 // Indexed by SortKey.
 inline constexpr std::array<TEntryComparison, 4> EntryComparisons{CompareByName, CompareByExt, CompareBySize,
-                                                                 CompareByTime};
+                                                                  CompareByTime};
 
 // The whole order with the given settings. A SortKey beyond the table (a foreign
 // configuration file) chooses no key, so the tie-break order alone decides.

@@ -1,10 +1,10 @@
 #include "browser/log_window.h"
 
-#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
 #include "browser/open_browser.h"
 #include "browser/totals_line.h"
+#include "common/commands.h"
 #include "platform/program/program.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
@@ -67,17 +67,17 @@ void TLogWindow::HandleEvent(TEvent& Event) {
     TWindow::HandleEvent(Event);
     if (Event.What != evBroadcast) return;
     switch (Event.Message.Command) {
-    case cmQueryLogWindow:
-        ClearEvent(Event);
-        break;
-    case cmQueryFileList:
-        if (FileListHasFocusAndLines()) ClearEvent(Event);
-        break;
-    case cmCloseAll:
-        Close();
-        break;
-    default:
-        break;
+        case cmQueryLogWindow:
+            ClearEvent(Event);
+            break;
+        case cmQueryFileList:
+            if (FileListHasFocusAndLines()) ClearEvent(Event);
+            break;
+        case cmCloseAll:
+            Close();
+            break;
+        default:
+            break;
     }
 }
 

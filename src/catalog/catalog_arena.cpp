@@ -7,8 +7,10 @@
 
 TCatalogArena::~TCatalogArena() {
     for (const TBlock& B : Blocks) {
-        if (B.Mapped) ::munmap(B.Start, B.Size);
-        else ::operator delete(B.Start);
+        if (B.Mapped)
+            ::munmap(B.Start, B.Size);
+        else
+            ::operator delete(B.Start);
     }
 }
 

@@ -44,7 +44,8 @@ const TEntryCollection* TCatalogBuilder::EndDirectory() {
         const int Count = int(Level.size());
         auto* Items = static_cast<TLogEntry*>(Arena.Allocate(Level.size() * sizeof(TLogEntry), alignof(TLogEntry)));
         std::uninitialized_copy(Level.begin(), Level.end(), Items);
-        Result = Arena.New<TEntryCollection>(Items, Count, TEntryCollection::GrownLimit(Count), TEntryCollection::GrowBy);
+        Result =
+            Arena.New<TEntryCollection>(Items, Count, TEntryCollection::GrownLimit(Count), TEntryCollection::GrowBy);
     }
     Level.clear();
     --OpenLevels;

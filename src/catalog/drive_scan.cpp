@@ -6,12 +6,12 @@
 #include <system_error>
 
 #include "catalog/disk_log.h"
-#include "host/tree_reader.h"
 #include "host/dos_names.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "host/tree_reader.h"
 #include "platform/core/collections.h"
 
 namespace {
@@ -161,7 +161,8 @@ std::optional<char> DirectoryDriveRoot(std::string_view P, uint8_t AttrMask) {
 
 std::string UnreadableRootText(char Drive) {
     const auto HostPath = DriveHostPath(Drive);
-    return "the root directory of " + std::string(1, Drive) + ": cannot be read" + (HostPath ? " (" + *HostPath + ")" : "");
+    return "the root directory of " + std::string(1, Drive) + ": cannot be read" +
+           (HostPath ? " (" + *HostPath + ")" : "");
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ struct TFixedText {
     explicit TFixedText(std::string_view Text) { Assign(Text); }
 
     size_t Length() const { return std::min<size_t>(Bytes[0], N); }
-    std::string_view Text() const {
-        return {reinterpret_cast<const char*>(Bytes.data() + 1), Length()};
-    }
+    std::string_view Text() const { return {reinterpret_cast<const char*>(Bytes.data() + 1), Length()}; }
     // A length byte beyond the field's positions can only come from a damaged file.
     bool Sound() const { return Bytes[0] <= N; }
 

@@ -44,8 +44,7 @@ public:
     // From a search result: attribute, time, size and the name cut to 12 characters.
     template <SearchResult R>
     explicit TLogEntry(const R& Result)
-        : TLogEntry(uint8_t(Result.Attr), uint32_t(Result.Time), int32_t(Result.Size),
-                    std::string_view(Result.Name)) {}
+        : TLogEntry(uint8_t(Result.Attr), uint32_t(Result.Time), int32_t(Result.Size), std::string_view(Result.Name)) {}
 
     bool HasNote() const { return NoteText != nullptr; }
     // The note, empty when there is none.
@@ -91,9 +90,7 @@ public:
     int Delta() const { return DeltaValue; }
 
     // The entry at Index, or none when Index is out of range.
-    const TLogEntry* At(int Index) const {
-        return Index >= 0 && Index < CountValue ? First + Index : nullptr;
-    }
+    const TLogEntry* At(int Index) const { return Index >= 0 && Index < CountValue ? First + Index : nullptr; }
     std::span<const TLogEntry> Items() const { return {First, size_t(CountValue)}; }
     const TLogEntry* begin() const { return First; }
     const TLogEntry* end() const { return First + CountValue; }

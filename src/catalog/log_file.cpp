@@ -93,7 +93,9 @@ bool TakeText(TLogCursor& C, TFixedText<N>& T) {
     return C.Take(T.Bytes.data(), T.Width) && T.Sound();
 }
 
-uint32_t Long(const uint8_t* P) { return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24; }
+uint32_t Long(const uint8_t* P) {
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}
 
 }  // namespace
 

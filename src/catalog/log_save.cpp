@@ -55,8 +55,7 @@ TLogSaveResult CheckHostTarget(const std::string& Target, TLogReplace Replace, s
     if (Base.empty() || Base == "." || Base == "..") return Failed(Target + ": not a file name");
     const std::string Dir = DirectoryOf(Target);
     struct stat DirSt;
-    if (::stat(Dir.c_str(), &DirSt) != 0)
-        return Failed("cannot create a file in " + Dir + ": " + std::strerror(errno));
+    if (::stat(Dir.c_str(), &DirSt) != 0) return Failed("cannot create a file in " + Dir + ": " + std::strerror(errno));
     if (!S_ISDIR(DirSt.st_mode)) return Failed("cannot create a file in " + Dir + ": not a folder");
     long NameMax = ::pathconf(Dir.c_str(), _PC_NAME_MAX);
     if (NameMax <= 0) NameMax = NAME_MAX;

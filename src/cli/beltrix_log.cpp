@@ -112,7 +112,8 @@ std::string ExistsText(const std::string& File) { return File + ": file exists (
 class TCutDirectoryWarning : public TScanObserver {
 public:
     void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
-        std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries, Kept);
+        std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries,
+                     Kept);
     }
 };
 
@@ -173,11 +174,16 @@ int List(const std::string& File) {
     LogReadResult Why;
     auto Disk = ReadDiskLog(S, &Why);
     switch (Why) {
-    case LogReadResult::Ok: break;
-    case LogReadResult::CannotOpen: return Fail(File + ": cannot read");
-    case LogReadResult::NotLog: return Fail(File + ": not a log file");
-    case LogReadResult::Damaged: return Fail(File + ": damaged log file");
-    case LogReadResult::NoMemory: return Fail(File + ": not enough memory");
+        case LogReadResult::Ok:
+            break;
+        case LogReadResult::CannotOpen:
+            return Fail(File + ": cannot read");
+        case LogReadResult::NotLog:
+            return Fail(File + ": not a log file");
+        case LogReadResult::Damaged:
+            return Fail(File + ": damaged log file");
+        case LogReadResult::NoMemory:
+            return Fail(File + ": not enough memory");
     }
     // A reader that goes away (a pipe closed early) or a file size limit is a failed
     // write like any other: reported, with status 1, rather than the end of the
@@ -206,10 +212,14 @@ int main(int Argc, char** Argv) {
     bool Force = false;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
-        if (Args[I] == "--force" && Command == "scan") Force = true;
-        else if (Args[I] == "--") Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
-        else if (Args[I].size() > 1 && Args[I][0] == '-') return Usage(("unknown option " + Args[I]).c_str());
-        else Operands.push_back(Args[I]);
+        if (Args[I] == "--force" && Command == "scan")
+            Force = true;
+        else if (Args[I] == "--")
+            Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
+        else if (Args[I].size() > 1 && Args[I][0] == '-')
+            return Usage(("unknown option " + Args[I]).c_str());
+        else
+            Operands.push_back(Args[I]);
     }
     if (Command == "scan") {
         if (Operands.size() != 2) return Usage("scan takes a drive and a file name");

@@ -6,6 +6,4 @@
 const TStreamRec TAppStatusLine::RAppStatusLine =
     MakeStreamRec<TAppStatusLine>(StreamType::AppStatusLine, "TAppStatusLine");
 
-std::string TAppStatusLine::Hint(uint16_t AHelpCtx) {
-    return GetString(AHelpCtx);
-}
+std::string TAppStatusLine::Hint(uint16_t AHelpCtx) { return GetString(AHelpCtx); }

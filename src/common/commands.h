@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/terminal/event.h"  // cmQuit (1), cmTile (25), cmCascade (26), cmDosShell (101)
-#include "platform/views/view.h"   // TCommandSet
+#include "platform/views/view.h"      // TCommandSet
 
 // Commands the menus and the status line send.
 inline constexpr uint16_t cmLogDisk = 30;

@@ -7,7 +7,7 @@
 
 void TResBufStream::Error(int Code, int Info) {
     char Line[64];
-    std::snprintf(Line, sizeof Line, "Error in stream: Code = %d Info = %d\n",
-                  static_cast<int16_t>(Code), static_cast<int16_t>(Info));
+    std::snprintf(Line, sizeof Line, "Error in stream: Code = %d Info = %d\n", static_cast<int16_t>(Code),
+                  static_cast<int16_t>(Info));
     FatalExit(Line);
 }

@@ -11,8 +11,7 @@ class TResBufStream : public TBufStream {
 public:
     // Opens read-only. An open failure is left in Status (the caller reports it in its
     // own words); only errors after the open end the program.
-    TResBufStream(std::string_view FileName, StreamMode Mode, size_t BufSize)
-        : TBufStream(FileName, Mode, BufSize) {}
+    TResBufStream(std::string_view FileName, StreamMode Mode, size_t BufSize) : TBufStream(FileName, Mode, BufSize) {}
 
     // Writes "Error in stream: Code = <Code> Info = <Info>" and a line end, both
     // values as signed 16-bit numbers, and ends the program with exit code 1.

@@ -37,6 +37,4 @@ void OpenResources(std::string_view FileName) {
     if (!Strings) FatalExit("Unable to read resources from resource file.");
 }
 
-std::string GetString(uint16_t Key) {
-    return Strings ? Strings->Get(Key) : std::string();
-}
+std::string GetString(uint16_t Key) { return Strings ? Strings->Get(Key) : std::string(); }

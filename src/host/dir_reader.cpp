@@ -1,18 +1,18 @@
 #include "host/dir_reader.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <optional>
 
 #include "host/dos_types.h"
 
@@ -22,8 +22,10 @@ constexpr size_t kBufferSize = 64 * 1024;
 
 uint8_t HostAttr(const struct stat& st, std::string_view Name, const TWriteAccess& Access, bool ReadOnlyFs) {
     uint8_t attr = 0;
-    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-    else attr |= faArchive;
+    if (S_ISDIR(st.st_mode))
+        attr |= faDirectory;
+    else
+        attr |= faArchive;
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) attr |= faSysFile;
     if (!Name.empty() && Name[0] == '.') attr |= faHidden;
     if (ReadOnlyFs || (!S_ISLNK(st.st_mode) && !Access.Writable(st))) attr |= faReadOnly;
@@ -38,10 +40,14 @@ std::optional<uint8_t> ParseDosAttrib(const char* buf, ssize_t n) {
     for (ssize_t i = 2; i < n && i < 10; ++i) {
         const char c = buf[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
         value = value << 4 | unsigned(d);
         any = true;
     }

@@ -13,9 +13,9 @@
 //    the start) gives no records and false: a listing that only looks complete is
 //    never given.
 // A reader keeps its buffers from one directory to the next; one reader per thread.
+#include <sys/types.h>
 #include <cstdint>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "host/dos_names.h"
@@ -59,9 +59,9 @@ private:
     uint32_t PackedTime(int64_t Seconds);
 
     const TWriteAccess& Access_;
-    std::vector<char> Buffer_;            // getdents64 records
-    std::vector<TDirRecord> Unsorted_;    // in the directory's own order
-    std::vector<uint32_t> Order_;         // indexes of Unsorted_ by host name
+    std::vector<char> Buffer_;          // getdents64 records
+    std::vector<TDirRecord> Unsorted_;  // in the directory's own order
+    std::vector<uint32_t> Order_;       // indexes of Unsorted_ by host name
     std::vector<std::string_view> Sorted_;
     std::vector<TShortName> Aliases_;
     TShortNamer Namer_;

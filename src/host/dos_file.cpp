@@ -1,10 +1,10 @@
 #include "host/dos_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "host/code_page.h"
 #include "host/dos_types.h"
@@ -21,15 +21,32 @@ std::string NewHostName(std::string_view DosName) {
         const uint8_t b = uint8_t(c);
         if (b >= 'A' && b <= 'Z') c = char(b + 0x20);
         switch (b) {  // the capitals of code page 437 whose small letters it has
-        case 0x80: c = char(0x87); break;
-        case 0x9A: c = char(0x81); break;
-        case 0x90: c = char(0x82); break;
-        case 0x8E: c = char(0x84); break;
-        case 0x8F: c = char(0x86); break;
-        case 0x92: c = char(0x91); break;
-        case 0x99: c = char(0x94); break;
-        case 0xA5: c = char(0xA4); break;
-        default: break;
+            case 0x80:
+                c = char(0x87);
+                break;
+            case 0x9A:
+                c = char(0x81);
+                break;
+            case 0x90:
+                c = char(0x82);
+                break;
+            case 0x8E:
+                c = char(0x84);
+                break;
+            case 0x8F:
+                c = char(0x86);
+                break;
+            case 0x92:
+                c = char(0x91);
+                break;
+            case 0x99:
+                c = char(0x94);
+                break;
+            case 0xA5:
+                c = char(0xA4);
+                break;
+            default:
+                break;
         }
     }
     return Cp437ToUtf8(lower);
@@ -48,24 +65,45 @@ struct TDosFile {
 std::optional<TDosFile> ResolveFile(std::string_view Path) {
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
-    if (!ref || !host.Mapping(ref->Drive)) { errno = ENODEV; return std::nullopt; }
+    if (!ref || !host.Mapping(ref->Drive)) {
+        errno = ENODEV;
+        return std::nullopt;
+    }
     const TDriveKind kind = host.KindOf(ref->Drive);
-    if (kind == TDriveKind::Image) { errno = EROFS; return std::nullopt; }
-    if (kind != TDriveKind::Directory) { errno = ENOENT; return std::nullopt; }
-    if (ref->Components.empty()) { errno = EISDIR; return std::nullopt; }
+    if (kind == TDriveKind::Image) {
+        errno = EROFS;
+        return std::nullopt;
+    }
+    if (kind != TDriveKind::Directory) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    if (ref->Components.empty()) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
     const std::string name = ref->Components.back();
     ref->Components.pop_back();
-    if (name.find_first_of("*?") != std::string::npos) { errno = EINVAL; return std::nullopt; }
+    if (name.find_first_of("*?") != std::string::npos) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
     TDosFile file;
     file.Drive = ref->Drive;
     file.Root = host.Mapping(ref->Drive)->HostPath;
     auto rel = host.ResolveHostDir(ref->Drive, ref->Components);
     if (!rel) rel = host.ResolveHostDir(ref->Drive, ref->Components, true);
-    if (!rel) { errno = ENOENT; return std::nullopt; }
+    if (!rel) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
     file.DirRel = *rel;
     // The listing as it is now, so that an existing file keeps its own host name.
     auto listing = host.ListHostDir(ref->Drive, file.DirRel, file.DirRel.empty());
-    if (!listing) { errno = ENOENT; return std::nullopt; }
+    if (!listing) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
     if (const TDirEntry* e = listing->Find(name)) {
         file.HostName = e->HostName;
         file.Exists = true;
@@ -79,9 +117,12 @@ std::string RelOf(const TDosFile& f) { return f.DirRel.empty() ? f.HostName : f.
 
 int Flags(OpenMode Mode) {
     switch (Mode) {
-    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::ReadWrite: return O_RDWR;
-    default: return O_RDONLY;
+        case OpenMode::Create:
+            return O_RDWR | O_CREAT | O_TRUNC;
+        case OpenMode::ReadWrite:
+            return O_RDWR;
+        default:
+            return O_RDONLY;
     }
 }
 
@@ -89,16 +130,28 @@ int Flags(OpenMode Mode) {
 int OpenImageFile(std::string_view Path) {
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
-    if (!ref || ref->Components.empty()) { errno = ENOENT; return -1; }
+    if (!ref || ref->Components.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     const std::string name = ref->Components.back();
     ref->Components.pop_back();
     auto listing = host.ListImageDir(ref->Drive, ref->Components);
     const TDirEntry* e = listing ? listing->Find(name) : nullptr;
-    if (!e) { errno = ENOENT; return -1; }
-    if (e->Attr & (faDirectory | faVolumeID)) { errno = EISDIR; return -1; }
+    if (!e) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (e->Attr & (faDirectory | faVolumeID)) {
+        errno = EISDIR;
+        return -1;
+    }
     TFatImage* image = host.Image(ref->Drive);
     auto data = image ? image->ReadFile(e->FirstCluster, e->Size) : std::nullopt;
-    if (!data) { errno = EIO; return -1; }
+    if (!data) {
+        errno = EIO;
+        return -1;
+    }
     const int fd = memfd_create("beltrix-image-file", MFD_CLOEXEC);
     if (fd < 0) return -1;
     if (const int error = WriteAll(fd, *data)) {
@@ -137,12 +190,18 @@ int OpenFile(std::string_view Path, OpenMode Mode) {
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
     if (ref && host.KindOf(ref->Drive) == TDriveKind::Image) {
-        if (Mode != OpenMode::ReadOnly) { errno = EROFS; return -1; }
+        if (Mode != OpenMode::ReadOnly) {
+            errno = EROFS;
+            return -1;
+        }
         return OpenImageFile(Path);
     }
     auto file = ResolveFile(Path);
     if (!file) return -1;
-    if (!file->Exists && Mode != OpenMode::Create) { errno = ENOENT; return -1; }
+    if (!file->Exists && Mode != OpenMode::Create) {
+        errno = ENOENT;
+        return -1;
+    }
     return RefuseDirectory(OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666));
 }
 
@@ -156,14 +215,23 @@ bool RenameFile(std::string_view From, std::string_view To) {
     }
     auto from = ResolveFile(From);
     if (!from) return false;
-    if (!from->Exists) { errno = ENOENT; return false; }
+    if (!from->Exists) {
+        errno = ENOENT;
+        return false;
+    }
     auto to = ResolveFile(To);
     if (!to) return false;
-    if (from->Drive != to->Drive) { errno = EXDEV; return false; }
+    if (from->Drive != to->Drive) {
+        errno = EXDEV;
+        return false;
+    }
     const int fromDir = OpenDirOf(*from);
     if (fromDir < 0) return false;
     const int toDir = OpenDirOf(*to);
-    if (toDir < 0) { close(fromDir); return false; }
+    if (toDir < 0) {
+        close(fromDir);
+        return false;
+    }
     const bool ok = renameat(fromDir, from->HostName.c_str(), toDir, to->HostName.c_str()) == 0;
     const int saved = errno;
     close(fromDir);
@@ -176,7 +244,10 @@ bool DeleteFile(std::string_view Path) {
     if (!IsDosPath(Path)) return unlink(std::string(Path).c_str()) == 0;
     auto file = ResolveFile(Path);
     if (!file) return false;
-    if (!file->Exists) { errno = ENOENT; return false; }
+    if (!file->Exists) {
+        errno = ENOENT;
+        return false;
+    }
     const int dir = OpenDirOf(*file);
     if (dir < 0) return false;
     const bool ok = unlinkat(dir, file->HostName.c_str(), 0) == 0;

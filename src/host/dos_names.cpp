@@ -8,7 +8,9 @@
 
 namespace {
 // Lower-case letters of code page 437 and their capitals.
-struct CasePair { uint8_t Lower, Upper; };
+struct CasePair {
+    uint8_t Lower, Upper;
+};
 constexpr CasePair kAccented[] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
                                   {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
 
@@ -147,11 +149,25 @@ bool IsShortNameChar(uint8_t b) {
     if (b >= 'A' && b <= 'Z') return true;
     if (b >= '0' && b <= '9') return true;
     switch (b) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
-    case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
-        return true;
-    default:
-        return false;
+        case '!':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '-':
+        case '@':
+        case '^':
+        case '_':
+        case '`':
+        case '{':
+        case '}':
+        case '~':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -170,7 +186,7 @@ bool IsValidShortName(std::string_view Name) {
 
 bool TShortNamer::InsertTaken(std::string_view Name) {
     const size_t mask = Taken_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(Name) & mask;; i = (i + 1) & mask) {
+    for (size_t i = std::hash<std::string_view>{}(Name)&mask;; i = (i + 1) & mask) {
         if (Taken_[i].data() == nullptr) {
             Taken_[i] = Name;
             ++TakenCount_;
@@ -193,7 +209,7 @@ uint32_t& TShortNamer::TailCounter(std::string_view Key) {
         }
     }
     const size_t mask = Tails_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(Key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = std::hash<std::string_view>{}(Key)&mask;; i = (i + 1) & mask) {
         TTailSlot& s = Tails_[i];
         if (s.Length == 0) {
             std::copy(Key.begin(), Key.end(), s.Key.begin());
@@ -227,8 +243,10 @@ void TShortNamer::Assign(std::span<const std::string_view> HostNames, std::span<
             continue;
         }
         for (size_t k = 0; k < alias.Length; ++k) alias.Text[k] = char(DosUpcase(uint8_t(alias.Text[k])));
-        if (IsValidShortName(alias.View())) Kind_[i] = kCaseOnly;  // held until the pass below decides
-        else alias.Length = 0;
+        if (IsValidShortName(alias.View()))
+            Kind_[i] = kCaseOnly;  // held until the pass below decides
+        else
+            alias.Length = 0;
     }
     // Names that differ from a short name only by case keep it unless an exact name or
     // an earlier name (byte order) already has it.

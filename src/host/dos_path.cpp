@@ -1,7 +1,7 @@
 #include "host/dos_path.h"
 
-#include <optional>
 #include <sys/stat.h>
+#include <optional>
 
 #include "host/dos_names.h"
 #include "host/dos_types.h"
@@ -40,19 +40,19 @@ std::optional<uint8_t> FindInParent(const TDosPathRef& Ref) {
     const std::vector<std::string> parent(Ref.Components.begin(), Ref.Components.end() - 1);
     std::shared_ptr<const TDirListing> listing;
     switch (host.KindOf(Ref.Drive)) {
-    case TDriveKind::Directory:
-        for (bool fresh : {false, true}) {  // a cached path may have gone stale
-            auto rel = host.ResolveHostDir(Ref.Drive, parent, fresh);
-            if (!rel) continue;
-            listing = host.ListHostDir(Ref.Drive, *rel, parent.empty());
-            if (listing) break;
-        }
-        break;
-    case TDriveKind::Image:
-        listing = host.ListImageDir(Ref.Drive, parent);
-        break;
-    default:
-        break;
+        case TDriveKind::Directory:
+            for (bool fresh : {false, true}) {  // a cached path may have gone stale
+                auto rel = host.ResolveHostDir(Ref.Drive, parent, fresh);
+                if (!rel) continue;
+                listing = host.ListHostDir(Ref.Drive, *rel, parent.empty());
+                if (listing) break;
+            }
+            break;
+        case TDriveKind::Image:
+            listing = host.ListImageDir(Ref.Drive, parent);
+            break;
+        default:
+            break;
     }
     const TDirEntry* e = listing ? listing->Find(Ref.Components.back()) : nullptr;
     if (!e) return std::nullopt;

@@ -41,6 +41,4 @@ uint32_t PackHostTime(int64_t UnixSeconds) {
     return PackTime(d);
 }
 
-uint32_t ClampHostSize(uint64_t Size) {
-    return Size > 2147483647u ? 2147483647u : uint32_t(Size);
-}
+uint32_t ClampHostSize(uint64_t Size) { return Size > 2147483647u ? 2147483647u : uint32_t(Size); }

@@ -4,19 +4,19 @@
 #include <cstdint>
 
 // Attribute bits of a directory entry.
-constexpr uint8_t faReadOnly  = 0x01;
-constexpr uint8_t faHidden    = 0x02;
-constexpr uint8_t faSysFile   = 0x04;
-constexpr uint8_t faVolumeID  = 0x08;
+constexpr uint8_t faReadOnly = 0x01;
+constexpr uint8_t faHidden = 0x02;
+constexpr uint8_t faSysFile = 0x04;
+constexpr uint8_t faVolumeID = 0x08;
 constexpr uint8_t faDirectory = 0x10;
-constexpr uint8_t faArchive   = 0x20;
-constexpr uint8_t faAnyFile   = 0x3F;
+constexpr uint8_t faArchive = 0x20;
+constexpr uint8_t faAnyFile = 0x3F;
 
 // Statuses of a file search (and of the catalogue query, which has the same shape).
 // Callers test only for ssFound.
-constexpr int ssFound         = 0;   // an entry is in the search record
-constexpr int ssNoMatch       = 2;   // no (more) matching entry
-constexpr int ssPathNotFound  = 3;   // the directory of the path does not exist
+constexpr int ssFound = 0;           // an entry is in the search record
+constexpr int ssNoMatch = 2;         // no (more) matching entry
+constexpr int ssPathNotFound = 3;    // the directory of the path does not exist
 constexpr int ssNoMoreEntries = 18;  // the search has run past its last entry
 
 // Packed date and time: low word bits 0-4 seconds/2, 5-10 minutes, 11-15 hours;

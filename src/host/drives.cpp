@@ -1,16 +1,16 @@
 #include "host/drives.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "host/code_page.h"
 #include "host/dos_names.h"
@@ -23,8 +23,8 @@ namespace {
 std::string UnescapeOctal(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7' && s[i + 3] >= '0' &&
-            s[i + 3] <= '7') {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' &&
+            s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
             out += char((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
             i += 3;
         } else {
@@ -122,8 +122,8 @@ std::vector<TDriveMapping> DefaultDriveTable() {
     if (!ec) table.push_back({'C', cwd.string()});
     std::vector<std::string> points;
     for (auto& m : ReadMounts()) {
-        if (UnderPrefix(m.MountPoint, "/media") || UnderPrefix(m.MountPoint, "/run/media") ||
-            m.MountPoint == "/mnt" || UnderPrefix(m.MountPoint, "/mnt"))
+        if (UnderPrefix(m.MountPoint, "/media") || UnderPrefix(m.MountPoint, "/run/media") || m.MountPoint == "/mnt" ||
+            UnderPrefix(m.MountPoint, "/mnt"))
             points.push_back(m.MountPoint);
     }
     std::sort(points.begin(), points.end());
@@ -188,14 +188,20 @@ std::string DriveStateText(char Letter, TDriveState State) {
     const auto path = DriveHostPath(Letter);
     const std::string where = path ? " (" + *path + ")" : "";
     switch (State) {
-    case TDriveState::Present: return {};
-    case TDriveState::Unmapped: return "unknown drive " + drive + " (not in the drive table)";
-    case TDriveState::NoWorkingDirectory:
-        return "no drive C: (C: is the working directory, which no longer exists)";
-    case TDriveState::Missing: return "drive " + drive + " is not present" + where;
-    case TDriveState::NoMedium: return "drive " + drive + " has no readable medium" + where;
-    case TDriveState::NotFatOrFolder: return drive + " is not a FAT image or folder" + where;
-    case TDriveState::NoPermission: return drive + " cannot be read (Permission denied)" + where;
+        case TDriveState::Present:
+            return {};
+        case TDriveState::Unmapped:
+            return "unknown drive " + drive + " (not in the drive table)";
+        case TDriveState::NoWorkingDirectory:
+            return "no drive C: (C: is the working directory, which no longer exists)";
+        case TDriveState::Missing:
+            return "drive " + drive + " is not present" + where;
+        case TDriveState::NoMedium:
+            return "drive " + drive + " has no readable medium" + where;
+        case TDriveState::NotFatOrFolder:
+            return drive + " is not a FAT image or folder" + where;
+        case TDriveState::NoPermission:
+            return drive + " cannot be read (Permission denied)" + where;
     }
     return {};
 }
@@ -245,20 +251,20 @@ bool SetCurDir(std::string_view DosPath) {
     // Kept by the names a search returns (the aliases), not as typed, as DOS does.
     std::vector<std::string> components = ref->Components;
     switch (host.KindOf(ref->Drive)) {
-    case TDriveKind::Directory: {
-        auto rel = host.ResolveHostDir(ref->Drive, ref->Components, true, &components);
-        if (!rel) return false;
-        const std::string hostDir = JoinHostPath(host.Mapping(ref->Drive)->HostPath, *rel);
-        if (chdir(hostDir.c_str()) != 0) {
-            // The DOS state still follows; relative host paths keep the old meaning.
+        case TDriveKind::Directory: {
+            auto rel = host.ResolveHostDir(ref->Drive, ref->Components, true, &components);
+            if (!rel) return false;
+            const std::string hostDir = JoinHostPath(host.Mapping(ref->Drive)->HostPath, *rel);
+            if (chdir(hostDir.c_str()) != 0) {
+                // The DOS state still follows; relative host paths keep the old meaning.
+            }
+            break;
         }
-        break;
-    }
-    case TDriveKind::Image:
-        if (!host.ListImageDir(ref->Drive, ref->Components)) return false;
-        break;
-    default:
-        return false;
+        case TDriveKind::Image:
+            if (!host.ListImageDir(ref->Drive, ref->Components)) return false;
+            break;
+        default:
+            return false;
     }
     host.CurDir[size_t(ref->Drive - 'A')] = std::move(components);
     if (DosPath.size() >= 2 && DosPath[1] == ':') host.CurrentDrive = ref->Drive;
@@ -269,39 +275,42 @@ std::optional<std::string> GetDriveLabel(char Letter) {
     Letter = char(DosUpcase(uint8_t(Letter)));
     THostState& host = THostState::Get();
     switch (host.KindOf(Letter)) {
-    case TDriveKind::Image: {
-        TFatImage* image = host.Image(Letter, true);
-        if (!image) return std::nullopt;
-        return image->VolumeLabel();
-    }
-    case TDriveKind::Directory: {
-        std::error_code ec;
-        const std::string root = std::filesystem::weakly_canonical(host.Mapping(Letter)->HostPath, ec).string();
-        if (ec) return std::nullopt;
-        dev_t device = 0;
-        bool found = false;
-        for (auto& m : ReadMounts())
-            if (m.MountPoint == root) { device = m.Device; found = true; }  // the last mount on top wins
-        if (!found) return std::nullopt;
-        DIR* d = opendir("/dev/disk/by-label");
-        if (!d) return std::nullopt;
-        std::optional<std::string> label;
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.') continue;
-            struct stat st;
-            const std::string link = std::string("/dev/disk/by-label/") + e->d_name;
-            if (stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device) {
-                std::string text = Utf8ToCp437Lossy(UnescapeHex(e->d_name), '_');
-                if (text.size() > 11) text.resize(11);
-                label = text;
-                break;
-            }
+        case TDriveKind::Image: {
+            TFatImage* image = host.Image(Letter, true);
+            if (!image) return std::nullopt;
+            return image->VolumeLabel();
         }
-        closedir(d);
-        return label;
-    }
-    default:
-        return std::nullopt;
+        case TDriveKind::Directory: {
+            std::error_code ec;
+            const std::string root = std::filesystem::weakly_canonical(host.Mapping(Letter)->HostPath, ec).string();
+            if (ec) return std::nullopt;
+            dev_t device = 0;
+            bool found = false;
+            for (auto& m : ReadMounts())
+                if (m.MountPoint == root) {
+                    device = m.Device;
+                    found = true;
+                }  // the last mount on top wins
+            if (!found) return std::nullopt;
+            DIR* d = opendir("/dev/disk/by-label");
+            if (!d) return std::nullopt;
+            std::optional<std::string> label;
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.') continue;
+                struct stat st;
+                const std::string link = std::string("/dev/disk/by-label/") + e->d_name;
+                if (stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device) {
+                    std::string text = Utf8ToCp437Lossy(UnescapeHex(e->d_name), '_');
+                    if (text.size() > 11) text.resize(11);
+                    label = text;
+                    break;
+                }
+            }
+            closedir(d);
+            return label;
+        }
+        default:
+            return std::nullopt;
     }
 }
 

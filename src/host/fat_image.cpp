@@ -1,13 +1,13 @@
 #include "host/fat_image.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 #include "host/critical_error.h"
@@ -15,7 +15,9 @@
 
 namespace {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // A directory never holds more than 65,536 entries.
 constexpr uint32_t kMaxDirBytes = 65536 * 32;
@@ -72,10 +74,15 @@ std::string TrimmedField(const uint8_t* p, size_t n) {
 
 bool IsFatPartitionType(uint8_t t) {
     switch (t) {
-    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:
-        return true;
-    default:
-        return false;
+        case 0x01:
+        case 0x04:
+        case 0x06:
+        case 0x0B:
+        case 0x0C:
+        case 0x0E:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -112,8 +119,8 @@ struct TFatImage::TGeometry {
     uint32_t BytesPerSector = 0;
     uint32_t SectorsPerCluster = 0;
     uint32_t ClusterCount = 0;
-    uint64_t FatOffset = 0;      // from the start of the volume
-    uint64_t FatBytes = 0;       // what the FAT holds of entries for the clusters
+    uint64_t FatOffset = 0;  // from the start of the volume
+    uint64_t FatBytes = 0;   // what the FAT holds of entries for the clusters
     uint64_t RootOffset = 0;
     uint32_t RootEntries = 0;
     uint32_t RootCluster = 0;
@@ -252,28 +259,28 @@ std::optional<uint32_t> TFatImage::NextCluster(uint32_t c) {
     if (c < 2 || c > ClusterCount_ + 1) return std::nullopt;
     uint32_t v;
     switch (Type_) {
-    case Kind::Fat12: {
-        const uint8_t* p = FatBytes(uint64_t(c) + c / 2, 2);
-        if (!p) return std::nullopt;
-        v = Le16(p);
-        v = (c & 1) ? v >> 4 : v & 0xFFF;
-        if (v >= 0xFF8) return kEndOfChain;
-        break;
-    }
-    case Kind::Fat16: {
-        const uint8_t* p = FatBytes(uint64_t(c) * 2, 2);
-        if (!p) return std::nullopt;
-        v = Le16(p);
-        if (v >= 0xFFF8) return kEndOfChain;
-        break;
-    }
-    default: {
-        const uint8_t* p = FatBytes(uint64_t(c) * 4, 4);
-        if (!p) return std::nullopt;
-        v = Le32(p) & 0x0FFFFFFF;
-        if (v >= 0x0FFFFFF8) return kEndOfChain;
-        break;
-    }
+        case Kind::Fat12: {
+            const uint8_t* p = FatBytes(uint64_t(c) + c / 2, 2);
+            if (!p) return std::nullopt;
+            v = Le16(p);
+            v = (c & 1) ? v >> 4 : v & 0xFFF;
+            if (v >= 0xFF8) return kEndOfChain;
+            break;
+        }
+        case Kind::Fat16: {
+            const uint8_t* p = FatBytes(uint64_t(c) * 2, 2);
+            if (!p) return std::nullopt;
+            v = Le16(p);
+            if (v >= 0xFFF8) return kEndOfChain;
+            break;
+        }
+        default: {
+            const uint8_t* p = FatBytes(uint64_t(c) * 4, 4);
+            if (!p) return std::nullopt;
+            v = Le32(p) & 0x0FFFFFFF;
+            if (v >= 0x0FFFFFF8) return kEndOfChain;
+            break;
+        }
     }
     if (v < 2 || v > ClusterCount_ + 1) return std::nullopt;  // free, bad or outside
     return v;
@@ -372,7 +379,8 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t First
             const std::string ext = TrimmedField(name + 8, 3);
             if (!ext.empty()) fe.Name += "." + ext;
             // A separator in a stored name would split every path through it.
-            std::replace_if(fe.Name.begin(), fe.Name.end(), [](char ch) { return ch == '\\' || ch == '/'; }, '_');
+            std::replace_if(
+                fe.Name.begin(), fe.Name.end(), [](char ch) { return ch == '\\' || ch == '/'; }, '_');
         }
         if (fe.Name.empty()) continue;
         fe.Time = uint32_t(Le16(e + 24)) << 16 | Le16(e + 22);
@@ -397,7 +405,10 @@ std::optional<std::vector<uint32_t>> TFatImage::FindDirectoryPath(const std::vec
         if (!entries) return std::nullopt;
         const TFatEntry* hit = nullptr;
         for (auto& e : *entries)
-            if (!(e.Attr & 0x08) && (e.Attr & 0x10) && DosUpcase(e.Name) == comp) { hit = &e; break; }
+            if (!(e.Attr & 0x08) && (e.Attr & 0x10) && DosUpcase(e.Name) == comp) {
+                hit = &e;
+                break;
+            }
         if (!hit || hit->Name == "." || hit->Name == ".." || LeadsBack(hit->FirstCluster, path)) return std::nullopt;
         cluster = hit->FirstCluster;
         path.push_back(cluster);

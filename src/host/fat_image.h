@@ -111,10 +111,10 @@ private:
     uint32_t SectorsPerCluster_ = 0;
     uint32_t BytesPerCluster_ = 0;
     uint64_t FatOffset_ = 0;
-    uint64_t FatBytes_ = 0;        // of the first FAT, as far as it describes clusters and the image holds it
-    uint64_t RootOffset_ = 0;      // FAT12/16: the fixed root directory
+    uint64_t FatBytes_ = 0;    // of the first FAT, as far as it describes clusters and the image holds it
+    uint64_t RootOffset_ = 0;  // FAT12/16: the fixed root directory
     uint32_t RootEntries_ = 0;
-    uint32_t RootCluster_ = 0;     // FAT32
+    uint32_t RootCluster_ = 0;  // FAT32
     uint64_t DataOffset_ = 0;
     uint32_t ClusterCount_ = 0;
 

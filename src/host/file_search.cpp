@@ -27,15 +27,19 @@ std::string FcbForm(std::string_view name) {
     std::string out(11, ' ');
     size_t i = 0, o = 0;
     for (; i < name.size() && name[i] != '.' && o < 8; ++i) {
-        if (name[i] == '*') { while (o < 8) out[o++] = '?'; }
-        else out[o++] = name[i];
+        if (name[i] == '*') {
+            while (o < 8) out[o++] = '?';
+        } else
+            out[o++] = name[i];
     }
     while (i < name.size() && name[i] != '.') ++i;
     if (i < name.size()) ++i;
     o = 8;
     for (; i < name.size() && o < 11; ++i) {
-        if (name[i] == '*') { while (o < 11) out[o++] = '?'; }
-        else out[o++] = name[i];
+        if (name[i] == '*') {
+            while (o < 11) out[o++] = '?';
+        } else
+            out[o++] = name[i];
     }
     return out;
 }
@@ -124,37 +128,37 @@ int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
     st.AttrMask = Attr;
 
     switch (host.KindOf(ref->Drive)) {
-    case TDriveKind::Directory: {
-        const bool isRoot = ref->Components.empty();
-        if (isRoot && Attr == faVolumeID) {
-            // Only the label can fit: the root's entries need not be read for it.
-            if (auto label = GetDriveLabel(ref->Drive)) {
-                std::string name = LabelAsEntryName(*label);
-                if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+        case TDriveKind::Directory: {
+            const bool isRoot = ref->Components.empty();
+            if (isRoot && Attr == faVolumeID) {
+                // Only the label can fit: the root's entries need not be read for it.
+                if (auto label = GetDriveLabel(ref->Drive)) {
+                    std::string name = LabelAsEntryName(*label);
+                    if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+                }
+                return Deliver(S, ssNoMatch);
             }
-            return Deliver(S, ssNoMatch);
-        }
-        for (bool fresh : {false, true}) {  // a cached path may have gone stale
-            auto rel = host.ResolveHostDir(ref->Drive, ref->Components, fresh);
-            if (!rel) continue;
-            st.Listing = host.ListHostDir(ref->Drive, *rel, isRoot);
-            if (st.Listing) break;
-        }
-        if (!st.Listing) return ssPathNotFound;
-        if (isRoot && (Attr & faVolumeID)) {
-            if (auto label = GetDriveLabel(ref->Drive)) {
-                std::string name = LabelAsEntryName(*label);
-                if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+            for (bool fresh : {false, true}) {  // a cached path may have gone stale
+                auto rel = host.ResolveHostDir(ref->Drive, ref->Components, fresh);
+                if (!rel) continue;
+                st.Listing = host.ListHostDir(ref->Drive, *rel, isRoot);
+                if (st.Listing) break;
             }
+            if (!st.Listing) return ssPathNotFound;
+            if (isRoot && (Attr & faVolumeID)) {
+                if (auto label = GetDriveLabel(ref->Drive)) {
+                    std::string name = LabelAsEntryName(*label);
+                    if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+                }
+            }
+            break;
         }
-        break;
-    }
-    case TDriveKind::Image:
-        st.Listing = host.ListImageDir(ref->Drive, ref->Components);
-        if (!st.Listing) return ssPathNotFound;
-        break;
-    default:
-        return ssPathNotFound;
+        case TDriveKind::Image:
+            st.Listing = host.ListImageDir(ref->Drive, ref->Components);
+            if (!st.Listing) return ssPathNotFound;
+            break;
+        default:
+            return ssPathNotFound;
     }
     return Deliver(S, ssNoMatch);
 }

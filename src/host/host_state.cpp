@@ -1,16 +1,16 @@
 #include "host/host_state.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 
 #include "host/code_page.h"
 #include "host/critical_error.h"
@@ -34,7 +34,11 @@ int OpenBeneathByComponents(int RootFd, std::string_view Rel, int Flags, mode_t 
     while (true) {
         const size_t slash = Rel.find('/', pos);
         const std::string part(Rel.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos));
-        if (part == ".." || part == ".") { close(dir); errno = EXDEV; return -1; }
+        if (part == ".." || part == ".") {
+            close(dir);
+            errno = EXDEV;
+            return -1;
+        }
         if (slash == std::string_view::npos) {
             const int fd = openat(dir, part.c_str(), Flags | O_NOFOLLOW, Mode);
             const int saved = errno;
@@ -45,7 +49,10 @@ int OpenBeneathByComponents(int RootFd, std::string_view Rel, int Flags, mode_t 
         const int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int saved = errno;
         close(dir);
-        if (next < 0) { errno = saved; return -1; }
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
         dir = next;
         pos = slash + 1;
     }
@@ -183,8 +190,10 @@ std::optional<TDosPathRef> THostState::Parse(std::string_view Path) const {
         ref.Drive = CurrentDrive;
     }
     if (ref.Drive < 'A' || ref.Drive > 'Z') return std::nullopt;
-    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rest.remove_prefix(1);
-    else ref.Components = CurDir[size_t(ref.Drive - 'A')];
+    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'))
+        rest.remove_prefix(1);
+    else
+        ref.Components = CurDir[size_t(ref.Drive - 'A')];
     size_t pos = 0;
     while (pos <= rest.size()) {
         size_t end = rest.find_first_of("\\/", pos);
@@ -250,8 +259,8 @@ std::shared_ptr<const TDirListing> THostState::CachedHostDir(char Drive, const s
     return ListHostDir(Drive, Rel, IsRoot);
 }
 
-std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components, bool Fresh,
-                                                      std::vector<std::string>* Aliases) {
+std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components,
+                                                      bool Fresh, std::vector<std::string>* Aliases) {
     std::string rel;
     if (Aliases) Aliases->clear();
     if (Components.empty()) return rel;
@@ -306,7 +315,10 @@ std::optional<TDosPathRef> THostState::HostToDosRef(std::string_view HostPath) {
         for (int attempt = 0; attempt < 2 && !found; ++attempt) {
             if (!listing) return std::nullopt;
             for (auto& e : listing->Entries)
-                if (e.HostName == name) { found = &e; break; }
+                if (e.HostName == name) {
+                    found = &e;
+                    break;
+                }
             if (!found && attempt == 0) listing = ListHostDir(ref.Drive, rel, rel.empty());
         }
         if (!found) return std::nullopt;

@@ -2,13 +2,13 @@
 // The emulated DOS state of the process (the drive table, the current drive and
 // directories) and the caches of directory listings that path resolution reads.
 // Internal to the host layer.
+#include <sys/types.h>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -119,7 +119,7 @@ private:
         int64_t MTime = 0;
         int64_t Size = 0;
         std::unordered_map<std::string, uint32_t> DirClusters;  // "A\B" -> first cluster
-        bool ProbeReadError = false;  // for the file Dev, Ino, with no image open
+        bool ProbeReadError = false;                            // for the file Dev, Ino, with no image open
     };
     std::array<TImageSlot, 26> Images_;
     int Walks_ = 0;

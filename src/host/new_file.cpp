@@ -14,10 +14,10 @@ namespace {
 // Signals that end the program by default and come from outside (faults such as
 // SIGSEGV are left alone); SIGXFSZ is ignored instead, so that a file size limit fails
 // the write.
-constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+constexpr int EndingSignals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGPWR
-                                 SIGPWR,
+    SIGPWR,
 #endif
 };
 constexpr size_t EndingCount = std::size(EndingSignals);

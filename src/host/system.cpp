@@ -1,15 +1,15 @@
 #include "host/system.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 
 #include "host/dos_path.h"
 
@@ -167,8 +167,7 @@ TShellRun RunShell() {
     close(report[1]);
     int execError = 0;
     ssize_t got;
-    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
     close(report[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {

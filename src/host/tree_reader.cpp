@@ -1,15 +1,15 @@
 #include "host/tree_reader.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sched.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/dos_types.h"
 #include "host/file_descriptor.h"
@@ -54,7 +54,7 @@ struct TTreeReader::TDir {
     // Until the scan reaches this directory (or is done with it): opens it, and opens it
     // again should its reading ahead be undone.
     std::shared_ptr<THandle> Parent;
-    std::shared_ptr<THandle> Own;     // the root, opened when the tree is
+    std::shared_ptr<THandle> Own;  // the root, opened when the tree is
     std::string HostName;
     // Where the scan meets it: the positions among their parents' directories of this
     // directory and of those above it. Compared, they give the scan's order.
@@ -238,7 +238,8 @@ void TTreeReader::Publish(TDir& Dir) {
             // Those left out are read by the scan itself when it gets there.
         }
         // Wake only as many workers as there is work for: every wake-up costs.
-        if (Dir.Children.size() >= Threads_.size()) WorkReady_.notify_all();
+        if (Dir.Children.size() >= Threads_.size())
+            WorkReady_.notify_all();
         else
             for (size_t i = 0; i < Dir.Children.size(); ++i) WorkReady_.notify_one();
     }

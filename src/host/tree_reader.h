@@ -103,14 +103,14 @@ private:
     std::shared_ptr<TDir> Root_;
 
     std::mutex Lock_;
-    std::condition_variable WorkReady_;  // work to take, or the end
-    std::condition_variable DirRead_;    // a directory was read
+    std::condition_variable WorkReady_;         // work to take, or the end
+    std::condition_variable DirRead_;           // a directory was read
     std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read: a heap, the next needed on top
-    size_t AheadDirs_ = 0;     // read but not yet reached by the scan
+    size_t AheadDirs_ = 0;                      // read but not yet reached by the scan
     size_t AheadEntries_ = 0;
-    size_t InFlight_ = 0;      // reads taken ahead of the scan and under way
+    size_t InFlight_ = 0;  // reads taken ahead of the scan and under way
     bool Stopping_ = false;
-    bool Starved_ = false;      // the scan makes room for a directory it cannot open
-    bool ScanWaiting_ = false;  // the scan waits for a directory to be read
+    bool Starved_ = false;               // the scan makes room for a directory it cannot open
+    bool ScanWaiting_ = false;           // the scan waits for a directory to be read
     std::vector<std::jthread> Threads_;  // last: they end before the rest goes
 };

@@ -1,7 +1,7 @@
 #include "host/write_access.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 TWriteAccess::TWriteAccess() : Uid_(geteuid()) {
     Groups_.push_back(getegid());

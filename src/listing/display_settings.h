@@ -24,11 +24,11 @@ struct TMaskText {
 struct TDisplaySettings {
     TMaskText FileMask;
     uint16_t ShowHidden = 0;
-    uint16_t SortKey = 0;         // 0 name, 1 extension, 2 size, 3 date and time
+    uint16_t SortKey = 0;  // 0 name, 1 extension, 2 size, 3 date and time
     uint16_t SortDescending = 0;
     uint16_t UpperCase = 0;
     uint16_t ColumnFlags = 0x00FF;  // bit 0 size, 1 date, 2 time, 3 attributes
-    uint16_t ScreenMode = 0;      // 0x100: 43/50 lines; 0: 25 lines
+    uint16_t ScreenMode = 0;        // 0x100: 43/50 lines; 0: 25 lines
 
     // The defaults: mask "*.*", everything else as above.
     TDisplaySettings() { FileMask.Assign("*.*"); }

@@ -58,8 +58,8 @@ char* PutDateTime(char* P, uint32_t Time, int Mode) {
 constexpr size_t DateTimeMax = 17;
 
 char* PutAttr(char* P, uint8_t Attr, bool Lower) {
-    static constexpr std::array<std::pair<uint8_t, char>, 4> Columns{{
-        {faArchive, 'A'}, {faReadOnly, 'R'}, {faSysFile, 'S'}, {faHidden, 'H'}}};
+    static constexpr std::array<std::pair<uint8_t, char>, 4> Columns{
+        {{faArchive, 'A'}, {faReadOnly, 'R'}, {faSysFile, 'S'}, {faHidden, 'H'}}};
     for (auto [Bit, Letter] : Columns) *P++ = (Attr & Bit) ? char(Lower ? Letter - 'A' + 'a' : Letter) : AttrUnsetChar;
     return P;
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/working_box.h"
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
+#include "common/working_box.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"

@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "common/resources.h"
-#include "common/working_box.h"
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
+#include "common/resources.h"
+#include "common/working_box.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
 #include "platform/core/format_str.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/name_match.h"
 #include "common/commands.h"
 #include "common/resources.h"
-#include "catalog/name_match.h"
+#include "listing/display_settings.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/program/program.h"
 #include "platform/views/desktop.h"
-#include "listing/display_settings.h"
 
 void RunDisplayPrefs() {
     if (auto Dialog = GetResource<TDialog>("DisplayPref")) EditDisplaySettings(std::move(Dialog));

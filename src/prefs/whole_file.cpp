@@ -27,9 +27,7 @@ int SaveInPlace(std::string_view FileName, std::span<const uint8_t> Bytes) {
 }
 
 // Errors that say this folder lets no new file be made, or renamed, here.
-bool FolderRefuses(int Errno) {
-    return Errno == EACCES || Errno == EPERM || Errno == EROFS || Errno == ENAMETOOLONG;
-}
+bool FolderRefuses(int Errno) { return Errno == EACCES || Errno == EPERM || Errno == EROFS || Errno == ENAMETOOLONG; }
 
 // The new file written and renamed onto Target (Old: the file it replaces, if any). None
 // when the folder does not allow it; the target is then untouched.

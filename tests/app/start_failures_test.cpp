@@ -34,7 +34,7 @@ protected:
         RegisterType(TStringList::RStringList);
         RegisterType(TForeign::RForeign);
         Dir = fs::temp_directory_path() / ("beltrix-start-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir);
         fs::copy_file(BELTRIX_EXE, Dir / "beltrix");
@@ -62,8 +62,9 @@ protected:
         const std::string ErrFile = (Dir / "stderr").string();
         const std::string T = Term ? Term : "";
         const std::string TermSetting = T.rfind('-', 0) == 0 ? "env -u TERM" + T.substr(1) : "TERM=" + T;
-        const std::string Cmd = Term ? "cd / && " + TermSetting + " timeout 30 script -qec " + Exe + " /dev/null </dev/null"
-                                     : "cd / && " + Exe + " </dev/null";
+        const std::string Cmd =
+            Term ? "cd / && " + TermSetting + " timeout 30 script -qec " + Exe + " /dev/null </dev/null"
+                 : "cd / && " + Exe + " </dev/null";
         TCommandRun Ran = RunCommand(Cmd, ErrFile);
         return Result{std::move(Ran.Out), Ran.Status, std::move(Ran.Err)};
     }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/commands.h"
 #include "browser/dir_tree.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
+#include "common/commands.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 #include "support/hand_catalog.h"

@@ -13,11 +13,8 @@ namespace {
 // C:, then DATA (with OLD below it) and DOS (with HELP) in that order, UTIL without
 // subdirectories and EMPTY without entries; files between them.
 std::vector<TEntryPlan> Sample() {
-    return {Dir("DATA", {Dir("OLD", {File("A.TXT")}), File("NEW.TXT")}),
-            File("README.TXT"),
-            Dir("DOS", {File("CMD.EXE"), Dir("HELP", {File("H.HLP")})}),
-            Dir("UTIL", {File("X.COM")}),
-            Dir("EMPTY")};
+    return {Dir("DATA", {Dir("OLD", {File("A.TXT")}), File("NEW.TXT")}), File("README.TXT"),
+            Dir("DOS", {File("CMD.EXE"), Dir("HELP", {File("H.HLP")})}), Dir("UTIL", {File("X.COM")}), Dir("EMPTY")};
 }
 
 TEvent Key(uint16_t Code) { return TEvent::Key(Code, 0); }
@@ -31,8 +28,7 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
 
     Keys({kbDown});
     Type("+");
-    EXPECT_EQ(TreeLines(W),
-              (L{"└──C:", "   ├──DATA", "   │  └──OLD", "   ├─+DOS", "   ├──UTIL", "   └──EMPTY"}));
+    EXPECT_EQ(TreeLines(W), (L{"└──C:", "   ├──DATA", "   │  └──OLD", "   ├─+DOS", "   ├──UTIL", "   └──EMPTY"}));
     Type("-");
     EXPECT_EQ(TreeLines(W).size(), 5u);
     Type("\\");  // expands a collapsed directory
@@ -43,8 +39,8 @@ TEST_F(BrowserTree, LinesInCatalogueOrderExpandAndCollapse) {
     // "*" on DOS expands everything below it.
     Keys({kbDown, kbDown});
     Type("*");
-    EXPECT_EQ(TreeLines(W), (L{"└──C:", "   ├──DATA", "   │  └──OLD", "   ├──DOS", "   │  └──HELP", "   ├──UTIL",
-                               "   └──EMPTY"}));
+    EXPECT_EQ(TreeLines(W),
+              (L{"└──C:", "   ├──DATA", "   │  └──OLD", "   ├──DOS", "   │  └──HELP", "   ├──UTIL", "   └──EMPTY"}));
     // "+" on an expanded node builds its children anew, all collapsed.
     Keys({kbCtrlPgUp});
     Type("+");
@@ -95,19 +91,14 @@ TEST_F(BrowserTree, TypeAheadMatchesFromTheTopAndBackspaceTakesBack) {
         const char* Announced;  // none when nothing is sent
     };
     const TStep Steps[] = {
-        {'d', 1, 1, true, "C:\\DATA"},
-        {'o', 2, 2, true, "C:\\DOS"},
-        {kbBack, 1, 1, true, "C:\\DATA"},
-        {kbBack, 0, 0, true, "C:"},
-        {kbBack, 0, 0, false, nullptr},  // nothing to take back: not the tree's key
-        {'x', 0, 0, true, nullptr},      // starts no line: dropped
-        {'D', 1, 1, true, "C:\\DATA"},
-        {'a', 1, 2, true, "C:\\DATA"},   // the focused line's own next letter
-        {'q', 1, 2, true, nullptr},
-        {'3', 1, 2, true, nullptr},
-        {kbDown, 2, 0, true, "C:\\DOS"},  // moving the focus starts a new prefix
-        {'d', 1, 1, true, "C:\\DATA"},
-        {' ', 1, 1, false, nullptr},      // no letter or digit: not the type-ahead's
+        {'d', 1, 1, true, "C:\\DATA"},    {'o', 2, 2, true, "C:\\DOS"},
+        {kbBack, 1, 1, true, "C:\\DATA"}, {kbBack, 0, 0, true, "C:"},
+        {kbBack, 0, 0, false, nullptr},                                   // nothing to take back: not the tree's key
+        {'x', 0, 0, true, nullptr},                                       // starts no line: dropped
+        {'D', 1, 1, true, "C:\\DATA"},    {'a', 1, 2, true, "C:\\DATA"},  // the focused line's own next letter
+        {'q', 1, 2, true, nullptr},       {'3', 1, 2, true, nullptr},
+        {kbDown, 2, 0, true, "C:\\DOS"},                                // moving the focus starts a new prefix
+        {'d', 1, 1, true, "C:\\DATA"},    {' ', 1, 1, false, nullptr},  // no letter or digit: not the type-ahead's
         {'_', 1, 1, false, nullptr},
     };
     for (const TStep& S : Steps) {
@@ -152,19 +143,27 @@ TEST_F(BrowserTree, EveryChangeOfFocusIsAnnouncedOnce) {
     };
     const std::vector<TCase> Cases = {
         {"Down", [&] { Keys({kbDown}); }, {"C:\\D10"}},
-        {"Up at the top", [&] { Keys({kbUp, kbUp}); }, {"C:"}},
+        {"Up at the top",
+         [&] {
+             Keys({kbUp, kbUp});
+         },
+         {"C:"}},
         {"PgDn", [&] { Keys({kbPgDn}); }, {"C:\\D22"}},
         {"Ctrl+PgDn", [&] { Keys({kbCtrlPgDn}); }, {"C:\\D49"}},
         {"Ctrl+PgDn again", [&] { Keys({kbCtrlPgDn}); }, {}},
         {"Ctrl+PgUp", [&] { Keys({kbCtrlPgUp}); }, {"C:"}},
-        {"a drag over five lines", [&] {
+        {"a drag over five lines",
+         [&] {
              Term->Drag(Top + TPoint(0, 1), Top + TPoint(0, 6));
              App->ProcessEvents();
-         }, {"C:\\D15"}},
-        {"a click on the focused line", [&] {
+         },
+         {"C:\\D15"}},
+        {"a click on the focused line",
+         [&] {
              Term->Click(Top + TPoint(0, 6));
              App->ProcessEvents();
-         }, {}},
+         },
+         {}},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -182,9 +181,9 @@ TEST_F(BrowserTree, LinesTakeTheWindowsColours) {
     const TPoint At = W.Tree->MakeGlobal({0, 0});
     auto TextAttr = [&](int Line) { return Term->AttrAt(At.X + 6, At.Y + Line); };
 
-    EXPECT_EQ(TextAttr(0), WindowColour(7));  // the focused line of the focused tree
-    EXPECT_EQ(TextAttr(1), WindowColour(8));  // DATA: subdirectories, collapsed
-    EXPECT_EQ(TextAttr(3), WindowColour(6));  // UTIL: a plain line
+    EXPECT_EQ(TextAttr(0), WindowColour(7));                       // the focused line of the focused tree
+    EXPECT_EQ(TextAttr(1), WindowColour(8));                       // DATA: subdirectories, collapsed
+    EXPECT_EQ(TextAttr(3), WindowColour(6));                       // UTIL: a plain line
     EXPECT_EQ(Term->AttrAt(At.X + 1, At.Y + 1), WindowColour(6));  // DATA's graph
 
     // Another window in front: the focused line is only the selected one.
@@ -209,8 +208,8 @@ protected:
 TEST_F(BrowserTree, ANodeWithoutMemoryEndsTheChainSoundly) {
     auto Disk = MakeDisk({Dir("A"), Dir("B", {Dir("X")}), Dir("C"), Dir("D")});
     auto Window = std::make_unique<TWindow>(TRect(0, 0, 30, 12), "Scarce", wnNoNumber);
-    auto Tree = std::make_unique<TScarceTree>(TRect(1, 1, 29, 11), nullptr, nullptr,
-                                              std::make_unique<TDirNode>("C:", *Disk));
+    auto Tree =
+        std::make_unique<TScarceTree>(TRect(1, 1, 29, 11), nullptr, nullptr, std::make_unique<TDirNode>("C:", *Disk));
     Tree->DiskLog = Disk.get();
     Tree->Left = 2;
     TScarceTree* T = Window->Insert(std::move(Tree));
@@ -256,8 +255,8 @@ TEST(DirNode, ReleasesLongChainsWithoutRecursion) {
 }
 
 TEST(DirNode, KnowsWhetherItsDirectoryHasSubdirectories) {
-    auto Disk = MakeDisk({Dir("A", {File("F.TXT"), Dir("B")}), Dir("C", {File("G.TXT")}),
-                               File("H.TXT"), Dir("PROJECT.OLD", {Dir("X")})});
+    auto Disk = MakeDisk({Dir("A", {File("F.TXT"), Dir("B")}), Dir("C", {File("G.TXT")}), File("H.TXT"),
+                          Dir("PROJECT.OLD", {Dir("X")})});
     struct TCase {
         const char* Path;
         bool HasSubdirs;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "common/commands.h"
-#include "common/resources.h"
 #include "browser/file_list.h"
 #include "browser/file_totals.h"
-#include "support/hand_catalog.h"
+#include "common/commands.h"
+#include "common/resources.h"
+#include "listing/display_settings.h"
 #include "platform/terminal/memory_backend.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
 #include "platform/views/window.h"
-#include "listing/display_settings.h"
+#include "support/hand_catalog.h"
 #include "support/settings_fixture.h"
 #include "support/test_app.h"
 
@@ -119,7 +119,9 @@ protected:
     }
 
     // Tells the desktop a directory was focused, as the tree does.
-    void Focus(const std::string& Path) { Message(App->DeskTop, evBroadcast, cmDirFocused, const_cast<std::string*>(&Path)); }
+    void Focus(const std::string& Path) {
+        Message(App->DeskTop, evBroadcast, cmDirFocused, const_cast<std::string*>(&Path));
+    }
     // Runs the loop until nothing is left to do (every list filled).
     void Settle() { App->ProcessEvents(); }
     std::string Row(int Y) const { return Term->Row(Y); }

@@ -5,9 +5,9 @@
 
 #include <new>
 
-#include "listing/file_line.h"
 #include "browser/file_list_fixture.h"
 #include "host/dos_types.h"
+#include "listing/file_line.h"
 
 namespace {
 
@@ -133,13 +133,8 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
 
 TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
     auto& D = Disk({
-        File("PLAIN.TXT", 1, 0x20),
-        File("RO.TXT", 1, 0x01),
-        File("HIDDEN.TXT", 1, 0x22),
-        File("SYSTEM.DOC", 1, 0x24),
-        File("NOATTR.TXT", 1, 0x00),
-        TEntryPlan{"LABEL", 0x08, 0, 0, {}, {}},
-        Dir("SUB.TXT", {File("X")}),
+        File("PLAIN.TXT", 1, 0x20), File("RO.TXT", 1, 0x01), File("HIDDEN.TXT", 1, 0x22), File("SYSTEM.DOC", 1, 0x24),
+        File("NOATTR.TXT", 1, 0x00), TEntryPlan{"LABEL", 0x08, 0, 0, {}, {}}, Dir("SUB.TXT", {File("X")}),
         File("lower.txt", 1, 0x20),  // fits "*.*", never a mask with letters
     });
     const struct {

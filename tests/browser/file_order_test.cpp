@@ -52,30 +52,42 @@ struct OrderCase {
 
 const std::vector<OrderCase>& Cases() {
     static const std::vector<OrderCase> C{
-        {"by name: the dot before letters, a name before its longer forms", 0, false,
+        {"by name: the dot before letters, a name before its longer forms",
+         0,
+         false,
          {{"BA"}, {"B.TXT"}, {"AB.TXT"}, {"B"}, {"A.TXT"}},
          {"A.TXT", "AB.TXT", "B", "B.TXT", "BA"}},
-        {"by name descending", 0, true,
+        {"by name descending",
+         0,
+         true,
          {{"BA"}, {"B.TXT"}, {"AB.TXT"}, {"B"}, {"A.TXT"}},
          {"BA", "B.TXT", "B", "AB.TXT", "A.TXT"}},
-        {"by extension: none first, then by name within one extension", 1, false,
+        {"by extension: none first, then by name within one extension",
+         1,
+         false,
          {{"C.TXT"}, {"A"}, {"B.DOC"}, {"A.TXT"}, {"D"}, {"Z.C"}},
          {"A", "D", "Z.C", "B.DOC", "A.TXT", "C.TXT"}},
-        {"by extension descending reverses groups and names", 1, true,
+        {"by extension descending reverses groups and names",
+         1,
+         true,
          {{"C.TXT"}, {"A"}, {"B.DOC"}, {"A.TXT"}, {"D"}, {"Z.C"}},
          {"C.TXT", "A.TXT", "B.DOC", "Z.C", "D", "A"}},
-        {"by size: equal sizes in name order, a negative size before 0", 2, false,
+        {"by size: equal sizes in name order, a negative size before 0",
+         2,
+         false,
          {{"A", 10}, {"B", 5}, {"C", 10}, {"D", 0}, {"E", INT32_MIN}, {"F", INT32_MAX}},
          {"E", "D", "B", "A", "C", "F"}},
-        {"by size descending: largest first, equal sizes in reverse name order", 2, true,
+        {"by size descending: largest first, equal sizes in reverse name order",
+         2,
+         true,
          {{"A", 10}, {"B", 5}, {"C", 10}, {"D", 0}},
          {"C", "A", "B", "D"}},
-        {"by time: oldest first, equal stamps in name order, a top bit first", 3, false,
+        {"by time: oldest first, equal stamps in name order, a top bit first",
+         3,
+         false,
          {{"N2", 0, New}, {"O", 0, Old}, {"N1", 0, New}, {"T", 0, TopBit}},
          {"T", "O", "N1", "N2"}},
-        {"a key beyond the table leaves the name order", 7, false,
-         {{"C", 1}, {"A", 3}, {"B", 2}},
-         {"A", "B", "C"}},
+        {"a key beyond the table leaves the name order", 7, false, {{"C", 1}, {"A", 3}, {"B", 2}}, {"A", "B", "C"}},
         {"one entry", 2, true, {{"ONLY.ONE", 5}}, {"ONLY.ONE"}},
         {"no entry", 1, false, {}, {}},
     };
@@ -142,7 +154,8 @@ TEST(FileOrder, ResortOfALargeListAgreesWithFreshFilling) {
     std::vector<Entry> Entries;
     for (int I = 0; I < 3000; ++I) Storage.push_back("F" + std::to_string(I) + "." + char('A' + I % 7));
     for (const auto& N : Storage)
-        Entries.push_back({N.c_str(), int32_t(Random() % 50) - 10, PackTime({uint16_t(1980 + Random() % 3), 1, 1, 0, 0, 0})});
+        Entries.push_back(
+            {N.c_str(), int32_t(Random() % 50) - 10, PackTime({uint16_t(1980 + Random() % 3), 1, 1, 0, 0, 0})});
     for (uint16_t Key = 0; Key < 4; ++Key)
         for (bool Desc : {false, true}) {
             SCOPED_TRACE(testing::Message() << "key " << Key << (Desc ? " descending" : ""));

@@ -61,7 +61,9 @@ TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At75By16) << C.What;
     W.GrowTo(60, 10);
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At60By10) << C.What;
-    for (const TCase& C : Cases) EXPECT_EQ(C.View->Options & ofPostProcess, dynamic_cast<const TScrollBar*>(C.View) ? ofPostProcess : 0) << C.What;
+    for (const TCase& C : Cases)
+        EXPECT_EQ(C.View->Options & ofPostProcess, dynamic_cast<const TScrollBar*>(C.View) ? ofPostProcess : 0)
+            << C.What;
     EXPECT_EQ(W.FileList->HScrollBar->MaxVal, 40);
 
     // No narrower than 48 columns, no lower than 6 lines.
@@ -127,8 +129,9 @@ TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
         TFileTotals Totals;
         const char* Text;
     };
-    for (const TCase& C : {TCase{{1, 512}, "512 bytes in 1 files"}, TCase{{3, 6000000000}, "6000000000 bytes in 3 files"},
-                           TCase{{2, -5}, "-5 bytes in 2 files"}, TCase{{0, 0}, "0 bytes in 0 files"}}) {
+    for (const TCase& C :
+         {TCase{{1, 512}, "512 bytes in 1 files"}, TCase{{3, 6000000000}, "6000000000 bytes in 3 files"},
+          TCase{{2, -5}, "-5 bytes in 2 files"}, TCase{{0, 0}, "0 bytes in 0 files"}}) {
         TFileTotals T = C.Totals;
         Message(&W, evBroadcast, cmTotalsChanged, &T);
         App->ProcessEvents();
@@ -144,7 +147,7 @@ TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
 // without entries.
 std::unique_ptr<TDiskLog> LargeFiles() {
     return MakeDisk({File("A.DAT", 2000000000), File("B.DAT", 2000000000), File("C.DAT", 2000000000),
-                          Dir("DOS", {File("X.COM", 10), File("Y.COM", 20)}), Dir("EMPTY")});
+                     Dir("DOS", {File("X.COM", 10), File("Y.COM", 20)}), Dir("EMPTY")});
 }
 
 TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {

@@ -6,10 +6,10 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_query.h"
-#include "support/hand_catalog.h"
-#include "support/child_run.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
+#include "support/child_run.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -26,9 +26,8 @@ void Walk(const TEntryCollection* C, const std::string& Path,
 
 std::vector<std::string> Paths(const TDiskLog& D) {
     std::vector<std::string> Out;
-    Walk(D.Root, std::string(D.Drive.Text()) + "\\", [&](const std::string& P, const TLogEntry&, const TEntryCollection&) {
-        Out.push_back(P);
-    });
+    Walk(D.Root, std::string(D.Drive.Text()) + "\\",
+         [&](const std::string& P, const TLogEntry&, const TEntryCollection&) { Out.push_back(P); });
     return Out;
 }
 
@@ -99,7 +98,8 @@ TEST_F(DriveScan, EmptyDriveAndTheProposedLogName) {
 TEST_F(DriveScan, AnUnreadableRootGivesNoCatalogue) {
     BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
     MakeFile("closed/inside.txt");
-    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
+    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img",
+                               Top / "locked.img");
     const TNoAccess Closed({Top / "closed", Top / "locked.img"});
     Map("D=closed;E=locked.img");
     for (const auto& [Letter, HostPath] : {std::pair{'D', Top / "closed"}, std::pair{'E', Top / "locked.img"}}) {

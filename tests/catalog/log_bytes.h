@@ -10,10 +10,16 @@
 struct TLogBytes {
     std::vector<uint8_t> B;
 
-    TLogBytes& Byte(uint8_t V) { B.push_back(V); return *this; }
+    TLogBytes& Byte(uint8_t V) {
+        B.push_back(V);
+        return *this;
+    }
     TLogBytes& Word(uint16_t V) { return Byte(uint8_t(V)).Byte(uint8_t(V >> 8)); }
     TLogBytes& Long(uint32_t V) { return Word(uint16_t(V)).Word(uint16_t(V >> 16)); }
-    TLogBytes& Raw(std::string_view S) { B.insert(B.end(), S.begin(), S.end()); return *this; }
+    TLogBytes& Raw(std::string_view S) {
+        B.insert(B.end(), S.begin(), S.end());
+        return *this;
+    }
     // Length byte, the text, zeros up to Width positions.
     TLogBytes& Fixed(std::string_view S, size_t Width) {
         Byte(uint8_t(S.size())).Raw(S);

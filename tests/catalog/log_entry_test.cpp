@@ -2,17 +2,24 @@
 
 #include "catalog/log_entry.h"
 #include "catalog/log_query.h"
-#include "support/hand_catalog.h"
 #include "host/file_search.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
 TEST(LogEntry, BaseNameAndExtension) {
-    struct Case { const char* Name; const char* Base; const char* Ext; };
-    for (Case C : {Case{"AUTOEXEC.BAT", "AUTOEXEC", "BAT"}, {"README", "README", "   "}, {"A.C", "A", "C  "},
-                   {"PROJECT.OLD", "PROJECT", "OLD"}, {"X.", "X", "   "}}) {
+    struct Case {
+        const char* Name;
+        const char* Base;
+        const char* Ext;
+    };
+    for (Case C : {Case{"AUTOEXEC.BAT", "AUTOEXEC", "BAT"},
+                   {"README", "README", "   "},
+                   {"A.C", "A", "C  "},
+                   {"PROJECT.OLD", "PROJECT", "OLD"},
+                   {"X.", "X", "   "}}) {
         TLogEntry E(0x20, 0, 0, C.Name);
         EXPECT_EQ(E.GetBaseName(), C.Base) << C.Name;
         EXPECT_EQ(E.GetExt(), C.Ext) << C.Name;

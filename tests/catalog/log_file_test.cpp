@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "catalog/log_file.h"
-#include "support/hand_catalog.h"
 #include "log_bytes.h"
 #include "platform/core/stream_types.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
@@ -30,10 +30,12 @@ TEST(LogFileWrite, TreeDepthFirstWithLimitAndDelta) {
     const auto Golden = TLogBytes()
                             .Head("C:\\WORK.LOG", "WORK", "C:")
                             .Collection(2, 30, 10)
-                            .Item("AUTOEXEC.BAT", 0x20, T1, 1234).None()
+                            .Item("AUTOEXEC.BAT", 0x20, T1, 1234)
+                            .None()
                             .Item("DOS", 0x10, T2, 0)
                             .Collection(1, 30, 10)
-                            .Item("COMMAND.COM", 0x21, T3, 54619).None()
+                            .Item("COMMAND.COM", 0x21, T3, 54619)
+                            .None()
                             .B;
     EXPECT_EQ(StoreBytes(*MakeDisk(SmallTree())), Golden);
     // A file entry without a note: type word, 22 bytes, empty note, type word 0.
@@ -47,7 +49,11 @@ TEST(LogFileWrite, FieldsAtTheirOffsets) {
     const auto Bytes = StoreBytes(*D);
     constexpr size_t Item1 = 137 + 8, Item2 = Item1 + 25 + 2 + 2, Item3 = Item2 + 25 + 8;
     ASSERT_EQ(Bytes.size(), Item3 + 27);
-    struct Field { const char* What; size_t At; std::vector<uint8_t> Is; };
+    struct Field {
+        const char* What;
+        size_t At;
+        std::vector<uint8_t> Is;
+    };
     const Field Fields[] = {
         {"type word 4600", 0, {0xF8, 0x11}},
         {"signature", 2, {34, 'K', 'P', 'L', 'W', ' '}},
@@ -74,7 +80,9 @@ TEST(LogFileWrite, FieldsAtTheirOffsets) {
 }
 
 TEST(LogFileWrite, LimitFollowsGrowthByTen) {
-    struct Case { int Count, Limit; };
+    struct Case {
+        int Count, Limit;
+    };
     for (Case C : {Case{1, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {16380, 16380}}) {
         std::vector<TEntryPlan> Files;
         for (int I = 0; I < C.Count; ++I) Files.push_back(File(std::string(1, 'F').append(std::to_string(I))));
@@ -94,8 +102,12 @@ TLogBytes OddFile() {
     F.B.resize(F.B.size() + 79 - 8 - 14, 0);
     F.Fixed("DATA", 12).Fixed("D:", 2).Byte(0xDE).Byte(0xAD).Byte(0xBE).Byte(0xEF);
     F.Collection(2, 40, 7)
-        .Item("NOTES.TXT", 0x20, T1, 7, "kept with the entry").None()
-        .Item("SUB", 0x10, T2, 0).Collection(1, 30, 10).Item("A", 0x01, T3, -1).None();
+        .Item("NOTES.TXT", 0x20, T1, 7, "kept with the entry")
+        .None()
+        .Item("SUB", 0x10, T2, 0)
+        .Collection(1, 30, 10)
+        .Item("A", 0x01, T3, -1)
+        .None();
     return F;
 }
 
@@ -141,7 +153,7 @@ TEST(LogFileRead, LimitBelowCountGivesRoomForCount) {
 TEST(LogFileRead, PositionsBeyondTextsAreIgnored) {
     auto A = TLogBytes().Head("C:\\A.LOG", "A", "C:").Collection(1).Item("NAME", 0x20, 0, 0).None().B;
     auto B = A;
-    B[37 + 1 + 8 + 3] = 'Z';         // in LogName, after its text
+    B[37 + 1 + 8 + 3] = 'Z';           // in LogName, after its text
     B[137 + 8 + 2 + 1 + 4 + 5] = 'Q';  // in the item's Name, after its text
     auto DA = ReadBytes(A), DB = ReadBytes(B);
     ASSERT_TRUE(DA && DB);
@@ -167,8 +179,12 @@ TEST(LogFileRead, RefusesOtherFilesAndDamage) {
     const auto Good = TLogBytes()
                           .Head("C:\\A.LOG", "A", "C:")
                           .Collection(2)
-                          .Item("A", 0x20, 0, 0).None()
-                          .Item("D", 0x10, 0, 0).Collection(1).Item("B", 0x20, 0, 0, "note").None()
+                          .Item("A", 0x20, 0, 0)
+                          .None()
+                          .Item("D", 0x10, 0, 0)
+                          .Collection(1)
+                          .Item("B", 0x20, 0, 0, "note")
+                          .None()
                           .B;
     ASSERT_TRUE(ReadBytes(Good));
     constexpr size_t RootAt = 137, Item1 = RootAt + 8, Item2 = Item1 + 27, Sub = Item2 + 25;
@@ -178,7 +194,11 @@ TEST(LogFileRead, RefusesOtherFilesAndDamage) {
         return B;
     };
     auto Cut = [&](size_t Size) { return std::vector<uint8_t>(Good.begin(), Good.begin() + Size); };
-    struct Case { const char* What; std::vector<uint8_t> Bytes; LogReadResult Expected; };
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        LogReadResult Expected;
+    };
     const Case Cases[] = {
         {"empty", {}, LogReadResult::NotLog},
         {"type word alone", Cut(2), LogReadResult::NotLog},

@@ -2,22 +2,26 @@
 
 #include "catalog/log_query.h"
 #include "catalog/name_match.h"
-#include "support/hand_catalog.h"
 #include "host/dos_types.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
 TEST(MatchMask, Examples) {
-    struct Case { const char* Name; const char* Mask; bool Fits; };
+    struct Case {
+        const char* Name;
+        const char* Mask;
+        bool Fits;
+    };
     const Case Cases[] = {
-        {"ABC", "*.*", true},      {"ABC.TXT", "*.*", true},   {"ABC", "*", true},
-        {"ABC.TXT", "*", false},   {"ABC", "*.", true},        {"ABC.TXT", "*.", false},
-        {"ABC", "ABC.*", true},    {"ABC.TXT", "ABC.*", true}, {"ABD.TXT", "ABC.*", false},
-        {"ABC", "ABC.", true},     {"ABC.D", "ABC.", false},   {"XYZ.TXT", "*B.TXT", true},
-        {"XYZ.DOC", "*B.TXT", false}, {"AB", "AB?", true},     {"ABC", "AB?", true},
-        {"ABCD", "AB?", false},    {"A.B", "???", true},       {"A.C", "A?C", true},
-        {"ABC.TXT", "*.T", false}, {"ABC.TXT", "*.T*", true},  {"ABC", "", false},
-        {"README", "readme", false}, {"README", "README", true}, {"ABC.TXT", "ABC.TXT", true},
+        {"ABC", "*.*", true},         {"ABC.TXT", "*.*", true},   {"ABC", "*", true},
+        {"ABC.TXT", "*", false},      {"ABC", "*.", true},        {"ABC.TXT", "*.", false},
+        {"ABC", "ABC.*", true},       {"ABC.TXT", "ABC.*", true}, {"ABD.TXT", "ABC.*", false},
+        {"ABC", "ABC.", true},        {"ABC.D", "ABC.", false},   {"XYZ.TXT", "*B.TXT", true},
+        {"XYZ.DOC", "*B.TXT", false}, {"AB", "AB?", true},        {"ABC", "AB?", true},
+        {"ABCD", "AB?", false},       {"A.B", "???", true},       {"A.C", "A?C", true},
+        {"ABC.TXT", "*.T", false},    {"ABC.TXT", "*.T*", true},  {"ABC", "", false},
+        {"README", "readme", false},  {"README", "README", true}, {"ABC.TXT", "ABC.TXT", true},
     };
     for (const Case& C : Cases) EXPECT_EQ(MatchMask(C.Name, C.Mask), C.Fits) << C.Name << " ~ " << C.Mask;
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "log_bytes.h"
 #include "support/hand_catalog.h"
 #include "support/replaced_new.h"
-#include "log_bytes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "catalog/log_save.h"
-#include "support/hand_catalog.h"
 #include "support/child_run.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -123,8 +123,8 @@ TEST_F(LogSave, TargetsThatCannotBeSavedAreRefusedWithTheReason) {
         {(Top / "sub/").string(), "not a file name"},
     };
     for (const Case& C : Cases) {
-        for (const TLogSaveResult& R : {CheckLogTarget(C.Name, TLogReplace::Allowed),
-                                        WriteLogFile(*D, C.Name, TLogReplace::Allowed)}) {
+        for (const TLogSaveResult& R :
+             {CheckLogTarget(C.Name, TLogReplace::Allowed), WriteLogFile(*D, C.Name, TLogReplace::Allowed)}) {
             EXPECT_EQ(R.Code, TLogSaveResult::TCode::Failed) << C.Name;
             EXPECT_NE(R.Reason.find(C.Says), std::string::npos) << C.Name << ": " << R.Reason;
         }

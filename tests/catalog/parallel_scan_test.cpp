@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "catalog/drive_scan.h"
-#include "support/hand_catalog.h"
-#include "support/child_run.h"
 #include "host/dos_types.h"
 #include "host/getdents_hook.h"
+#include "support/child_run.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -80,13 +80,14 @@ protected:
     }
 
     void MakeTree() {
-        for (const char* Name : {"long name a.txt", "Long Name A.txt", "long name b.txt", "LONGNA~1.TXT",
-                                 "readme.txt", "README.TXT", "a.b.c.txt", ".hidden", "My Documents/x"})
+        for (const char* Name : {"long name a.txt", "Long Name A.txt", "long name b.txt", "LONGNA~1.TXT", "readme.txt",
+                                 "README.TXT", "a.b.c.txt", ".hidden", "My Documents/x"})
             MakeFile(std::string("d/all/names/") + Name, 3);
         std::string Deep = "d/all/deep";
         for (int I = 0; I < 40; ++I) Deep += "/l" + std::to_string(I % 3);
         MakeFile(Deep + "/bottom.txt", 7);
-        for (int I = 0; I < 12; ++I) MakeFile("d/all/wide/dir" + std::to_string(I) + "/f" + std::to_string(I), size_t(I));
+        for (int I = 0; I < 12; ++I)
+            MakeFile("d/all/wide/dir" + std::to_string(I) + "/f" + std::to_string(I), size_t(I));
         MakeFile("d/all/closed/secret.txt");
         chmod((Top / "d/all/closed").c_str(), 0);
         MakeFile("d/all/links/target/in.txt");

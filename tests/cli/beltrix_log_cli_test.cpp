@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "support/hand_catalog.h"
-#include "support/child_run.h"
 #include "catalog/log_bytes.h"
-#include "support/temp_drive.h"
+#include "support/child_run.h"
 #include "support/command_run.h"
+#include "support/hand_catalog.h"
+#include "support/temp_drive.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ protected:
     // Before: shell commands run first (e.g. "ulimit -n 9 && ").
     TRun Run(const std::string& Args, const std::string& Before = {}) {
         const auto ErrFile = Top / "stderr.txt";
-        return RunCommand("cd '" + WorkDir.string() + "' && " + Before + "BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE
-                          "' " + Args,
+        return RunCommand("cd '" + WorkDir.string() + "' && " + Before + "BELTRIX_DRIVES='" + Drives +
+                              "' '" BELTRIX_LOG_EXE "' " + Args,
                           ErrFile);
     }
 
@@ -59,7 +59,8 @@ TEST_F(BeltrixLogCli, ScanThenList) {
     const TRun L = Run("list disk.log");
     ASSERT_EQ(L.Status, 0) << L.Err;
     std::vector<std::string> Lines;
-    for (size_t S = 0, E; (E = L.Out.find('\n', S)) != std::string::npos; S = E + 1) Lines.push_back(L.Out.substr(S, E - S));
+    for (size_t S = 0, E; (E = L.Out.find('\n', S)) != std::string::npos; S = E + 1)
+        Lines.push_back(L.Out.substr(S, E - S));
     ASSERT_EQ(Lines.size(), 4u);
     EXPECT_EQ(Lines[0], "NOLABEL\tD:\tC:\\LOGS\\DISK.LOG");
     const std::string Pattern = "\t20\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t[0-9]{2}:[0-9]{2}:[0-9]{2}\t";
@@ -79,14 +80,15 @@ TEST_F(BeltrixLogCli, ANewLongNameIsRecordedByTheAliasItGets) {
 
 TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
     const auto File = Top / "noted.log";
-    std::ofstream(File, std::ios::binary).write(
-        reinterpret_cast<const char*>(TLogBytes()
-                                          .Head("A:\\FLOPPY.LOG", "FLOPPY", "A:")
-                                          .Collection(1)
-                                          .Item("GAME.EXE", 0x21, (uint32_t(0x2B4A) << 16) | 0x6C21, 1000, "best one")
-                                          .None()
-                                          .B.data()),
-        137 + 8 + 27 + 8);
+    std::ofstream(File, std::ios::binary)
+        .write(reinterpret_cast<const char*>(
+                   TLogBytes()
+                       .Head("A:\\FLOPPY.LOG", "FLOPPY", "A:")
+                       .Collection(1)
+                       .Item("GAME.EXE", 0x21, (uint32_t(0x2B4A) << 16) | 0x6C21, 1000, "best one")
+                       .None()
+                       .B.data()),
+               137 + 8 + 27 + 8);
     const TRun L = Run("list '" + File.string() + "'");
     ASSERT_EQ(L.Status, 0) << L.Err;
     // 0x2B4A: 2001-10-10; 0x6C21: 13:33:02.
@@ -120,7 +122,8 @@ TEST_F(BeltrixLogCli, ForceThroughALinkReplacesTheFileItNames) {
 }
 
 TEST_F(BeltrixLogCli, OutsideTheDrivesTheHostPathIsTheName) {
-    const auto Outside = std::filesystem::temp_directory_path() / ("beltrix-cli-" + std::to_string(::getpid()) + ".log");
+    const auto Outside =
+        std::filesystem::temp_directory_path() / ("beltrix-cli-" + std::to_string(::getpid()) + ".log");
     ASSERT_EQ(Run("scan d: '" + Outside.string() + "'").Status, 0);
     auto D = ReadBytes(Bytes(Outside));
     std::filesystem::remove(Outside);
@@ -132,11 +135,16 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
     std::ofstream(WorkDir / "text.log") << "just some text";
     auto Damaged = StoreBytes(*MakeDisk({File("A")}));
     Damaged.resize(Damaged.size() - 1);
-    std::ofstream(WorkDir / "cut.log", std::ios::binary).write(reinterpret_cast<const char*>(Damaged.data()), long(Damaged.size()));
+    std::ofstream(WorkDir / "cut.log", std::ios::binary)
+        .write(reinterpret_cast<const char*>(Damaged.data()), long(Damaged.size()));
     std::ofstream(WorkDir / "empty.log");
     ASSERT_EQ(::mkfifo((WorkDir / "pipe.log").c_str(), 0600), 0);  // never opened: a read would wait for ever
     std::filesystem::create_symlink(WorkDir / "gone/x.log", WorkDir / "dangling.log");
-    struct Case { std::string Args; int Status; const char* Says; };
+    struct Case {
+        std::string Args;
+        int Status;
+        const char* Says;
+    };
     const Case Cases[] = {
         {"list missing.log", 1, "missing.log: cannot open"},
         {"list text.log", 1, "text.log: not a log file"},
@@ -185,12 +193,16 @@ TEST_F(BeltrixLogCli, ADriveThatIsNotAFatImageOrFolderIsRefused) {
 // be listed fails.
 TEST_F(BeltrixLogCli, ADriveThatCannotBeReadGivesNoLog) {
     BELTRIX_RUN_UNPRIVILEGED();  // root reads any folder and file
-    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img", Top / "locked.img");
+    std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img",
+                               Top / "locked.img");
     MakeFile("closed/inside.txt");
     const TNoAccess Closed({Top / "locked.img", Top / "closed"});
     Drives += ";E=" + (Top / "locked.img").string() + ";F=" + (Top / "closed").string();
     std::ofstream(WorkDir / "keep.log") << "precious";
-    struct Case { const char* Drive; std::string Says; };
+    struct Case {
+        const char* Drive;
+        std::string Says;
+    };
     for (const Case& C : {Case{"E:", "E: cannot be read (Permission denied) (" + (Top / "locked.img").string() + ")"},
                           Case{"F:", "the root directory of F: cannot be read (" + (Top / "closed").string() + ")"}}) {
         const TRun R = Run(std::string("scan --force ") + C.Drive + " keep.log");
@@ -211,7 +223,8 @@ TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
     const TCommandRun R = RunCommand(Cmd);
     const std::string& Said = R.Out;
     EXPECT_EQ(R.Status, 1) << Said;
-    EXPECT_NE(Said.find("no drive C: (C: is the working directory, which no longer exists)"), std::string::npos) << Said;
+    EXPECT_NE(Said.find("no drive C: (C: is the working directory, which no longer exists)"), std::string::npos)
+        << Said;
     EXPECT_FALSE(std::filesystem::exists(Out));
 }
 
@@ -234,7 +247,8 @@ TEST_F(BeltrixLogCli, AFolderThatCannotBeOpenedForWantOfHandlesFailsTheScan) {
     std::ofstream(WorkDir / "disk.log") << "old";
     const TRun R = Run("scan --force D disk.log", "ulimit -n 12 && ");
     EXPECT_EQ(R.Status, 1);
-    EXPECT_THAT(R.Err, ::testing::MatchesRegex("beltrix-log: D:\\\\SUB(\\\\L[0-9]+)+: cannot open: .+ \\(nothing saved\\)\n"));
+    EXPECT_THAT(R.Err,
+                ::testing::MatchesRegex("beltrix-log: D:\\\\SUB(\\\\L[0-9]+)+: cannot open: .+ \\(nothing saved\\)\n"));
     std::vector<std::string> Names;
     for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
     EXPECT_EQ(Names, std::vector<std::string>{"disk.log"});

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "support/hand_catalog.h"
 #include "platform/core/collections.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {

@@ -53,8 +53,7 @@ TEST_F(BeltrixLogSearch, PrintsTheLinesOfTheResultsWindowWithTheDialogsDefaults)
     Noted.Note = "n";
     TEntryPlan Readme = File("README.TXT", 512);
     Readme.Time = PackTime({1994, 1, 5, 13, 4, 8});
-    WriteLog("c/logs/work.log", *MakeDisk({Readme, Noted, Dir("DOCS", {File("A.DOC")})}, "WORK",
-                                          "C:\\LOGS\\WORK.LOG"));
+    WriteLog("c/logs/work.log", *MakeDisk({Readme, Noted, Dir("DOCS", {File("A.DOC")})}, "WORK", "C:\\LOGS\\WORK.LOG"));
     MakeFile("c/logs/broken.log", 10);
     WriteLog("c/logs/other.log", *MakeDisk({File("X.TXT")}, "OTHER", "D:\\OTHER.LOG"));
     WriteLog("c/elsewhere.log", *MakeDisk({File("Y.TXT")}, "ELSE", "C:\\ELSEWHERE.LOG"));
@@ -99,9 +98,12 @@ TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
     };
     const TCase Cases[] = {
         {"search A B C D", 2},
-        {"search '*.LOG' 'ABCDEFGH.TXTX'", 2},                       // 13 characters: longer than the dialog takes
-        {"search '" + std::string(80, 'A') + "'", 2},                  // 80 characters
-        {"search '*.LOG' '*.*' '" "\xE2\x82\xAC" "'", 2},              // a character code page 437 lacks
+        {"search '*.LOG' 'ABCDEFGH.TXTX'", 2},         // 13 characters: longer than the dialog takes
+        {"search '" + std::string(80, 'A') + "'", 2},  // 80 characters
+        {"search '*.LOG' '*.*' '"
+         "\xE2\x82\xAC"
+         "'",
+         2},  // a character code page 437 lacks
         {"search --fast", 2},
     };
     for (const TCase& C : Cases) {

@@ -1,7 +1,7 @@
 // The output of `beltrix-log list`: its exact bytes, and what happens when they cannot
 // be written.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,16 +65,20 @@ protected:
             const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (Err < 0 || ::dup2(Err, STDERR_FILENO) < 0) ::_exit(126);
             ::close(OutPipe[0]);
-            if (SetStdout) SetStdout();
-            else ::dup2(OutPipe[1], STDOUT_FILENO);
+            if (SetStdout)
+                SetStdout();
+            else
+                ::dup2(OutPipe[1], STDOUT_FILENO);
             ::close(OutPipe[1]);
             ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "list", Log.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(OutPipe[1]);
         TListRun R;
-        if (Reader) Reader(OutPipe[0]);
-        else R.Out = ReadAll(OutPipe[0]);
+        if (Reader)
+            Reader(OutPipe[0]);
+        else
+            R.Out = ReadAll(OutPipe[0]);
         ::close(OutPipe[0]);
         int W = 0;
         while (::waitpid(Pid, &W, 0) < 0 && errno == EINTR) {}
@@ -106,14 +110,17 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     Doom.Time = 0xFFFFFFFF;
     TEntryPlan Slot = File("SLOT1.SAV", int32_t(-2147483647 - 1), 0xA0);
     Slot.Note = "best one";
-    TEntryPlan Uber = File("\x81" "BER.TXT", -1);  // code page 437: u with diaeresis
-    Uber.Note = "caf\x82";                      // e acute
+    TEntryPlan Uber = File(
+        "\x81"
+        "BER.TXT",
+        -1);                // code page 437: u with diaeresis
+    Uber.Note = "caf\x82";  // e acute
     TEntryPlan Last = File("Z", 12345, 0x00);
     Last.Time = Early;
     TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});  // A with diaeresis, in a path
     Save.Attr = 0x12;
-    const auto Disk = MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Last}, "DISK\x8E",
-                               "C:\\LOGS\\W.LOG");
+    const auto Disk =
+        MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Last}, "DISK\x8E", "C:\\LOGS\\W.LOG");
 
     const TListRun R = RunList(SaveLog(*Disk));
     ASSERT_TRUE(R.Exited);
@@ -126,9 +133,11 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
               "C:\\GAMES\\DOOM.EXE\t3F\t2107-15-31\t31:63:62\t2147483647\n"
               "C:\\GAMES\\S\xC3\x84VE\t12\t1980-00-00\t00:00:00\t0\n"
               "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t1980-00-00\t00:00:00\t-2147483648\tbest one\n"
-              "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC" "BER.TXT\t20\t1980-00-00\t00:00:00\t-1\tcaf\xC3\xA9\n"
+              "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC"
+              "BER.TXT\t20\t1980-00-00\t00:00:00\t-1\tcaf\xC3\xA9\n"
               // A tab in a name shows as its PC graphic and cannot split the fields.
-              "C:\\GAMES\\T\xE2\x97\x8B" "B\\C\t20\t1980-00-00\t00:00:00\t7\n"
+              "C:\\GAMES\\T\xE2\x97\x8B"
+              "B\\C\t20\t1980-00-00\t00:00:00\t7\n"
               "C:\\Z\t00\t2001-01-02\t03:04:06\t12345\n");
 }
 

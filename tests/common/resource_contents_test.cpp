@@ -10,6 +10,7 @@
 #include "common/app_status_line.h"
 #include "common/commands.h"
 #include "common/resources.h"
+#include "listing/display_settings.h"
 #include "platform/core/format_str.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
@@ -20,7 +21,6 @@
 #include "platform/dialogs/static_text.h"
 #include "platform/menus/menus.h"
 #include "platform/terminal/screen.h"
-#include "listing/display_settings.h"
 
 namespace {
 

@@ -16,12 +16,8 @@ TEST(WorkingBox, GeometryFollowsTheTextLength) {
         int TextColumn;
     };
     const Case Cases[] = {
-        {9, 40, 15},   // "Saving..."
-        {0, 40, 19},
-        {36, 40, 1},
-        {37, 41, 1},
-        {50, 54, 1},
-        {255, 259, 1},
+        {9, 40, 15},  // "Saving..."
+        {0, 40, 19}, {36, 40, 1}, {37, 41, 1}, {50, 54, 1}, {255, 259, 1},
     };
     for (const auto& C : Cases) {
         const std::string Text(static_cast<size_t>(C.Length), 'x');

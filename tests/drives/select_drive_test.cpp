@@ -56,12 +56,32 @@ TEST_F(SelectDriveTest, EachWayOfEndingGivesTheFocusedLetterOrASpace) {
     // D: is the current drive and has the focus; C: is above it, F: below.
     const std::vector<TCase> Cases = {
         {"Enter", [](TRecordingBackend& T) { T.PushKey(kbEnter); }, 'D'},
-        {"Down, Enter", [](TRecordingBackend& T) { T.PushKey(kbDown); T.PushKey(kbEnter); }, 'F'},
-        {"Up, Space", [](TRecordingBackend& T) { T.PushKey(kbUp); T.PushKey(' '); }, 'C'},
-        {"Down, the OK button", [](TRecordingBackend& T) { T.PushKey(kbDown); T.Click(At(16, 10)); }, 'F'},
+        {"Down, Enter",
+         [](TRecordingBackend& T) {
+             T.PushKey(kbDown);
+             T.PushKey(kbEnter);
+         },
+         'F'},
+        {"Up, Space",
+         [](TRecordingBackend& T) {
+             T.PushKey(kbUp);
+             T.PushKey(' ');
+         },
+         'C'},
+        {"Down, the OK button",
+         [](TRecordingBackend& T) {
+             T.PushKey(kbDown);
+             T.Click(At(16, 10));
+         },
+         'F'},
         {"double click on C:", [](TRecordingBackend& T) { T.DoubleClick(At(4, 3)); }, 'C'},
         {"Esc", [](TRecordingBackend& T) { T.PushKey(kbEsc); }, ' '},
-        {"Down, the Cancel button", [](TRecordingBackend& T) { T.PushKey(kbDown); T.Click(At(32, 10)); }, ' '},
+        {"Down, the Cancel button",
+         [](TRecordingBackend& T) {
+             T.PushKey(kbDown);
+             T.Click(At(32, 10));
+         },
+         ' '},
         {"the close icon", [](TRecordingBackend& T) { T.Click(At(3, 0)); }, ' '},
     };
     Map("C=c;D=d;F=f");

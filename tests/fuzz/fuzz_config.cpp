@@ -24,9 +24,7 @@ void Check(bool Ok) {
     if (!Ok) std::abort();
 }
 
-bool SameSettings(const TDisplaySettings& A, const TDisplaySettings& B) {
-    return std::memcmp(&A, &B, sizeof A) == 0;
-}
+bool SameSettings(const TDisplaySettings& A, const TDisplaySettings& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 
 TApplication& Program() {
     static TApplication App(std::make_unique<TMemoryBackend>(80, 25));

@@ -25,8 +25,9 @@ public:
     TScreenBuffer Screen;
 };
 
-constexpr uint16_t Keys[] = {kbTab, kbShiftTab, kbEnter, kbEsc, kbSpace, kbLeft, kbRight, kbUp, kbHome, kbEnd,
-                             kbBack, kbDel, kbIns, kbCtrlY, kbAltA, kbAltO, kbAltC, 0x1E61 /* a */, 0x0082};
+constexpr uint16_t Keys[] = {kbTab,  kbShiftTab, kbEnter, kbEsc,          kbSpace, kbLeft, kbRight,
+                             kbUp,   kbHome,     kbEnd,   kbBack,         kbDel,   kbIns,  kbCtrlY,
+                             kbAltA, kbAltO,     kbAltC,  0x1E61 /* a */, 0x0082};
 
 }  // namespace
 

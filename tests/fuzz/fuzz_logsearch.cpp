@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "listing/file_line.h"
 #include "catalog/log_file.h"
 #include "catalog/name_match.h"
+#include "listing/file_line.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
 #include "search/walk/log_walk.h"

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Line->HandleEvent(E);
     }
     if (auto* Tree = dynamic_cast<TOutline*>(View)) {
-        for (uint16_t K : {uint16_t(kbDown), uint16_t(kbCtrlPgDn), uint16_t(kbEnd), uint16_t('*'), uint16_t('-'), uint16_t(kbUp)}) {
+        for (uint16_t K :
+             {uint16_t(kbDown), uint16_t(kbCtrlPgDn), uint16_t(kbEnd), uint16_t('*'), uint16_t('-'), uint16_t(kbUp)}) {
             TEvent E = TEvent::Key(K);
             Tree->HandleEvent(E);
         }

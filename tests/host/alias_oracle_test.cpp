@@ -28,11 +28,34 @@ TEST(AliasOracle, ShortNamesAreThoseMtoolsGives) {
     // long extensions, case-only names and their clashes, and tails past ~9. (mtools
     // now and then skips a free tail that no naming rule takes -- "long file b.txt"
     // gets LONGFI~3.TXT when "ab.c d.e" was copied before -- so such pairs are left out.)
-    std::vector<std::string> names = {
-        "My Documents", "long file name.txt", "long file a.txt", "long file b.txt", "archive.tar.gz",
-        "file.tar.gz", "a.b.c.txt", "v1.2.3", "x.tar.gz.y", "..x.y", "a..b", "q.c d.e", "report.html",
-        ".config.json", ".bashrc", "x.y z", " lead.txt", "ab cd.txt", "a+b=c.txt", "x[1];y", "Makefile",
-        "readme.txt", "Foo", "verylongname", "README", "COMMAND.COM", "reportalpha.txt", "reportbeta.txt"};
+    std::vector<std::string> names = {"My Documents",
+                                      "long file name.txt",
+                                      "long file a.txt",
+                                      "long file b.txt",
+                                      "archive.tar.gz",
+                                      "file.tar.gz",
+                                      "a.b.c.txt",
+                                      "v1.2.3",
+                                      "x.tar.gz.y",
+                                      "..x.y",
+                                      "a..b",
+                                      "q.c d.e",
+                                      "report.html",
+                                      ".config.json",
+                                      ".bashrc",
+                                      "x.y z",
+                                      " lead.txt",
+                                      "ab cd.txt",
+                                      "a+b=c.txt",
+                                      "x[1];y",
+                                      "Makefile",
+                                      "readme.txt",
+                                      "Foo",
+                                      "verylongname",
+                                      "README",
+                                      "COMMAND.COM",
+                                      "reportalpha.txt",
+                                      "reportbeta.txt"};
     for (int i = 100; i < 113; ++i) names.push_back("documentation " + std::to_string(i) + ".txt");
     std::sort(names.begin(), names.end());
 

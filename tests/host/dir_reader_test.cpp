@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstddef>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <cerrno>
+#include <cstddef>
 
-#include "support/child_run.h"
 #include "getdents_hook.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
 #include "search_all.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {

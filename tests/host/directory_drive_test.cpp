@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <filesystem>
 
-#include "support/child_run.h"
 #include "host/dos_file.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
 #include "search_all.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -132,8 +132,9 @@ TEST_F(DirectoryDrive, DatesAndSizesAreClampedToWhatDosHolds) {
 TEST_F(DirectoryDrive, PathsResolveCaseInsensitivelyThroughAliasesAndHostNames) {
     T.Dir("My Documents/Letters");
     T.File("My Documents/Letters/to ann.txt");
-    for (const char* path : {"C:\\MYDOCU~1\\LETTERS\\*.*", "c:\\mydocu~1\\letters\\*.*", "C:\\My Documents\\Letters\\*.*",
-                             "C:\\MYDOCU~1\\..\\MYDOCU~1\\.\\LETTERS\\*.*", "C:/mydocu~1/letters/*.*"})
+    for (const char* path :
+         {"C:\\MYDOCU~1\\LETTERS\\*.*", "c:\\mydocu~1\\letters\\*.*", "C:\\My Documents\\Letters\\*.*",
+          "C:\\MYDOCU~1\\..\\MYDOCU~1\\.\\LETTERS\\*.*", "C:/mydocu~1/letters/*.*"})
         EXPECT_EQ(NamesOf(SearchAll(path, faAnyFile)), (std::vector<std::string>{".", "..", "TOANN~1.TXT"})) << path;
 }
 

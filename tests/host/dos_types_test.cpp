@@ -12,8 +12,8 @@ TEST(PackedTime, LayoutAndRoundTrip) {
     EXPECT_EQ(packed >> 16, (14u << 9) | (1u << 5) | 5u);
     EXPECT_EQ(packed & 0xFFFF, (13u << 11) | (4u << 5) | 4u);
     EXPECT_EQ(UnpackTime(packed), t);
-    for (const DateTime& d : {DateTime{1980, 1, 1, 0, 0, 0}, DateTime{2107, 12, 31, 23, 59, 58},
-                              DateTime{2003, 12, 24, 9, 30, 0}})
+    for (const DateTime& d :
+         {DateTime{1980, 1, 1, 0, 0, 0}, DateTime{2107, 12, 31, 23, 59, 58}, DateTime{2003, 12, 24, 9, 30, 0}})
         EXPECT_EQ(UnpackTime(PackTime(d)), d);
     EXPECT_EQ(UnpackTime(PackTime({2000, 2, 29, 12, 0, 59})).Sec, 58);  // seconds are stored halved
 }
@@ -28,8 +28,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (Had) setenv("TZ", Saved.c_str(), 1);
-        else unsetenv("TZ");
+        if (Had)
+            setenv("TZ", Saved.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     std::string Saved;

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/child_run.h"
 #include "host/dos_path.h"
-#include "host/host_state.h"
 #include "host/drives.h"
+#include "host/host_state.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -64,15 +64,16 @@ TEST_F(Drives, ProbeRefusesWhatIsNotAFatImageOrFolder) {
         char Letter;
         TDriveState State;
     };
-    for (const Case& c : {Case{'C', TDriveState::Present}, Case{'D', TDriveState::Present},
-                          Case{'E', TDriveState::NotFatOrFolder}, Case{'F', TDriveState::NotFatOrFolder},
-                          Case{'G', TDriveState::NotFatOrFolder}, Case{'H', TDriveState::NotFatOrFolder},
-                          Case{'I', TDriveState::NotFatOrFolder}, Case{'J', TDriveState::Missing},
-                          Case{'K', TDriveState::Unmapped}}) {
+    for (const Case& c :
+         {Case{'C', TDriveState::Present}, Case{'D', TDriveState::Present}, Case{'E', TDriveState::NotFatOrFolder},
+          Case{'F', TDriveState::NotFatOrFolder}, Case{'G', TDriveState::NotFatOrFolder},
+          Case{'H', TDriveState::NotFatOrFolder}, Case{'I', TDriveState::NotFatOrFolder},
+          Case{'J', TDriveState::Missing}, Case{'K', TDriveState::Unmapped}}) {
         EXPECT_EQ(ProbeDrive(c.Letter), c.State) << c.Letter;
         EXPECT_EQ(DriveExists(c.Letter), c.State == TDriveState::Present) << c.Letter;
     }
-    EXPECT_EQ(DriveStateText('E', TDriveState::NotFatOrFolder), "E: is not a FAT image or folder (" + T.Path("notes.txt") + ")");
+    EXPECT_EQ(DriveStateText('E', TDriveState::NotFatOrFolder),
+              "E: is not a FAT image or folder (" + T.Path("notes.txt") + ")");
     EXPECT_EQ(DriveStateText('C', TDriveState::Present), "");
 }
 
@@ -160,11 +161,11 @@ TEST_F(Drives, FullPathIsUpperCaseAgainstTheCurrentDriveAndDirectory) {
         const char* In;
         const char* Out;
     };
-    for (const Case& c : {Case{"nolabel.log", "C:\\DOS\\NOLABEL.LOG"}, Case{"sub\\x.log", "C:\\DOS\\SUB\\X.LOG"},
-                          Case{"..\\a.log", "C:\\A.LOG"}, Case{"\\..\\..\\a.log", "C:\\A.LOG"},
-                          Case{"d:x.log", "D:\\X.LOG"}, Case{"d:\\top\\.\\x.log", "D:\\TOP\\X.LOG"},
-                          Case{"C:\\", "C:\\"}, Case{"c:", "C:\\DOS"}, Case{"C:\\DOS\\SUB\\", "C:\\DOS\\SUB"},
-                          Case{"C:/dos//sub", "C:\\DOS\\SUB"}})
+    for (const Case& c :
+         {Case{"nolabel.log", "C:\\DOS\\NOLABEL.LOG"}, Case{"sub\\x.log", "C:\\DOS\\SUB\\X.LOG"},
+          Case{"..\\a.log", "C:\\A.LOG"}, Case{"\\..\\..\\a.log", "C:\\A.LOG"}, Case{"d:x.log", "D:\\X.LOG"},
+          Case{"d:\\top\\.\\x.log", "D:\\TOP\\X.LOG"}, Case{"C:\\", "C:\\"}, Case{"c:", "C:\\DOS"},
+          Case{"C:\\DOS\\SUB\\", "C:\\DOS\\SUB"}, Case{"C:/dos//sub", "C:\\DOS\\SUB"}})
         EXPECT_EQ(FExpand(c.In), c.Out) << c.In;
 }
 
@@ -175,10 +176,10 @@ TEST(SplitPath, DirectoryWithItsBackslashNameAndExtensionWithItsDot) {
         const char* Name;
         const char* Ext;
     };
-    for (const Case& c : {Case{"C:\\UTIL\\BELTRIX.EXE", "C:\\UTIL\\", "BELTRIX", ".EXE"},
-                          Case{"C:\\README", "C:\\", "README", ""}, Case{"A:X.Y", "A:", "X", ".Y"},
-                          Case{"NAME.", "", "NAME", "."}, Case{"C:\\A.B\\C", "C:\\A.B\\", "C", ""},
-                          Case{"/usr/bin/beltrix", "/usr/bin/", "beltrix", ""}}) {
+    for (const Case& c :
+         {Case{"C:\\UTIL\\BELTRIX.EXE", "C:\\UTIL\\", "BELTRIX", ".EXE"}, Case{"C:\\README", "C:\\", "README", ""},
+          Case{"A:X.Y", "A:", "X", ".Y"}, Case{"NAME.", "", "NAME", "."}, Case{"C:\\A.B\\C", "C:\\A.B\\", "C", ""},
+          Case{"/usr/bin/beltrix", "/usr/bin/", "beltrix", ""}}) {
         const TPathParts p = FSplit(c.In);
         EXPECT_EQ(p.Dir, c.Dir) << c.In;
         EXPECT_EQ(p.Name, c.Name) << c.In;

@@ -23,12 +23,12 @@ public:
         std::memcpy(b, jump, 3);
         std::memcpy(b + 3, "MKFAT12 ", 8);
         Put16(11, 512);
-        b[13] = 1;         // sectors per cluster
-        Put16(14, 1);      // reserved
-        b[16] = 2;         // FATs
-        Put16(17, 224);    // root entries
+        b[13] = 1;       // sectors per cluster
+        Put16(14, 1);    // reserved
+        b[16] = 2;       // FATs
+        Put16(17, 224);  // root entries
         Put16(19, uint16_t(TotalSectors));
-        b[21] = 0xF0;      // media
+        b[21] = 0xF0;  // media
         Put16(22, uint16_t(FatSectors_));
         b[510] = 0x55;
         b[511] = 0xAA;
@@ -40,8 +40,8 @@ public:
     // stored form ("README  TXT"); a directory cluster's chain is ended as it is used.
     void Entry(uint32_t DirCluster, std::string_view Name11, uint8_t Attr, uint32_t FirstCluster, uint32_t Size = 0) {
         const size_t slot = Used_[DirCluster]++;
-        const size_t at = DirCluster == 0 ? size_t(RootSector_) * 512 + slot * 32
-                                          : ClusterOffset(DirCluster) + slot * 32;
+        const size_t at =
+            DirCluster == 0 ? size_t(RootSector_) * 512 + slot * 32 : ClusterOffset(DirCluster) + slot * 32;
         uint8_t* e = Bytes.data() + at;
         std::memset(e, ' ', 11);
         std::memcpy(e, Name11.data(), std::min<size_t>(11, Name11.size()));
@@ -61,8 +61,10 @@ public:
         for (uint32_t copy = 0; copy < 2; ++copy) {
             const size_t off = 512 + size_t(copy) * FatSectors_ * 512 + Cluster + Cluster / 2;
             uint16_t v = uint16_t(Bytes[off] | Bytes[off + 1] << 8);
-            if (Cluster & 1) v = uint16_t((v & 0x000F) | Value << 4);
-            else v = uint16_t((v & 0xF000) | (Value & 0xFFF));
+            if (Cluster & 1)
+                v = uint16_t((v & 0x000F) | Value << 4);
+            else
+                v = uint16_t((v & 0xF000) | (Value & 0xFFF));
             Bytes[off] = uint8_t(v & 0xFF);
             Bytes[off + 1] = uint8_t(v >> 8);
         }
@@ -81,7 +83,8 @@ public:
     }
 
     void Write(const std::string& Path) const {
-        std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+        std::ofstream(Path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     }
 
     std::vector<uint8_t> Bytes;

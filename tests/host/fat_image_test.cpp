@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "fat12_builder.h"
 #include "host/dos_file.h"
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/fat_image.h"
 #include "host/file_search.h"
-#include "fat12_builder.h"
 #include "search_all.h"
 #include "support/temp_drive.h"
 
@@ -40,8 +40,8 @@ struct TListed {
 };
 
 std::ostream& operator<<(std::ostream& os, const TListed& e) {
-    return os << e.Name << (e.Dir ? " <DIR> " : " ") << e.Size << " " << e.Year << "-" << e.Month << "-" << e.Day
-              << " " << e.Hour << ":" << e.Minute;
+    return os << e.Name << (e.Dir ? " <DIR> " : " ") << e.Size << " " << e.Year << "-" << e.Month << "-" << e.Day << " "
+              << e.Hour << ":" << e.Minute;
 }
 
 std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
@@ -55,11 +55,17 @@ std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
             *label = line.substr(volume.size());
             while (!label->empty() && label->back() == ' ') label->pop_back();
         }
-        if (line.rfind("Directory for", 0) == 0) { body = true; continue; }
+        if (line.rfind("Directory for", 0) == 0) {
+            body = true;
+            continue;
+        }
         if (!body || line.size() < 13) continue;
         if (line.find(" file") != std::string::npos && line.find("bytes") != std::string::npos) break;
         TListed e;
-        auto trim = [](std::string s) { while (!s.empty() && s.back() == ' ') s.pop_back(); return s; };
+        auto trim = [](std::string s) {
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            return s;
+        };
         const std::string base = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
         // mdir shows the case bits of a short entry; DOS, and the host, ignore them
         e.Name = DosUpcase(ext.empty() ? base : base + "." + ext);
@@ -91,8 +97,8 @@ protected:
         const std::string size = bits == 12 ? "1440" : bits == 16 ? "16384" : "40000";
         int rc = 0;
         Shell("mkfs.fat -C -F " + std::to_string(bits) + (bits == 32 ? " -s 1" : "") + " -n 'BELTRIX DSK' " +
-                Quote(Image) + " " + size,
-            &rc);
+                  Quote(Image) + " " + size,
+              &rc);
         if (rc != 0) GTEST_SKIP() << "mkfs.fat failed";
         T.File("readme.txt", "hello, world\n");
         T.File("old.txt", std::string(3000, 'x'));
@@ -216,7 +222,8 @@ protected:
         std::string script = "mmd -i " + Quote(Image) + " ::/SUB";
         // . and .. plus 30 files: two full clusters of 16 entries, no end mark
         for (int i = 0; i < 30; ++i)
-            script += " && mcopy -i " + Quote(Image) + " " + Quote(T.Path("data.txt")) + " ::/SUB/F" + std::to_string(i);
+            script +=
+                " && mcopy -i " + Quote(Image) + " " + Quote(T.Path("data.txt")) + " ::/SUB/F" + std::to_string(i);
         Shell(script, &rc);
         ASSERT_EQ(rc, 0);
         std::ifstream in(Image, std::ios::binary);
@@ -244,8 +251,10 @@ protected:
     void SetFat(uint32_t cluster, uint32_t value) {
         const size_t off = 512 + cluster + cluster / 2;  // one reserved sector
         uint16_t v = uint16_t(uint8_t(Bytes[off]) | uint8_t(Bytes[off + 1]) << 8);
-        if (cluster & 1) v = uint16_t((v & 0x000F) | value << 4);
-        else v = uint16_t((v & 0xF000) | (value & 0xFFF));
+        if (cluster & 1)
+            v = uint16_t((v & 0x000F) | value << 4);
+        else
+            v = uint16_t((v & 0xF000) | (value & 0xFFF));
         Bytes[off] = char(v & 0xFF);
         Bytes[off + 1] = char(v >> 8);
     }
@@ -358,7 +367,7 @@ TEST(FanOutImage, AWalkReadsEachDirectoryOnce) {
     image->BeginWalk();
     EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);
     EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
-    EXPECT_FALSE(image->ReadWalkDirectory(2));             // again, under whatever name
+    EXPECT_FALSE(image->ReadWalkDirectory(2));            // again, under whatever name
     EXPECT_EQ(CountOf(image->ReadWalkDirectory(0)), 2u);  // the root alone may be read again
     EXPECT_EQ(CountOf(image->ReadDirectory(2)), 4u);      // a plain read is not the walk's
     image->EndWalk();

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include "support/child_run.h"
 #include "host/system.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -89,7 +89,8 @@ TEST_F(Environment, AShellThatCannotRunSaysWhy) {
     T.File("script.txt", "not a program\n");
     std::filesystem::permissions(T.Path("script.txt"), std::filesystem::perms::owner_all);
     T.File("plain", "#!/bin/sh\n");
-    std::filesystem::permissions(T.Path("plain"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(T.Path("plain"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     struct TCase {
         std::string Shell;
         int Problem;     // found before trying
@@ -98,7 +99,7 @@ TEST_F(Environment, AShellThatCannotRunSaysWhy) {
     const TCase Cases[] = {
         {"/nonexistent/shell", ENOENT, ENOENT},
         {T.Path(""), EISDIR, EACCES},
-        {T.Path("plain"), EACCES, EACCES},  // not executable
+        {T.Path("plain"), EACCES, EACCES},   // not executable
         {T.Path("script.txt"), 0, ENOEXEC},  // executable, but no program the system knows
     };
     for (const TCase& C : Cases) {

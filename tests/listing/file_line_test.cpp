@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "support/hand_catalog.h"
 #include "host/dos_types.h"
 #include "platform/core/format_str.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ struct LineCase {
 TEST(FileLine, ColumnsCaseAndSizes) {
     const TLogEntry Readme(0x20, Jan5th1994, 512, "README.TXT");
     const LineCase Cases[] = {
-        {"every column, lower case", Readme, 0x00FF, false,
-         " readme   txt      512  1-05-94 13:04:08 a\xFA\xFA\xFA"},
+        {"every column, lower case", Readme, 0x00FF, false, " readme   txt      512  1-05-94 13:04:08 a\xFA\xFA\xFA"},
         {"no optional column", Readme, 0x0000, true, " README   TXT "},
         {"no optional column, lower", Readme, 0x0000, false, " readme   txt "},
         {"size only", Readme, colSize, true, " README   TXT      512"},
@@ -42,23 +41,18 @@ TEST(FileLine, ColumnsCaseAndSizes) {
         {"time only", Readme, colTime, true, " README   TXT  13:04:08"},
         {"attributes only", TLogEntry(0x27, 0, 0, "IO.SYS"), colAttr, true, " IO       SYS  ARSH"},
         {"name without extension", TLogEntry(0x01, Dec24th2003, 7, "COMMAND"), 0x000F, true,
-         " COMMAND       " "      7 12-24-03 09:30:00 \xFAR\xFA\xFA"},
+         " COMMAND       "
+         "      7 12-24-03 09:30:00 \xFAR\xFA\xFA"},
         {"a foreign name of 12 characters keeps its first 8", TLogEntry(0x20, 0, 0, "ABCDEFGHIJKL"), 0, true,
          " ABCDEFGH     "},
-        {"seven digits stand as they are", TLogEntry(0x20, 0, 9999999, "BIG"), colSize, true,
-         " BIG           9999999"},
-        {"eight digits in whole K", TLogEntry(0x20, 0, 10000000, "BIG"), colSize, true,
-         " BIG             9765K"},
-        {"the largest size in whole M", TLogEntry(0x20, 0, 2147483647, "BIG"), colSize, true,
-         " BIG             2047M"},
-        {"a negative size keeps its sign", TLogEntry(0x20, 0, -1, "NEG"), colSize, true,
-         " NEG                -1"},
+        {"seven digits stand as they are", TLogEntry(0x20, 0, 9999999, "BIG"), colSize, true, " BIG           9999999"},
+        {"eight digits in whole K", TLogEntry(0x20, 0, 10000000, "BIG"), colSize, true, " BIG             9765K"},
+        {"the largest size in whole M", TLogEntry(0x20, 0, 2147483647, "BIG"), colSize, true, " BIG             2047M"},
+        {"a negative size keeps its sign", TLogEntry(0x20, 0, -1, "NEG"), colSize, true, " NEG                -1"},
         {"a negative size of seven characters", TLogEntry(0x20, 0, -999999, "NEG"), colSize, true,
          " NEG           -999999"},
-        {"a longer negative size scaled", TLogEntry(0x20, 0, -9999999, "NEG"), colSize, true,
-         " NEG            -9765K"},
-        {"the smallest size", TLogEntry(0x20, 0, INT32_MIN, "NEG"), colSize, true,
-         " NEG            -2048M"},
+        {"a longer negative size scaled", TLogEntry(0x20, 0, -9999999, "NEG"), colSize, true, " NEG            -9765K"},
+        {"the smallest size", TLogEntry(0x20, 0, INT32_MIN, "NEG"), colSize, true, " NEG            -2048M"},
         {"the other column bits mean nothing", Readme, 0xFFF0, true, " README   TXT "},
         {"a scaled size keeps its unit letter in a lower-case line", TLogEntry(0x21, 0, 12345678, "BIG.DAT"),
          colSize | colAttr, false, " big      dat   12056K ar\xFA\xFA"},
@@ -86,8 +80,21 @@ std::string DescribedLine(const TLogEntry& E, uint16_t Columns, bool Upper) {
 TEST(FileLine, AppendedToABufferForOddNamesAndEverySetting) {
     // Names as a damaged or foreign log may hold them: several dots, no base, a long
     // extension, lower case, a zero byte, characters beyond ASCII.
-    const char* Names[] = {"", "A", "A.", ".A", "..", "A.B.C", "ABCDEFGH.TXT", "ABCDEFGHIJKL", "A.BCDEFGHIJ",
-                           "AB.CDEFG", "ABCDEFG.HIJK", "readme.txt", "Mixed.Ext", "\xFA\x8E.\xFB", ".......",
+    const char* Names[] = {"",
+                           "A",
+                           "A.",
+                           ".A",
+                           "..",
+                           "A.B.C",
+                           "ABCDEFGH.TXT",
+                           "ABCDEFGHIJKL",
+                           "A.BCDEFGHIJ",
+                           "AB.CDEFG",
+                           "ABCDEFG.HIJK",
+                           "readme.txt",
+                           "Mixed.Ext",
+                           "\xFA\x8E.\xFB",
+                           ".......",
                            "ABCDEFGHI.J"};
     std::vector<TEntryPlan> Nodes;
     for (const char* N : Names) Nodes.push_back(TEntryPlan{N, 0x2F, Jan5th1994, int32_t(Nodes.size() * 7919), {}, {}});

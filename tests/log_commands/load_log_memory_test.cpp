@@ -9,8 +9,8 @@
 #include <fstream>
 #include <new>
 
-#include "log_commands/load_log.h"
 #include "catalog/log_bytes.h"
+#include "log_commands/load_log.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
 #include "support/replaced_new.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "common/commands.h"
 #include "browser/log_window.h"
-#include "log_commands/load_log.h"
 #include "catalog/log_bytes.h"
+#include "common/commands.h"
 #include "host/drives.h"
+#include "log_commands/load_log.h"
 #include "platform/dialogs/history_store.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
@@ -34,8 +34,8 @@ protected:
     }
     std::string Write(const std::string& Name, const std::vector<uint8_t>& Bytes) {
         const std::string Path = Dir.Path(Name);
-        std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()),
-                                                    static_cast<std::streamsize>(Bytes.size()));
+        std::ofstream(Path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
         return Path;
     }
     TLogWindow* FrontBrowser() {
@@ -61,7 +61,7 @@ TEST_F(LoadLogTest, ASoundFileOpensABrowserUnderABoxShowingItsName) {
     EXPECT_EQ(W->DiskLog->VolumeLabel.Text(), "TOOLS");
     EXPECT_NE(Row(2).find(" TOOLS "), std::string::npos) << Row(2);
     EXPECT_TRUE(Term->EverShowed(Path));
-    EXPECT_EQ(Term->Find(Path), TPoint(-1, -1));  // the box is gone
+    EXPECT_EQ(Term->Find(Path), TPoint(-1, -1));   // the box is gone
     EXPECT_EQ(Application->DeskTop->Count(), 2u);  // the background and the browser
 }
 

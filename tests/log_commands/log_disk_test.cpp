@@ -2,11 +2,11 @@
 // the browser window, with every way it can end.
 #include <gtest/gtest.h>
 
-#include "log_commands/log_disk.h"
 #include "commands_fixture.h"
-#include "support/child_run.h"
 #include "host/drives.h"
+#include "log_commands/log_disk.h"
 #include "platform/core/format_str.h"
+#include "support/child_run.h"
 
 namespace {
 

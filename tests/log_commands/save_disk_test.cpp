@@ -13,12 +13,12 @@
 #include <optional>
 #include <thread>
 
-#include "support/hand_catalog.h"
-#include "log_commands/log_disk.h"
 #include "commands_fixture.h"
-#include "support/child_run.h"
 #include "host/drives.h"
+#include "log_commands/log_disk.h"
 #include "platform/dialogs/history_store.h"
+#include "support/child_run.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ protected:
         auto Old = MakeDisk({File("OLD.TXT", 1)}, "OLDDISK", "C:\\LOGS\\WORK.LOG");
         const auto Bytes = StoreBytes(*Old);
         for (const auto& P : {Where, Top / "old.bytes"})
-            std::ofstream(P, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+            std::ofstream(P, std::ios::binary)
+                .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
         return Bytes;
     }
     // The error box was shown, the old file is as it was, nothing else is left there.
@@ -57,7 +58,8 @@ TEST_F(SaveDiskTest, TheProposedNameIsSavedUnderTheSavingBoxAndTheFileHoldsItsNa
     std::optional<bool> LogThereAtBox;
     Term->OnShot = [&](const std::vector<std::string>& Rows) {
         for (const std::string& R : Rows)
-            if (!LogThereAtBox && R.find("Saving...") != R.npos) LogThereAtBox = std::filesystem::exists(Logs() / "work.log");
+            if (!LogThereAtBox && R.find("Saving...") != R.npos)
+                LogThereAtBox = std::filesystem::exists(Logs() / "work.log");
     };
     Term->PushKey(kbEnter);
     SaveDiskToLog(*Disk);

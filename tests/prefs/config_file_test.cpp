@@ -15,10 +15,10 @@
 #include <iterator>
 #include <optional>
 
-#include "support/child_run.h"
+#include "listing/display_settings.h"
 #include "platform/views/palettes.h"
 #include "prefs/config_file.h"
-#include "listing/display_settings.h"
+#include "support/child_run.h"
 #include "support/config_bytes.h"
 #include "support/dialog_app_harness.h"
 #include "support/temp_drive.h"
@@ -53,8 +53,14 @@ std::string BlockInMemory() {
 
 class ConfigFileTest : public dialog_app::DialogAppTest {
 protected:
-    ConfigFileTest() { DisplaySettings = TDisplaySettings(); HiddenAttrMask = HiddenAttrsDefault; }
-    ~ConfigFileTest() override { DisplaySettings = TDisplaySettings(); HiddenAttrMask = HiddenAttrsDefault; }
+    ConfigFileTest() {
+        DisplaySettings = TDisplaySettings();
+        HiddenAttrMask = HiddenAttrsDefault;
+    }
+    ~ConfigFileTest() override {
+        DisplaySettings = TDisplaySettings();
+        HiddenAttrMask = HiddenAttrsDefault;
+    }
 
     // Shows the text of any box the call brings up, and answers it with Enter.
     bool BoxShowed(std::string_view Text) { return Term->SawText(Text); }
@@ -74,7 +80,8 @@ TEST_F(ConfigFileTest, SavingTheDefaultsOnAColourScreenWritesTheLayoutsBytes) {
     ASSERT_EQ(Expected.size(), 177u);
     // The example of the format: mask 03 2A 2E 2A and nine zeros, the words, then 7F.
     EXPECT_EQ(Expected.substr(24, 26), std::string("\x03*.*\0\0\0\0\0\0\0\0\0"
-                                                   "\0\0\0\0\0\0\0\0\xFF\0\0\0\x7F", 26));
+                                                   "\0\0\0\0\0\0\0\0\xFF\0\0\0\x7F",
+                                                   26));
     EXPECT_EQ(FileBytes(Cfg), Expected);
     EXPECT_FALSE(BoxShowed("status"));
 }

@@ -13,14 +13,14 @@
 
 #include "common/commands.h"
 #include "common/resources.h"
+#include "listing/display_settings.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/views/desktop.h"
-#include "listing/display_settings.h"
-#include "support/settings_fixture.h"
 #include "support/recording_backend.h"
+#include "support/settings_fixture.h"
 #include "support/test_app.h"
 
 namespace {
@@ -66,7 +66,8 @@ protected:
     TListStandIn* Lists = nullptr;
 };
 
-TDisplaySettings With(const char* Mask, uint16_t Hidden, uint16_t Key, uint16_t Desc, uint16_t Upper, uint16_t Columns) {
+TDisplaySettings With(const char* Mask, uint16_t Hidden, uint16_t Key, uint16_t Desc, uint16_t Upper,
+                      uint16_t Columns) {
     TDisplaySettings S;
     S.FileMask.Assign(Mask);
     S.ShowHidden = Hidden;
@@ -89,28 +90,66 @@ TEST_F(DisplayPrefs, EachConfirmationStoresTheBlockAndTellsTheLists) {
         uint16_t HiddenMask;
         std::vector<uint16_t> Heard;
     } Cases[] = {
-        {"a new mask is upper-cased and refills the lists", TDisplaySettings(), {std::string("*.txt"), kbEnter},
-         With("*.TXT", 0, 0, 0, 0, 0xFF), HiddenAttrsDefault, {cmRefreshFiles}},
-        {"only the sort key changed: the lists re-sort", TDisplaySettings(), {Tab, Tab, kbDown, kbDown, kbEnter},
-         With("*.*", 0, 2, 0, 0, 0xFF), HiddenAttrsDefault, {cmResortFiles}},
-        {"a mask that differs only in case counts as unchanged", With("*.TXT", 0, 0, 0, 0, 0xFF),
-         {std::string("*.txt"), kbEnter}, With("*.TXT", 0, 0, 0, 0, 0xFF), HiddenAttrsDefault, {cmResortFiles}},
-        {"hidden entries shown: the lists fill again with them", TDisplaySettings(), {Tab, kbSpace, kbEnter},
-         With("*.*", 1, 0, 0, 0, 0xFF), HiddenAttrsShown, {cmRefreshFiles}},
-        {"hidden entries no longer shown", With("*.*", 1, 0, 0, 0, 0xFF), {Tab, kbSpace, kbEnter},
-         With("*.*", 0, 0, 0, 0, 0xFF), HiddenAttrsDefault, {cmRefreshFiles}},
-        {"hidden entries shown and the mask first derived from it", With("*.*", 1, 0, 0, 0, 0xFF),
-         {Tab, Tab, kbDown, kbEnter}, With("*.*", 1, 1, 0, 0, 0xFF), HiddenAttrsShown, {cmResortFiles}},
+        {"a new mask is upper-cased and refills the lists",
+         TDisplaySettings(),
+         {std::string("*.txt"), kbEnter},
+         With("*.TXT", 0, 0, 0, 0, 0xFF),
+         HiddenAttrsDefault,
+         {cmRefreshFiles}},
+        {"only the sort key changed: the lists re-sort",
+         TDisplaySettings(),
+         {Tab, Tab, kbDown, kbDown, kbEnter},
+         With("*.*", 0, 2, 0, 0, 0xFF),
+         HiddenAttrsDefault,
+         {cmResortFiles}},
+        {"a mask that differs only in case counts as unchanged",
+         With("*.TXT", 0, 0, 0, 0, 0xFF),
+         {std::string("*.txt"), kbEnter},
+         With("*.TXT", 0, 0, 0, 0, 0xFF),
+         HiddenAttrsDefault,
+         {cmResortFiles}},
+        {"hidden entries shown: the lists fill again with them",
+         TDisplaySettings(),
+         {Tab, kbSpace, kbEnter},
+         With("*.*", 1, 0, 0, 0, 0xFF),
+         HiddenAttrsShown,
+         {cmRefreshFiles}},
+        {"hidden entries no longer shown",
+         With("*.*", 1, 0, 0, 0, 0xFF),
+         {Tab, kbSpace, kbEnter},
+         With("*.*", 0, 0, 0, 0, 0xFF),
+         HiddenAttrsDefault,
+         {cmRefreshFiles}},
+        {"hidden entries shown and the mask first derived from it",
+         With("*.*", 1, 0, 0, 0, 0xFF),
+         {Tab, Tab, kbDown, kbEnter},
+         With("*.*", 1, 1, 0, 0, 0xFF),
+         HiddenAttrsShown,
+         {cmResortFiles}},
         {"descending, stored case and one column off, in tab order",
          TDisplaySettings(),
          {Tab, Tab, Tab, kbSpace, Tab, kbSpace, Tab, kbSpace, kbEnter},
-         With("*.*", 0, 0, 1, 1, 0xFE), HiddenAttrsDefault, {cmResortFiles}},
-        {"OK with the keyboard confirms", TDisplaySettings(), {std::string("A*.*"), Tab, Tab, Tab, Tab, Tab, Tab, kbEnter},
-         With("A*.*", 0, 0, 0, 0, 0xFF), HiddenAttrsDefault, {cmRefreshFiles}},
-        {"Cancel changes nothing, whatever was typed", With("*.DOC", 0, 3, 1, 1, 0x01),
-         {std::string("*.bak"), Tab, kbSpace, kbEsc}, With("*.DOC", 0, 3, 1, 1, 0x01), HiddenAttrsDefault, {}},
-        {"the Cancel button too", TDisplaySettings(), {Tab, kbSpace, Tab, Tab, Tab, Tab, Tab, Tab, kbEnter},
-         TDisplaySettings(), HiddenAttrsDefault, {}},
+         With("*.*", 0, 0, 1, 1, 0xFE),
+         HiddenAttrsDefault,
+         {cmResortFiles}},
+        {"OK with the keyboard confirms",
+         TDisplaySettings(),
+         {std::string("A*.*"), Tab, Tab, Tab, Tab, Tab, Tab, kbEnter},
+         With("A*.*", 0, 0, 0, 0, 0xFF),
+         HiddenAttrsDefault,
+         {cmRefreshFiles}},
+        {"Cancel changes nothing, whatever was typed",
+         With("*.DOC", 0, 3, 1, 1, 0x01),
+         {std::string("*.bak"), Tab, kbSpace, kbEsc},
+         With("*.DOC", 0, 3, 1, 1, 0x01),
+         HiddenAttrsDefault,
+         {}},
+        {"the Cancel button too",
+         TDisplaySettings(),
+         {Tab, kbSpace, Tab, Tab, Tab, Tab, Tab, Tab, kbEnter},
+         TDisplaySettings(),
+         HiddenAttrsDefault,
+         {}},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);

@@ -12,13 +12,13 @@
 //    the exec failed (the parent then skips: the check cannot be made here).
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <grp.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 constexpr int kChildCannotRun = 77;
 
@@ -60,12 +60,12 @@ inline bool BecomeNobody() {
 
 // First line of a test that root cannot make (root passes every permission check): run
 // as root, it runs itself as nobody and ends with that outcome.
-#define BELTRIX_RUN_UNPRIVILEGED()                                                           \
-    do {                                                                                     \
-        if (geteuid() == 0 && !InTestChild()) {                                              \
-            const int rc_ = RunTestInChild(BecomeNobody);                                    \
+#define BELTRIX_RUN_UNPRIVILEGED()                                                             \
+    do {                                                                                       \
+        if (geteuid() == 0 && !InTestChild()) {                                                \
+            const int rc_ = RunTestInChild(BecomeNobody);                                      \
             if (rc_ == kChildCannotRun) GTEST_SKIP() << "cannot run the check as nobody here"; \
-            EXPECT_EQ(rc_, 0) << "the check run as nobody failed";                           \
-            return;                                                                          \
-        }                                                                                    \
+            EXPECT_EQ(rc_, 0) << "the check run as nobody failed";                             \
+            return;                                                                            \
+        }                                                                                      \
     } while (0)

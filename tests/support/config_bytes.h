@@ -9,8 +9,7 @@
 #include <string_view>
 
 struct TConfigWords {
-    uint16_t ShowHidden = 0, SortKey = 0, SortDescending = 0, UpperCase = 0, ColumnFlags = 0x00FF,
-             ScreenMode = 0;
+    uint16_t ShowHidden = 0, SortKey = 0, SortDescending = 0, UpperCase = 0, ColumnFlags = 0x00FF, ScreenMode = 0;
 };
 
 // The 25 bytes at offset 24: mask length, 12 mask characters (0 after the mask),

@@ -64,4 +64,3 @@ inline std::unique_ptr<TDiskLog> ReadBytes(const std::vector<uint8_t>& Bytes, Lo
     TMemoryStream S(Bytes);
     return ReadDiskLog(S, Why);
 }
-

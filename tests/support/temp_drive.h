@@ -79,9 +79,9 @@ protected:
         // at the end, so no later test starts in a folder this one removed.
         std::error_code ec;
         WorkingDir_ = std::filesystem::current_path(ec);
-        Top = std::filesystem::temp_directory_path() /
-              ("beltrix-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Top =
+            std::filesystem::temp_directory_path() / ("beltrix-test-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Top);
         std::filesystem::create_directories(Top);
     }

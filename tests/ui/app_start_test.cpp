@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "common/commands.h"
 #include "app/memory_view.h"
 #include "app/time_view.h"
+#include "common/commands.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
 #include "platform/views/desktop.h"
@@ -24,7 +24,8 @@ TEST_F(AppTest, AboutBoxShowsAtStartAndClosingItLeavesMenuClockStatusAndMemory) 
     EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
 
     const std::string Top = Row(0);
-    for (const char* Title : {"File", "Window", "Options", "Help"}) EXPECT_NE(Top.find(Title), std::string::npos) << Title;
+    for (const char* Title : {"File", "Window", "Options", "Help"})
+        EXPECT_NE(Top.find(Title), std::string::npos) << Title;
     EXPECT_TRUE(IsClockText(Top.substr(71, 9))) << Top;
 
     const std::string Bottom = Row(24);
@@ -240,8 +241,7 @@ TEST_F(AppTest, AboutCommandShowsTheBoxAgainWithItsHintOnTheStatusLine) {
     EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
     // While it was open, the status line named the way out, then the focused button's hint.
     bool HintShown = false;
-    for (const auto& Shot : Term->Shots)
-        HintShown |= Shot[24].rfind(" Esc Cancel \xB3 Close this box ", 0) == 0;
+    for (const auto& Shot : Term->Shots) HintShown |= Shot[24].rfind(" Esc Cancel \xB3 Close this box ", 0) == 0;
     EXPECT_TRUE(HintShown);
 }
 

@@ -2,10 +2,10 @@
 // while a browser is there, and Close All closes every browser and nothing else.
 #include <gtest/gtest.h>
 
-#include "common/commands.h"
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/catalog_builder.h"
+#include "common/commands.h"
 #include "platform/views/desktop.h"
 #include "platform/views/window.h"
 #include "support/app_fixture.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/commands.h"
 #include "app/memory_view.h"
-#include "common/resources.h"
 #include "app/time_view.h"
+#include "common/commands.h"
+#include "common/resources.h"
 #include "platform/views/palettes.h"
 #include "support/app_fixture.h"
 #include "support/config_bytes.h"

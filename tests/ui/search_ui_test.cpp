@@ -7,9 +7,8 @@
 #include <functional>
 
 #include "common/commands.h"
-#include "listing/file_line.h"
-#include "support/hand_catalog.h"
 #include "host/drives.h"
+#include "listing/file_line.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
@@ -20,6 +19,7 @@
 #include "search/run_search.h"
 #include "search/walk/search_logs.h"
 #include "support/app_fixture.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -41,7 +41,8 @@ TEST(SearchDialog, LayoutAsDescribed) {
         uint16_t HistoryId;
         const char* Label;
     };
-    const TField Fields[] = {{1, 79, 10, "~L~ogs to Search: "}, {3, 12, 11, "~F~ile Mask: "}, {5, 255, 255, "Co~m~mand: "}};
+    const TField Fields[] = {
+        {1, 79, 10, "~L~ogs to Search: "}, {3, 12, 11, "~F~ile Mask: "}, {5, 255, 255, "Co~m~mand: "}};
     for (int I = 0; I < 3; ++I) {
         const TField& F = Fields[I];
         auto* Line = Child<TInputLine>(*D, 1 + 3 * I);
@@ -150,10 +151,12 @@ TEST_F(SearchUi, SearchShowsItsResultsWindow) {
     EXPECT_EQ(List->GetPalette(), std::string_view("\x06\x06\x07\x06\x01", 5));
     EXPECT_EQ(List->Focused, 0);
 
-    const std::vector<std::string> Expected = {
-        LogHeaderLine("WORK", "C:\\WORK.LOG"), "C:\\", FormatFileLine(TLogEntry(0x20, 0, 512, "README.TXT")),
-        "C:\\DOCS\\",                          FormatFileLine(TLogEntry(0x20, 0, 20, "NOTES.TXT")),
-        LogHeaderLine("GAMES", "C:\\ZZZ.LOG")};
+    const std::vector<std::string> Expected = {LogHeaderLine("WORK", "C:\\WORK.LOG"),
+                                               "C:\\",
+                                               FormatFileLine(TLogEntry(0x20, 0, 512, "README.TXT")),
+                                               "C:\\DOCS\\",
+                                               FormatFileLine(TLogEntry(0x20, 0, 20, "NOTES.TXT")),
+                                               LogHeaderLine("GAMES", "C:\\ZZZ.LOG")};
     EXPECT_EQ(LinesOf(*List), Expected);
     // The lines stand in the window (its frame on screen row 2, column 15), each
     // after the list's one-column margin.
@@ -191,7 +194,8 @@ TEST_F(SearchUi, EveryEndButOkIsSearchAborted) {
         {"Esc", [](TRecordingBackend& T) { T.PushKey(kbEsc); }},
         {"Cancel button", [](TRecordingBackend& T) { T.PushKey(kbAltC); }},
         // The close icon of the dialog centred on the desktop: row 7, columns 14 to 16.
-        {"close icon", [](TRecordingBackend& T) {
+        {"close icon",
+         [](TRecordingBackend& T) {
              T.PushMouse(evMouseDown, {15, 7});
              T.PushMouse(evMouseUp, {15, 7});
          }},

@@ -5,13 +5,13 @@
 #include "common/commands.h"
 #include "common/resources.h"
 #include "help_contexts.h"
+#include "listing/display_settings.h"
 #include "platform/core/resource_file.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/cluster.h"
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/static_text.h"
-#include "listing/display_settings.h"
 
 #ifndef BELTRIX_VERSION
 #define BELTRIX_VERSION "1.0"
@@ -19,30 +19,23 @@
 
 std::unique_ptr<TMenuBar> MakeMainMenu() {
     auto Menu = NewMenu(
-        TSubMenu("~F~ile", kbAltF, hcFileMenu)
-            + NewItem("~L~og Disk...", "F2", kbF2, cmLogDisk, hcLogDisk)
-            + NewItem("Lo~a~d Log...", "F3", kbF3, cmLoadLog, hcLoadLog)
-            + NewItem("~S~earch...", "F7", kbF7, cmSearch, hcSearch)
-            + NewLine()
-            + NewItem("~D~OS Shell", "", kbNoKey, cmShell, hcDosShell)
-            + NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcExit),
-        TSubMenu("~W~indow", kbAltW, hcWindowMenu)
-            + NewItem("~T~ile", "", kbNoKey, cmTile, hcTile)
-            + NewItem("C~a~scade", "", kbNoKey, cmCascade, hcCascade)
-            + NewItem("Close A~l~l", "", kbNoKey, cmCloseAll, hcCloseAll)
-            + NewLine()
-            + NewItem("~Z~oom", "F5", kbF5, cmZoom, hcZoom)
-            + NewItem("~N~ext", "F6", kbF6, cmNext, hcNextWindow)
-            + NewItem("~P~revious", "Shift+F6", kbShiftF6, cmPrev, hcPrevWindow)
-            + NewItem("~C~lose", "Alt+F3", kbAltF3, cmClose, hcCloseWindow),
-        TSubMenu("~O~ptions", kbAltO, hcOptionsMenu)
-            + NewItem("~D~isplay Preferences...", "", kbNoKey, cmDisplayPrefs, hcDisplayPrefs)
-            + NewItem("~C~olours...", "", kbNoKey, cmColors, hcColors)
-            + NewItem("Screen ~L~ines", "", kbNoKey, cmScreenLines, hcScreenLines)
-            + NewLine()
-            + NewItem("~S~ave Configuration", "", kbNoKey, cmSaveConfig, hcSaveConfig),
-        TSubMenu("~H~elp", kbAltH, hcHelpMenu)
-            + NewItem("~A~bout...", "", kbNoKey, cmAbout, hcAbout));
+        TSubMenu("~F~ile", kbAltF, hcFileMenu) + NewItem("~L~og Disk...", "F2", kbF2, cmLogDisk, hcLogDisk) +
+            NewItem("Lo~a~d Log...", "F3", kbF3, cmLoadLog, hcLoadLog) +
+            NewItem("~S~earch...", "F7", kbF7, cmSearch, hcSearch) + NewLine() +
+            NewItem("~D~OS Shell", "", kbNoKey, cmShell, hcDosShell) +
+            NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcExit),
+        TSubMenu("~W~indow", kbAltW, hcWindowMenu) + NewItem("~T~ile", "", kbNoKey, cmTile, hcTile) +
+            NewItem("C~a~scade", "", kbNoKey, cmCascade, hcCascade) +
+            NewItem("Close A~l~l", "", kbNoKey, cmCloseAll, hcCloseAll) + NewLine() +
+            NewItem("~Z~oom", "F5", kbF5, cmZoom, hcZoom) + NewItem("~N~ext", "F6", kbF6, cmNext, hcNextWindow) +
+            NewItem("~P~revious", "Shift+F6", kbShiftF6, cmPrev, hcPrevWindow) +
+            NewItem("~C~lose", "Alt+F3", kbAltF3, cmClose, hcCloseWindow),
+        TSubMenu("~O~ptions", kbAltO, hcOptionsMenu) +
+            NewItem("~D~isplay Preferences...", "", kbNoKey, cmDisplayPrefs, hcDisplayPrefs) +
+            NewItem("~C~olours...", "", kbNoKey, cmColors, hcColors) +
+            NewItem("Screen ~L~ines", "", kbNoKey, cmScreenLines, hcScreenLines) + NewLine() +
+            NewItem("~S~ave Configuration", "", kbNoKey, cmSaveConfig, hcSaveConfig),
+        TSubMenu("~H~elp", kbAltH, hcHelpMenu) + NewItem("~A~bout...", "", kbNoKey, cmAbout, hcAbout));
     auto Bar = std::make_unique<TMenuBar>(TRect(0, 0, 80, 1), std::move(Menu));
     Bar->GrowMode = gfGrowHiX;
     return Bar;
@@ -56,16 +49,11 @@ std::unique_ptr<TAppStatusLine> MakeStatusLine() {
     std::vector<TStatusDef> Defs;
     Defs.push_back(TStatusDef(hcMenuFirst, hcMenuLast) + TStatusItem{"~Esc~ Close", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(hcDialogFirst, hcDialogLast) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
-    Defs.push_back(TStatusDef(0, 0xFFFF)
-                   + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit}
-                   + TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk}
-                   + TStatusItem{"~F3~ Load Log", kbF3, cmLoadLog}
-                   + TStatusItem{"~F10~ Menu", kbF10, cmMenu}
-                   + TStatusItem{"", kbAltF3, cmClose}
-                   + TStatusItem{"", kbF5, cmZoom}
-                   + TStatusItem{"", kbCtrlF5, cmResize}
-                   + TStatusItem{"", kbF6, cmNext}
-                   + TStatusItem{"", kbShiftF6, cmPrev});
+    Defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} +
+                   TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk} + TStatusItem{"~F3~ Load Log", kbF3, cmLoadLog} +
+                   TStatusItem{"~F10~ Menu", kbF10, cmMenu} + TStatusItem{"", kbAltF3, cmClose} +
+                   TStatusItem{"", kbF5, cmZoom} + TStatusItem{"", kbCtrlF5, cmResize} + TStatusItem{"", kbF6, cmNext} +
+                   TStatusItem{"", kbShiftF6, cmPrev});
     auto Line = std::make_unique<TAppStatusLine>(TRect(0, 24, 80, 25), std::move(Defs));
     Line->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
     return Line;
@@ -118,13 +106,12 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
 std::unique_ptr<TDialog> MakeAboutBox() {
     auto D = std::make_unique<TDialog>(TRect(0, 0, 46, 11), "About");
     D->Options |= ofCentered;
-    D->Insert(std::make_unique<TStaticText>(
-        TRect(2, 2, 44, 7),
-        "\003beltrix\n"
-        "\003Version " BELTRIX_VERSION "\n"
-        "\n"
-        "\003Catalogues the files of your disks and\n"
-        "\003finds them again without the disks."));
+    D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 44, 7),
+                                            "\003beltrix\n"
+                                            "\003Version " BELTRIX_VERSION "\n"
+                                            "\n"
+                                            "\003Catalogues the files of your disks and\n"
+                                            "\003finds them again without the disks."));
     auto OK = std::make_unique<TButton>(TRect(18, 8, 28, 10), "O~K~", cmOK, bfDefault);
     OK->HelpCtx = hcAboutOK;
     D->Insert(std::move(OK));
@@ -161,7 +148,8 @@ std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
     TView* Sort = InsertWithHelp(
         *D,
         std::make_unique<TRadioButtons>(
-            TRect(3, 7, 24, 11), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "~S~ize", "Date and ~t~ime"}),
+            TRect(3, 7, 24, 11),
+            std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "~S~ize", "Date and ~t~ime"}),
         hcPrefSortKey);
     D->Insert(std::make_unique<TLabel>(TRect(2, 6, 12, 7), "Sort ~b~y", Sort));
 
@@ -190,8 +178,8 @@ bool WriteResourceFile(std::string_view FileName) {
     auto Status = MakeStatusLine();
     auto About = MakeAboutBox();
     auto Prefs = MakeDisplayPrefDialog();
-    bool Ok = Writer.Put(TextList.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu")
-              && Writer.Put(Status.get(), "StatusLine") && Writer.Put(About.get(), "AboutBox")
-              && Writer.Put(Prefs.get(), "DisplayPref");
+    bool Ok = Writer.Put(TextList.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu") &&
+              Writer.Put(Status.get(), "StatusLine") && Writer.Put(About.get(), "AboutBox") &&
+              Writer.Put(Prefs.get(), "DisplayPref");
     return Writer.Close() && Ok;
 }

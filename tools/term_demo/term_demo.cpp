@@ -24,8 +24,9 @@ public:
         B.MoveStr(0, "Typed: " + Typed, Color, Size.X);
         WriteLine(0, 0, Size.X, 1, B);
         B.MoveChar(0, ' ', Color, Size.X);
-        B.MoveStr(0, "Clicks: " + std::to_string(Clicks) + " double: " + std::to_string(Doubles) +
-                         " wheel: " + std::to_string(Wheel),
+        B.MoveStr(0,
+                  "Clicks: " + std::to_string(Clicks) + " double: " + std::to_string(Doubles) +
+                      " wheel: " + std::to_string(Wheel),
                   Color, Size.X);
         WriteLine(0, 1, Size.X, 1, B);
         // Code page characters that have no ASCII look-alike: the terminal must get Unicode.

@@ -22,8 +22,7 @@ void RegisterObjects() {
 
 // ---- TCollection ---------------------------------------------------------------------
 
-TCollection::TCollection(int ALimit, int ADelta)
-    : LimitValue(ClampSize(ALimit)), DeltaValue(ClampSize(ADelta)) {}
+TCollection::TCollection(int ALimit, int ADelta) : LimitValue(ClampSize(ALimit)), DeltaValue(ClampSize(ADelta)) {}
 
 TCollection::TCollection(TStream& S, HeaderOnly) {
     int Count = S.ReadInt16();
@@ -241,9 +240,7 @@ bool TStringCollection::SearchText(std::string_view Text, int& Index) const {
     return Search(&Key, Index);
 }
 
-std::unique_ptr<TObject> TStringCollection::GetItem(TStream& S) {
-    return std::make_unique<TStringItem>(S.ReadStr());
-}
+std::unique_ptr<TObject> TStringCollection::GetItem(TStream& S) { return std::make_unique<TStringItem>(S.ReadStr()); }
 
 void TStringCollection::PutItem(TStream& S, const TObject* Item) const {
     auto* Text = dynamic_cast<const TStringItem*>(Item);

@@ -22,8 +22,16 @@ struct TPoint {
     constexpr TPoint(int AX, int AY) : X(AX), Y(AY) {}
 
     friend bool operator==(const TPoint&, const TPoint&) = default;
-    TPoint& operator+=(const TPoint& P) { X += P.X; Y += P.Y; return *this; }
-    TPoint& operator-=(const TPoint& P) { X -= P.X; Y -= P.Y; return *this; }
+    TPoint& operator+=(const TPoint& P) {
+        X += P.X;
+        Y += P.Y;
+        return *this;
+    }
+    TPoint& operator-=(const TPoint& P) {
+        X -= P.X;
+        Y -= P.Y;
+        return *this;
+    }
     friend TPoint operator+(TPoint L, const TPoint& R) { return L += R; }
     friend TPoint operator-(TPoint L, const TPoint& R) { return L -= R; }
 };
@@ -37,9 +45,22 @@ struct TRect {
     TRect(int AX, int AY, int BX, int BY) : A{AX, AY}, B{BX, BY} {}
     TRect(TPoint P1, TPoint P2) : A(P1), B(P2) {}
 
-    void Assign(int AX, int AY, int BX, int BY) { A = {AX, AY}; B = {BX, BY}; }
-    void Move(int DX, int DY) { A.X += DX; A.Y += DY; B.X += DX; B.Y += DY; }
-    void Grow(int DX, int DY) { A.X -= DX; A.Y -= DY; B.X += DX; B.Y += DY; }
+    void Assign(int AX, int AY, int BX, int BY) {
+        A = {AX, AY};
+        B = {BX, BY};
+    }
+    void Move(int DX, int DY) {
+        A.X += DX;
+        A.Y += DY;
+        B.X += DX;
+        B.Y += DY;
+    }
+    void Grow(int DX, int DY) {
+        A.X -= DX;
+        A.Y -= DY;
+        B.X += DX;
+        B.Y += DY;
+    }
 
     // Keeps only the part shared with R; the result may be empty.
     void Intersect(const TRect& R) {

@@ -48,9 +48,7 @@ void TResourceFile::ReadIndex() {
         E.Key = M.ReadStr();
         E.Pos = M.ReadLong();
         E.Size = M.ReadLong();
-        if (M.Status != stOk || E.Pos < HeaderSize || E.Size < 2 ||
-            int64_t(E.Pos) + E.Size > IndexPos)
-            return;
+        if (M.Status != stOk || E.Pos < HeaderSize || E.Size < 2 || int64_t(E.Pos) + E.Size > IndexPos) return;
         Entries.push_back(std::move(E));
     }
     std::stable_sort(Entries.begin(), Entries.end(), [](const Entry& A, const Entry& B) { return A.Key < B.Key; });
@@ -65,8 +63,8 @@ std::string_view TResourceFile::KeyAt(int I) const {
 }
 
 std::unique_ptr<TStreamable> TResourceFile::Get(std::string_view Key) {
-    auto It = std::lower_bound(Index.begin(), Index.end(), Key,
-                               [](const Entry& E, std::string_view K) { return E.Key < K; });
+    auto It =
+        std::lower_bound(Index.begin(), Index.end(), Key, [](const Entry& E, std::string_view K) { return E.Key < K; });
     if (It == Index.end() || It->Key != Key || Source->Status != stOk) return nullptr;
     Source->Seek(It->Pos);
     auto Object = Source->Get();

@@ -22,9 +22,12 @@ std::map<uint16_t, const TStreamRec*>& Registry() {
 // The one place that opens a file for a stream: DOS paths go through the drive table.
 int OpenStreamFile(std::string_view FileName, StreamMode Mode) {
     switch (Mode) {
-    case StreamMode::Create: return OpenFile(FileName, OpenMode::Create);
-    case StreamMode::OpenRead: return OpenFile(FileName, OpenMode::ReadOnly);
-    case StreamMode::OpenReadWrite: return OpenFile(FileName, OpenMode::ReadWrite);
+        case StreamMode::Create:
+            return OpenFile(FileName, OpenMode::Create);
+        case StreamMode::OpenRead:
+            return OpenFile(FileName, OpenMode::ReadOnly);
+        case StreamMode::OpenReadWrite:
+            return OpenFile(FileName, OpenMode::ReadWrite);
     }
     return -1;
 }

@@ -90,7 +90,10 @@ public:
     // a derived stream may override it to report and end the program.
     virtual void Error(int Code, int Info);
     // Clears the status so the stream can be used again.
-    void Reset() { Status = stOk; ErrorInfo = 0; }
+    void Reset() {
+        Status = stOk;
+        ErrorInfo = 0;
+    }
 
     // Raw bytes. Bytes that cannot be read (past the end, or once the stream is in error)
     // are delivered as zeros; nothing is written once the stream is in error.

@@ -58,9 +58,7 @@ void TStringList::Store(TStream& S) const {
     Copy.Store(S);
 }
 
-void TStrListMaker::Put(uint16_t Key, std::string_view Text) {
-    Texts[Key] = std::string(Text.substr(0, 255));
-}
+void TStrListMaker::Put(uint16_t Key, std::string_view Text) { Texts[Key] = std::string(Text.substr(0, 255)); }
 
 void TStrListMaker::Store(TStream& S) const {
     int32_t Size = 0;

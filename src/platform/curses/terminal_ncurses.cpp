@@ -54,9 +54,8 @@ int WakePipe[2] = {-1, -1};
 
 // Signals whose default action ends the program (with or without a core dump).
 constexpr int EndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1,
-    SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-    SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -102,7 +101,8 @@ void OnStop(int Sig) {
     int Expected = TerminalOurs;
     const bool Lent = Holder.compare_exchange_strong(Expected, TerminalLent);
     if (Lent) GiveBackRaw();
-    struct sigaction Default {}, Ours {};
+    struct sigaction Default {
+    }, Ours{};
     Default.sa_handler = SIG_DFL;
     sigemptyset(&Default.sa_mask);
     sigaction(Sig, &Default, &Ours);
@@ -163,8 +163,8 @@ void InstallHandlers() {
 }
 
 // CGA colour number to curses colour number.
-constexpr short CgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                  COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short CgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 class TNcursesBackend : public TTerminalBackend {
 public:
@@ -264,8 +264,7 @@ public:
             if (N < 0 && errno != EINTR) return false;
             if (N > 0 && (Fds[1].revents & POLLIN)) {
                 char Drain[64];
-                while (read(WakePipe[0], Drain, sizeof Drain) > 0) {
-                }
+                while (read(WakePipe[0], Drain, sizeof Drain) > 0) {}
             }
             if (ContinuePending) {
                 TakeBackAfterStop();

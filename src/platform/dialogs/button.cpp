@@ -121,65 +121,67 @@ void TButton::HandleEvent(TEvent& Event) {
     }
     TView::HandleEvent(Event);
     switch (Event.What) {
-    case evMouseDown:
-        if (!(State & sfDisabled)) {
-            ClickRect.B.X++;
-            bool Down = false;
-            do {
-                const bool Inside = ClickRect.Contains(MakeLocal(Event.Mouse.Where));
-                if (Down != Inside) {
-                    Down = Inside;
-                    DrawState(Down);
+        case evMouseDown:
+            if (!(State & sfDisabled)) {
+                ClickRect.B.X++;
+                bool Down = false;
+                do {
+                    const bool Inside = ClickRect.Contains(MakeLocal(Event.Mouse.Where));
+                    if (Down != Inside) {
+                        Down = Inside;
+                        DrawState(Down);
+                    }
+                } while (MouseEvent(Event, evMouseMove));
+                if (Down) {
+                    DrawState(false);
+                    Press();
                 }
-            } while (MouseEvent(Event, evMouseMove));
-            if (Down) {
-                DrawState(false);
-                Press();
             }
-        }
-        ClearEvent(Event);
-        break;
-    case evKeyDown: {
-        if (State & sfDisabled) break;
-        const char C = HotKeyOf(Title);
-        const uint8_t Ch = Event.KeyDown.CharCode();
-        const bool Hot = C != 0 && (Event.KeyDown.KeyCode == GetAltCode(C) ||
-                                    (Owner && Owner->Phase == phPostProcess && std::toupper(Ch) == static_cast<unsigned char>(C)));
-        const bool Space = (State & sfFocused) && Ch == ' ';
-        if (Hot || Space) {
-            Press();
             ClearEvent(Event);
-        }
-        break;
-    }
-    case evBroadcast:
-        switch (Event.Message.Command) {
-        case cmDefault:
-            if (AmDefault && !(State & sfDisabled)) {
+            break;
+        case evKeyDown: {
+            if (State & sfDisabled) break;
+            const char C = HotKeyOf(Title);
+            const uint8_t Ch = Event.KeyDown.CharCode();
+            const bool Hot =
+                C != 0 &&
+                (Event.KeyDown.KeyCode == GetAltCode(C) ||
+                 (Owner && Owner->Phase == phPostProcess && std::toupper(Ch) == static_cast<unsigned char>(C)));
+            const bool Space = (State & sfFocused) && Ch == ' ';
+            if (Hot || Space) {
                 Press();
                 ClearEvent(Event);
             }
             break;
-        case cmGrabDefault:
-        case cmReleaseDefault:
-            if (Flags & bfDefault) {
-                AmDefault = Event.Message.Command == cmReleaseDefault;
-                DrawView();
-            }
-            break;
-        case cmCommandSetChanged: {
-            const bool Disabled = !CommandEnabled(Command);
-            if (Disabled != ((State & sfDisabled) != 0)) {
-                SetState(sfDisabled, Disabled);
-                DrawView();
-            }
-            break;
         }
+        case evBroadcast:
+            switch (Event.Message.Command) {
+                case cmDefault:
+                    if (AmDefault && !(State & sfDisabled)) {
+                        Press();
+                        ClearEvent(Event);
+                    }
+                    break;
+                case cmGrabDefault:
+                case cmReleaseDefault:
+                    if (Flags & bfDefault) {
+                        AmDefault = Event.Message.Command == cmReleaseDefault;
+                        DrawView();
+                    }
+                    break;
+                case cmCommandSetChanged: {
+                    const bool Disabled = !CommandEnabled(Command);
+                    if (Disabled != ((State & sfDisabled) != 0)) {
+                        SetState(sfDisabled, Disabled);
+                        DrawView();
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
         default:
             break;
-        }
-        break;
-    default:
-        break;
     }
 }

@@ -20,7 +20,8 @@ std::vector<std::string> ToStrings(std::initializer_list<std::string_view> Items
 constexpr size_t MaxItems = 32;
 }  // namespace
 
-TCluster::TCluster(const TRect& Bounds, std::vector<std::string> AStrings) : TView(Bounds), Strings(std::move(AStrings)) {
+TCluster::TCluster(const TRect& Bounds, std::vector<std::string> AStrings)
+    : TView(Bounds), Strings(std::move(AStrings)) {
     if (Strings.size() > MaxItems) Strings.resize(MaxItems);
     Options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
     SetCursor(2, 0);
@@ -182,63 +183,63 @@ void TCluster::HandleEvent(TEvent& Event) {
     int S = Sel;
     int Tries = 0;
     switch (CtrlToArrow(Event.KeyDown.KeyCode)) {
-    case kbUp:
-        if (!Focused) return;
-        do {
-            ++Tries;
-            if (--S < 0) S = Count - 1;
-        } while (!ButtonState(S) && Tries <= Count);
-        MoveSel(Tries, S);
-        ClearEvent(Event);
-        return;
-    case kbDown:
-        if (!Focused) return;
-        do {
-            ++Tries;
-            if (++S >= Count) S = 0;
-        } while (!ButtonState(S) && Tries <= Count);
-        MoveSel(Tries, S);
-        ClearEvent(Event);
-        return;
-    case kbRight:
-        if (!Focused) return;
-        do {
-            ++Tries;
-            S += Size.Y;
-            if (S >= Count) {
-                S = (S + 1) % Size.Y;
-                if (S >= Count) S = 0;
-            }
-        } while (!ButtonState(S) && Tries <= Count);
-        MoveSel(Tries, S);
-        ClearEvent(Event);
-        return;
-    case kbLeft:
-        if (!Focused) return;
-        do {
-            ++Tries;
-            if (S > 0) {
-                S -= Size.Y;
-                if (S < 0) {
-                    S = ((Count + Size.Y - 1) / Size.Y) * Size.Y + S - 1;
-                    if (S >= Count) S = Count - 1;
+        case kbUp:
+            if (!Focused) return;
+            do {
+                ++Tries;
+                if (--S < 0) S = Count - 1;
+            } while (!ButtonState(S) && Tries <= Count);
+            MoveSel(Tries, S);
+            ClearEvent(Event);
+            return;
+        case kbDown:
+            if (!Focused) return;
+            do {
+                ++Tries;
+                if (++S >= Count) S = 0;
+            } while (!ButtonState(S) && Tries <= Count);
+            MoveSel(Tries, S);
+            ClearEvent(Event);
+            return;
+        case kbRight:
+            if (!Focused) return;
+            do {
+                ++Tries;
+                S += Size.Y;
+                if (S >= Count) {
+                    S = (S + 1) % Size.Y;
+                    if (S >= Count) S = 0;
                 }
-            } else {
-                S = Count - 1;
-            }
-        } while (!ButtonState(S) && Tries <= Count);
-        MoveSel(Tries, S);
-        ClearEvent(Event);
-        return;
-    default:
-        break;
+            } while (!ButtonState(S) && Tries <= Count);
+            MoveSel(Tries, S);
+            ClearEvent(Event);
+            return;
+        case kbLeft:
+            if (!Focused) return;
+            do {
+                ++Tries;
+                if (S > 0) {
+                    S -= Size.Y;
+                    if (S < 0) {
+                        S = ((Count + Size.Y - 1) / Size.Y) * Size.Y + S - 1;
+                        if (S >= Count) S = Count - 1;
+                    }
+                } else {
+                    S = Count - 1;
+                }
+            } while (!ButtonState(S) && Tries <= Count);
+            MoveSel(Tries, S);
+            ClearEvent(Event);
+            return;
+        default:
+            break;
     }
     const uint8_t Ch = Event.KeyDown.CharCode();
     for (int I = 0; I < Count; ++I) {
         const char C = HotKeyOf(Strings[static_cast<size_t>(I)]);
         if (C == 0) continue;
-        const bool Plain = (Focused || (Owner && Owner->Phase == phPostProcess)) &&
-                           std::toupper(Ch) == static_cast<unsigned char>(C);
+        const bool Plain =
+            (Focused || (Owner && Owner->Phase == phPostProcess)) && std::toupper(Ch) == static_cast<unsigned char>(C);
         if (Event.KeyDown.KeyCode == GetAltCode(C) || Plain) {
             if (ButtonState(I)) {
                 if (Focus()) {

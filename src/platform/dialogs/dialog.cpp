@@ -22,9 +22,12 @@ TDialog::TDialog(TStream& S) : TWindow(S) {}
 
 TPalette TDialog::GetPalette() const {
     switch (Palette) {
-    case dpBlueDialog: return cpBlueDialog;
-    case dpCyanDialog: return cpCyanDialog;
-    default: return cpGrayDialog;
+        case dpBlueDialog:
+            return cpBlueDialog;
+        case dpCyanDialog:
+            return cpCyanDialog;
+        default:
+            return cpGrayDialog;
     }
 }
 
@@ -43,17 +46,17 @@ void TDialog::HandleEvent(TEvent& Event) {
         }
     } else if (Event.What == evCommand) {
         switch (Event.Message.Command) {
-        case cmOK:
-        case cmCancel:
-        case cmYes:
-        case cmNo:
-            if (State & sfModal) {
-                EndModal(Event.Message.Command);
-                ClearEvent(Event);
-            }
-            break;
-        default:
-            break;
+            case cmOK:
+            case cmCancel:
+            case cmYes:
+            case cmNo:
+                if (State & sfModal) {
+                    EndModal(Event.Message.Command);
+                    ClearEvent(Event);
+                }
+                break;
+            default:
+                break;
         }
     }
 }

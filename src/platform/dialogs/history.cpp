@@ -97,9 +97,9 @@ std::unique_ptr<THistoryWindow> THistory::InitHistoryWindow(const TRect& Bounds)
 
 void THistory::HandleEvent(TEvent& Event) {
     TView::HandleEvent(Event);
-    const bool Open = Event.What == evMouseDown ||
-                      (Event.What == evKeyDown && CtrlToArrow(Event.KeyDown.KeyCode) == kbDown && Link &&
-                       (Link->State & sfFocused));
+    const bool Open =
+        Event.What == evMouseDown ||
+        (Event.What == evKeyDown && CtrlToArrow(Event.KeyDown.KeyCode) == kbDown && Link && (Link->State & sfFocused));
     if (Open) {
         if (!Link || !Owner || !Link->Focus()) {
             ClearEvent(Event);

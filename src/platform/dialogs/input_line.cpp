@@ -14,21 +14,20 @@ constexpr uint8_t RightArrow = 0x10;
 
 bool IsMovementKey(uint16_t KeyCode) {
     switch (KeyCode) {
-    case kbLeft:
-    case kbRight:
-    case kbHome:
-    case kbEnd:
-    case kbCtrlLeft:
-    case kbCtrlRight:
-        return true;
-    default:
-        return false;
+        case kbLeft:
+        case kbRight:
+        case kbHome:
+        case kbEnd:
+        case kbCtrlLeft:
+        case kbCtrlRight:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
 
-TInputLine::TInputLine(const TRect& Bounds, int AMaxLen)
-    : TView(Bounds), MaxLen(std::clamp(AMaxLen, 0, MaxLimit)) {
+TInputLine::TInputLine(const TRect& Bounds, int AMaxLen) : TView(Bounds), MaxLen(std::clamp(AMaxLen, 0, MaxLimit)) {
     State |= sfCursorVis;
     Options |= ofSelectable | ofFirstClick;
 }
@@ -91,7 +90,8 @@ void TInputLine::Draw() {
     const uint8_t Color = static_cast<uint8_t>((State & sfFocused) ? GetColor(2) : GetColor(1));
     TDrawBuffer B;
     B.MoveChar(0, ' ', Color, Size.X);
-    if (FirstPos < Length()) B.MoveStr(1, std::string_view(Data).substr(static_cast<size_t>(FirstPos)), Color, Size.X - 2);
+    if (FirstPos < Length())
+        B.MoveStr(1, std::string_view(Data).substr(static_cast<size_t>(FirstPos)), Color, Size.X - 2);
     const uint8_t ArrowColor = static_cast<uint8_t>(GetColor(4));
     if (CanScroll(1)) B.MoveChar(Size.X - 1, RightArrow, ArrowColor, 1);
     if (State & sfSelected) {
@@ -117,8 +117,10 @@ void TInputLine::SelectAll(bool Enable) {
 
 void TInputLine::SetState(uint16_t AState, bool Enable) {
     TView::SetState(AState, Enable);
-    if (AState == sfSelected || (AState == sfActive && (State & sfSelected))) SelectAll(Enable);
-    else if (AState == sfFocused) DrawView();
+    if (AState == sfSelected || (AState == sfActive && (State & sfSelected)))
+        SelectAll(Enable);
+    else if (AState == sfFocused)
+        DrawView();
 }
 
 int TInputLine::MouseDelta(const TEvent& Event) const {
@@ -180,66 +182,68 @@ void TInputLine::HandleEvent(TEvent& Event) {
 
     uint16_t Key = CtrlToArrow(Event.KeyDown.KeyCode);
     const bool Extend = IsMovementKey(Key) && (Event.KeyDown.ControlKeyState & kbShift);
-    if (Extend && SelStart == SelEnd) Anchor = CurPos;
-    else if (Extend) Anchor = CurPos == SelEnd ? SelStart : SelEnd;
+    if (Extend && SelStart == SelEnd)
+        Anchor = CurPos;
+    else if (Extend)
+        Anchor = CurPos == SelEnd ? SelStart : SelEnd;
 
     const uint8_t Ch = static_cast<uint8_t>(Key & 0xFF);
     switch (Key) {
-    case kbLeft:
-        if (CurPos > 0) --CurPos;
-        break;
-    case kbRight:
-        if (CurPos < Length()) ++CurPos;
-        break;
-    case kbCtrlLeft:
-        while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] == ' ') --CurPos;
-        while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] != ' ') --CurPos;
-        break;
-    case kbCtrlRight:
-        while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] != ' ') ++CurPos;
-        while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] == ' ') ++CurPos;
-        break;
-    case kbHome:
-        CurPos = 0;
-        break;
-    case kbEnd:
-        CurPos = Length();
-        break;
-    case kbBack:
-        if (SelStart < SelEnd) {
+        case kbLeft:
+            if (CurPos > 0) --CurPos;
+            break;
+        case kbRight:
+            if (CurPos < Length()) ++CurPos;
+            break;
+        case kbCtrlLeft:
+            while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] == ' ') --CurPos;
+            while (CurPos > 0 && Data[static_cast<size_t>(CurPos - 1)] != ' ') --CurPos;
+            break;
+        case kbCtrlRight:
+            while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] != ' ') ++CurPos;
+            while (CurPos < Length() && Data[static_cast<size_t>(CurPos)] == ' ') ++CurPos;
+            break;
+        case kbHome:
+            CurPos = 0;
+            break;
+        case kbEnd:
+            CurPos = Length();
+            break;
+        case kbBack:
+            if (SelStart < SelEnd) {
+                DeleteSelect();
+            } else if (CurPos > 0) {
+                Data.erase(static_cast<size_t>(CurPos - 1), 1);
+                --CurPos;
+                if (FirstPos > 0) --FirstPos;
+            }
+            break;
+        case kbDel:
+            if (SelStart == SelEnd && CurPos < Length()) {
+                SelStart = CurPos;
+                SelEnd = CurPos + 1;
+            }
             DeleteSelect();
-        } else if (CurPos > 0) {
-            Data.erase(static_cast<size_t>(CurPos - 1), 1);
-            --CurPos;
-            if (FirstPos > 0) --FirstPos;
-        }
-        break;
-    case kbDel:
-        if (SelStart == SelEnd && CurPos < Length()) {
-            SelStart = CurPos;
-            SelEnd = CurPos + 1;
-        }
-        DeleteSelect();
-        break;
-    case kbIns:
-        SetState(sfCursorIns, !(State & sfCursorIns));
-        break;
-    case kbCtrlY:
-        Data.clear();
-        CurPos = 0;
-        break;
-    default:
-        // Control characters and keys without a character (Tab, Enter, Esc, Alt keys,
-        // Ctrl+Backspace) belong to the dialog.
-        if (Ch < ' ' || Key == kbCtrlBack) return;
-        DeleteSelect();
-        if ((State & sfCursorIns) && CurPos < Length()) Data.erase(static_cast<size_t>(CurPos), 1);
-        if (Length() < MaxLen) {
-            if (FirstPos > CurPos) FirstPos = CurPos;
-            Data.insert(Data.begin() + CurPos, static_cast<char>(Ch));
-            ++CurPos;
-        }
-        break;
+            break;
+        case kbIns:
+            SetState(sfCursorIns, !(State & sfCursorIns));
+            break;
+        case kbCtrlY:
+            Data.clear();
+            CurPos = 0;
+            break;
+        default:
+            // Control characters and keys without a character (Tab, Enter, Esc, Alt keys,
+            // Ctrl+Backspace) belong to the dialog.
+            if (Ch < ' ' || Key == kbCtrlBack) return;
+            DeleteSelect();
+            if ((State & sfCursorIns) && CurPos < Length()) Data.erase(static_cast<size_t>(CurPos), 1);
+            if (Length() < MaxLen) {
+                if (FirstPos > CurPos) FirstPos = CurPos;
+                Data.insert(Data.begin() + CurPos, static_cast<char>(Ch));
+                ++CurPos;
+            }
+            break;
     }
     if (Extend)
         AdjustSelectBlock();

@@ -9,8 +9,7 @@
 
 const TStreamRec TLabel::RLabel = MakeStreamRec<TLabel>(StreamType::Label, "TLabel");
 
-TLabel::TLabel(const TRect& Bounds, std::string_view AText, TView* ALink)
-    : TStaticText(Bounds, AText), Link(ALink) {
+TLabel::TLabel(const TRect& Bounds, std::string_view AText, TView* ALink) : TStaticText(Bounds, AText), Link(ALink) {
     Options |= ofPreProcess | ofPostProcess;
     EventMask |= evBroadcast;
 }

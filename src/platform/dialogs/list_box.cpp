@@ -9,9 +9,7 @@ TListBox::TListBox(const TRect& Bounds, int ANumCols, TScrollBar* AScrollBar)
     SetRange(0);
 }
 
-TListBox::TListBox(TStream& S) : TListViewer(S), Items(S.GetAs<TCollection>()) {
-    SetRange(Items ? Items->Count() : 0);
-}
+TListBox::TListBox(TStream& S) : TListViewer(S), Items(S.GetAs<TCollection>()) { SetRange(Items ? Items->Count() : 0); }
 
 TListBox::~TListBox() = default;
 

@@ -30,9 +30,7 @@ std::string WithBackslash(std::string Dir) {
 
 TFileDialog::TFileDialog(std::string_view AWildCard, std::string_view ATitle, std::string_view InputName,
                          uint16_t AOptions, uint8_t HistoryId)
-    : TDialog(TRect(15, 1, 64, 20), ATitle),
-      FileOptions(AOptions),
-      WildCard(AWildCard.substr(0, MaxFileNameLength)) {
+    : TDialog(TRect(15, 1, 64, 20), ATitle), FileOptions(AOptions), WildCard(AWildCard.substr(0, MaxFileNameLength)) {
     Options |= ofCentered;
 
     FileName = Insert(std::make_unique<TFileInputLine>(TRect(3, 3, 31, 4), static_cast<int>(MaxFileNameLength)));
@@ -118,14 +116,14 @@ void TFileDialog::HandleEvent(TEvent& Event) {
     TDialog::HandleEvent(Event);
     if (Event.What == evCommand) {
         switch (Event.Message.Command) {
-        case cmFileOpen:
-        case cmFileReplace:
-        case cmFileClear:
-            EndModal(Event.Message.Command);
-            ClearEvent(Event);
-            break;
-        default:
-            break;
+            case cmFileOpen:
+            case cmFileReplace:
+            case cmFileClear:
+                EndModal(Event.Message.Command);
+                ClearEvent(Event);
+                break;
+            default:
+                break;
         }
     } else if (Event.What == evBroadcast && Event.Message.Command == cmFileDoubleClicked) {
         PutEvent(TEvent::Command(cmOK));

@@ -62,8 +62,8 @@ public:
     static const TStreamRec RFileDialog;
     static constexpr size_t DataRecordSize = 80;
 
-    TFileDialog(std::string_view AWildCard, std::string_view ATitle, std::string_view InputName,
-                uint16_t AOptions, uint8_t HistoryId);
+    TFileDialog(std::string_view AWildCard, std::string_view ATitle, std::string_view InputName, uint16_t AOptions,
+                uint8_t HistoryId);
     explicit TFileDialog(TStream& S);
     ~TFileDialog() override;
 

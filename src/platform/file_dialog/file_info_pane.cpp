@@ -8,8 +8,7 @@
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/views/palettes.h"
 
-const TStreamRec TFileInfoPane::RFileInfoPane =
-    MakeStreamRec<TFileInfoPane>(StreamType::FileInfoPane, "TFileInfoPane");
+const TStreamRec TFileInfoPane::RFileInfoPane = MakeStreamRec<TFileInfoPane>(StreamType::FileInfoPane, "TFileInfoPane");
 
 TFileInfoPane::TFileInfoPane(const TRect& Bounds) : TView(Bounds) { EventMask |= evBroadcast; }
 

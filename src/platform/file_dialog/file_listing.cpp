@@ -32,9 +32,7 @@ int TFileCollection::Compare(const TObject* Key1, const TObject* Key2) const {
     return (C > 0) - (C < 0);
 }
 
-const TSearchItem* TFileCollection::ItemAt(int Index) const {
-    return dynamic_cast<const TSearchItem*>(At(Index));
-}
+const TSearchItem* TFileCollection::ItemAt(int Index) const { return dynamic_cast<const TSearchItem*>(At(Index)); }
 
 std::unique_ptr<TObject> TFileCollection::GetItem(TStream& S) {
     auto Item = std::make_unique<TSearchItem>();
@@ -92,8 +90,10 @@ TFileListing ReadFileListing(std::string_view WildCard) {
     const int First = FindFirst(AllFiles, faDirectory, S);
     for (int St = First; St == ssFound; St = FindNext(S)) {
         if (!(S.Attr & faDirectory)) continue;
-        if (S.Name == "..") Parent = ItemOf(S);
-        else if (!S.Name.empty() && S.Name[0] != '.') Add(ItemOf(S));
+        if (S.Name == "..")
+            Parent = ItemOf(S);
+        else if (!S.Name.empty() && S.Name[0] != '.')
+            Add(ItemOf(S));
     }
     if (First == ssFound && !IsRootDir(Dir)) {
         // A directory whose ".." the search did not return still offers the way up.

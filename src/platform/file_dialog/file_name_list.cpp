@@ -7,8 +7,7 @@
 #include "platform/views/group.h"
 #include "platform/views/scrollbar.h"
 
-const TStreamRec TFileNameList::RFileNameList =
-    MakeStreamRec<TFileNameList>(StreamType::FileNameList, "TFileNameList");
+const TStreamRec TFileNameList::RFileNameList = MakeStreamRec<TFileNameList>(StreamType::FileNameList, "TFileNameList");
 
 TFileNameList::TFileNameList(const TRect& Bounds, TScrollBar* AScrollBar)
     : TListViewer(Bounds, 2, nullptr, AScrollBar), Items(std::make_unique<TFileCollection>()) {

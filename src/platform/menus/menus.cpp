@@ -321,29 +321,29 @@ uint16_t TMenuView::Execute() {
             Act = React(E, AutoSelect, Result);
         }
         switch (Act) {
-        case Step::Open:
-            if (Current && Current->IsSubMenu()) {
-                if (IsBar()) AutoSelect = true;
-                uint16_t Cmd = OpenSubMenu();
-                if (Cmd != 0) {
-                    Result = Cmd;
+            case Step::Open:
+                if (Current && Current->IsSubMenu()) {
+                    if (IsBar()) AutoSelect = true;
+                    uint16_t Cmd = OpenSubMenu();
+                    if (Cmd != 0) {
+                        Result = Cmd;
+                        Done = true;
+                    } else if (LastChildEscaped && IsBar()) {
+                        AutoSelect = false;
+                    }
+                } else if (Current && Current->Command != 0 && !Current->Disabled && CommandEnabled(Current->Command)) {
+                    Result = Current->Command;
                     Done = true;
-                } else if (LastChildEscaped && IsBar()) {
-                    AutoSelect = false;
                 }
-            } else if (Current && Current->Command != 0 && !Current->Disabled && CommandEnabled(Current->Command)) {
-                Result = Current->Command;
+                break;
+            case Step::Choose:
                 Done = true;
-            }
-            break;
-        case Step::Choose:
-            Done = true;
-            break;
-        case Step::Leave:
-            Done = true;
-            break;
-        case Step::None:
-            break;
+                break;
+            case Step::Leave:
+                Done = true;
+                break;
+            case Step::None:
+                break;
         }
     }
     if (Current && Menu) Menu->Default = IndexOf(Current);
@@ -404,42 +404,42 @@ TMenuView::Step TMenuView::React(TEvent& E, bool& AutoSelect, uint16_t& Result) 
     if (E.What == evKeyDown) {
         uint16_t Key = CtrlToArrow(E.KeyDown.KeyCode);
         switch (Key) {
-        case kbUp:
-            if (!IsBar()) MoveCurrent(-1, true);
-            return Step::None;
-        case kbDown:
-            if (IsBar()) return Step::Open;
-            MoveCurrent(+1, true);
-            return Step::None;
-        case kbLeft:
-        case kbRight:
-            if (IsBar()) {
-                MoveCurrent(Key == kbLeft ? -1 : +1, true);
-                return AutoSelect ? Step::Open : Step::None;
-            }
-            if (ParentMenu && ParentMenu->IsBar()) {
-                PutEvent(E);
+            case kbUp:
+                if (!IsBar()) MoveCurrent(-1, true);
+                return Step::None;
+            case kbDown:
+                if (IsBar()) return Step::Open;
+                MoveCurrent(+1, true);
+                return Step::None;
+            case kbLeft:
+            case kbRight:
+                if (IsBar()) {
+                    MoveCurrent(Key == kbLeft ? -1 : +1, true);
+                    return AutoSelect ? Step::Open : Step::None;
+                }
+                if (ParentMenu && ParentMenu->IsBar()) {
+                    PutEvent(E);
+                    return Step::Leave;
+                }
+                if (Key == kbLeft && ParentMenu) return Step::Leave;
+                if (Key == kbRight && Current && Current->IsSubMenu()) return Step::Open;
+                return Step::None;
+            case kbHome:
+            case kbEnd:
+                Current = nullptr;
+                MoveCurrent(Key == kbHome ? +1 : -1, false);
+                return Step::None;
+            case kbEnter:
+                // Only what the user sees highlighted (a squeezed menu may hide it).
+                return Current && !GetItemRect(Current).Empty() ? Choose(Current) : Step::None;
+            case kbEsc:
+                LeftByEscape = true;
                 return Step::Leave;
-            }
-            if (Key == kbLeft && ParentMenu) return Step::Leave;
-            if (Key == kbRight && Current && Current->IsSubMenu()) return Step::Open;
-            return Step::None;
-        case kbHome:
-        case kbEnd:
-            Current = nullptr;
-            MoveCurrent(Key == kbHome ? +1 : -1, false);
-            return Step::None;
-        case kbEnter:
-            // Only what the user sees highlighted (a squeezed menu may hide it).
-            return Current && !GetItemRect(Current).Empty() ? Choose(Current) : Step::None;
-        case kbEsc:
-            LeftByEscape = true;
-            return Step::Leave;
-        case kbF10:
-            if (ParentMenu) PutEvent(E);
-            return Step::Leave;
-        default:
-            break;
+            case kbF10:
+                if (ParentMenu) PutEvent(E);
+                return Step::Leave;
+            default:
+                break;
         }
         uint8_t Ch = E.KeyDown.CharCode();
         char Alt = GetAltChar(E.KeyDown.KeyCode);
@@ -486,33 +486,33 @@ void TMenuView::HandleEvent(TEvent& Event) {
         if (Cmd != 0 && CommandEnabled(Cmd)) PutEvent(TEvent::Command(Cmd));
     };
     switch (Event.What) {
-    case evMouseDown:
-        if (IsBar() && MouseInView(Event.Mouse.Where)) {
-            TEvent Start = Event;
-            Run(&Start, nullptr, false);
-        }
-        break;
-    case evKeyDown:
-        if (TMenuItem* It = FindItem(GetAltChar(Event.KeyDown.KeyCode)); It && IsBar()) {
-            Run(nullptr, It, true);
-        } else if (TMenuItem* Sub = IsBar() ? FindSubMenuKey(Event.KeyDown.KeyCode) : nullptr) {
-            Run(nullptr, Sub, true);
-        } else if (TMenuItem* P = HotKey(Event.KeyDown.KeyCode)) {
-            uint16_t Cmd = P->Command;
-            ClearEvent(Event);
-            PutEvent(TEvent::Command(Cmd));
-        } else if (Event.KeyDown.KeyCode == kbF10 && IsBar()) {
-            Run(nullptr, nullptr, false);
-        }
-        break;
-    case evCommand:
-        if (Event.Message.Command == cmMenu && IsBar()) Run(nullptr, nullptr, false);
-        break;
-    case evBroadcast:
-        if (Event.Message.Command == cmCommandSetChanged && UpdateMenu()) DrawView();
-        break;
-    default:
-        break;
+        case evMouseDown:
+            if (IsBar() && MouseInView(Event.Mouse.Where)) {
+                TEvent Start = Event;
+                Run(&Start, nullptr, false);
+            }
+            break;
+        case evKeyDown:
+            if (TMenuItem* It = FindItem(GetAltChar(Event.KeyDown.KeyCode)); It && IsBar()) {
+                Run(nullptr, It, true);
+            } else if (TMenuItem* Sub = IsBar() ? FindSubMenuKey(Event.KeyDown.KeyCode) : nullptr) {
+                Run(nullptr, Sub, true);
+            } else if (TMenuItem* P = HotKey(Event.KeyDown.KeyCode)) {
+                uint16_t Cmd = P->Command;
+                ClearEvent(Event);
+                PutEvent(TEvent::Command(Cmd));
+            } else if (Event.KeyDown.KeyCode == kbF10 && IsBar()) {
+                Run(nullptr, nullptr, false);
+            }
+            break;
+        case evCommand:
+            if (Event.Message.Command == cmMenu && IsBar()) Run(nullptr, nullptr, false);
+            break;
+        case evBroadcast:
+            if (Event.Message.Command == cmCommandSetChanged && UpdateMenu()) DrawView();
+            break;
+        default:
+            break;
     }
 }
 

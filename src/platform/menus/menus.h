@@ -28,12 +28,12 @@
 struct TMenu;
 
 struct TMenuItem {
-    std::string Name;         // "" for a separator line
-    uint16_t Command = 0;     // 0 for a submenu or a separator
+    std::string Name;      // "" for a separator line
+    uint16_t Command = 0;  // 0 for a submenu or a separator
     bool Disabled = false;
     uint16_t KeyCode = kbNoKey;
     uint16_t HelpCtx = hcNoContext;
-    std::string Param;        // shortcut text shown at the right; commands only
+    std::string Param;  // shortcut text shown at the right; commands only
     std::unique_ptr<TMenu> SubMenu;
 
     bool IsSeparator() const { return Name.empty(); }

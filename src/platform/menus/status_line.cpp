@@ -151,43 +151,43 @@ void TStatusLine::Draw() {
 void TStatusLine::HandleEvent(TEvent& Event) {
     TView::HandleEvent(Event);
     switch (Event.What) {
-    case evMouseDown: {
-        if (!MouseInView(Event.Mouse.Where)) break;
-        const TStatusItem* Last = nullptr;
-        TEvent E = Event;
-        auto Track = [&] {
-            TPoint P = MakeLocal(E.Mouse.Where);
-            const TStatusItem* Under = MouseInView(E.Mouse.Where) && P.Y == 0 ? ItemAt(P.X) : nullptr;
-            if (Under != Last || E.What == evMouseDown) {
-                Last = Under;
-                Pressed = Under;
-                DrawView();
-            }
-        };
-        Track();
-        while (MouseEvent(E, evMouseMove)) Track();
-        Track();  // where the button came up decides
-        Pressed = nullptr;
-        DrawView();
-        if (Last && CommandEnabled(Last->Command)) PutEvent(TEvent::Command(Last->Command));
-        ClearEvent(Event);
-        break;
-    }
-    case evKeyDown:
-        if (const TStatusDef* Def = CurrentDef())
-            for (const TStatusItem& It : Def->Items)
-                if (It.KeyCode != kbNoKey && It.KeyCode == Event.KeyDown.KeyCode && CommandEnabled(It.Command)) {
-                    Event.What = evCommand;
-                    Event.Message.Command = It.Command;
-                    Event.Message.InfoPtr = nullptr;
-                    return;
+        case evMouseDown: {
+            if (!MouseInView(Event.Mouse.Where)) break;
+            const TStatusItem* Last = nullptr;
+            TEvent E = Event;
+            auto Track = [&] {
+                TPoint P = MakeLocal(E.Mouse.Where);
+                const TStatusItem* Under = MouseInView(E.Mouse.Where) && P.Y == 0 ? ItemAt(P.X) : nullptr;
+                if (Under != Last || E.What == evMouseDown) {
+                    Last = Under;
+                    Pressed = Under;
+                    DrawView();
                 }
-        break;
-    case evBroadcast:
-        if (Event.Message.Command == cmCommandSetChanged) DrawView();
-        break;
-    default:
-        break;
+            };
+            Track();
+            while (MouseEvent(E, evMouseMove)) Track();
+            Track();  // where the button came up decides
+            Pressed = nullptr;
+            DrawView();
+            if (Last && CommandEnabled(Last->Command)) PutEvent(TEvent::Command(Last->Command));
+            ClearEvent(Event);
+            break;
+        }
+        case evKeyDown:
+            if (const TStatusDef* Def = CurrentDef())
+                for (const TStatusItem& It : Def->Items)
+                    if (It.KeyCode != kbNoKey && It.KeyCode == Event.KeyDown.KeyCode && CommandEnabled(It.Command)) {
+                        Event.What = evCommand;
+                        Event.Message.Command = It.Command;
+                        Event.Message.InfoPtr = nullptr;
+                        return;
+                    }
+            break;
+        case evBroadcast:
+            if (Event.Message.Command == cmCommandSetChanged) DrawView();
+            break;
+        default:
+            break;
     }
 }
 

@@ -15,16 +15,16 @@ void TApplication::HandleEvent(TEvent& Event) {
     TProgram::HandleEvent(Event);
     if (Event.What != evCommand) return;
     switch (Event.Message.Command) {
-    case cmTile:
-        Tile();
-        ClearEvent(Event);
-        break;
-    case cmCascade:
-        Cascade();
-        ClearEvent(Event);
-        break;
-    default:
-        break;
+        case cmTile:
+            Tile();
+            ClearEvent(Event);
+            break;
+        case cmCascade:
+            Cascade();
+            ClearEvent(Event);
+            break;
+        default:
+            break;
     }
 }
 

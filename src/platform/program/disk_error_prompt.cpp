@@ -66,14 +66,29 @@ TCriticalAction RunDiskErrorPrompt(char Drive, TScreenBuffer& Screen, TTerminalB
         if (!Backend.GetEvent(E, 1000)) continue;
         if (E.What == evKeyDown) {
             switch (E.KeyDown.KeyCode) {
-            case kbEnter: Answer = TCriticalAction::Retry; Done = true; break;
-            case kbEsc: Answer = TCriticalAction::Fail; Done = true; break;
-            default:
-                switch (E.KeyDown.CharCode()) {
-                case 'r': case 'R': Answer = TCriticalAction::Retry; Done = true; break;
-                case 'c': case 'C': Answer = TCriticalAction::Fail; Done = true; break;
-                default: break;
-                }
+                case kbEnter:
+                    Answer = TCriticalAction::Retry;
+                    Done = true;
+                    break;
+                case kbEsc:
+                    Answer = TCriticalAction::Fail;
+                    Done = true;
+                    break;
+                default:
+                    switch (E.KeyDown.CharCode()) {
+                        case 'r':
+                        case 'R':
+                            Answer = TCriticalAction::Retry;
+                            Done = true;
+                            break;
+                        case 'c':
+                        case 'C':
+                            Answer = TCriticalAction::Fail;
+                            Done = true;
+                            break;
+                        default:
+                            break;
+                    }
             }
         } else if (E.What == evMouseDown && E.Mouse.Where.Y == Y) {
             const int X = E.Mouse.Where.X;

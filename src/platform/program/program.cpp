@@ -17,7 +17,7 @@ TProgram* TProgram::Application = nullptr;
 namespace {
 // Mouse auto-repeat while a button is held over a scroll arrow and the like.
 constexpr int AutoRepeatMs = 50;
-}
+}  // namespace
 
 TProgram::TProgram(std::unique_ptr<TTerminalBackend> ABackend)
     : TGroup(TRect(0, 0, 0, 0)), Backend(std::move(ABackend)) {
@@ -65,9 +65,8 @@ std::unique_ptr<TStatusLine> TProgram::InitStatusLine(TRect R) {
     R.A.Y = R.B.Y - 1;
     std::vector<TStatusDef> Defs;
     Defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} +
-                   TStatusItem{"", kbF10, cmMenu} + TStatusItem{"", kbAltF3, cmClose} +
-                   TStatusItem{"", kbF5, cmZoom} + TStatusItem{"", kbCtrlF5, cmResize} +
-                   TStatusItem{"", kbF6, cmNext});
+                   TStatusItem{"", kbF10, cmMenu} + TStatusItem{"", kbAltF3, cmClose} + TStatusItem{"", kbF5, cmZoom} +
+                   TStatusItem{"", kbCtrlF5, cmResize} + TStatusItem{"", kbF6, cmNext});
     auto S = std::make_unique<TStatusLine>(R, std::move(Defs));
     S->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
     return S;
@@ -128,8 +127,7 @@ void TProgram::Idle() {
 void TProgram::HandleEvent(TEvent& Event) {
     if (Event.What == evKeyDown) {
         char C = GetAltChar(Event.KeyDown.KeyCode);
-        if (C >= '1' && C <= '9' && MessageInt(DeskTop, evBroadcast, cmSelectWindowNum, C - '0'))
-            ClearEvent(Event);
+        if (C >= '1' && C <= '9' && MessageInt(DeskTop, evBroadcast, cmSelectWindowNum, C - '0')) ClearEvent(Event);
     }
     TGroup::HandleEvent(Event);
     if (Event.What == evCommand && Event.Message.Command == cmQuit) {

@@ -6,9 +6,8 @@
 namespace {
 
 // Scan codes of the letter keys of the PC keyboard, a..z.
-constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 }  // namespace
 
@@ -52,7 +51,9 @@ uint16_t CharKeyCode(uint8_t C) {
 }
 
 uint16_t CtrlToArrow(uint16_t KeyCode) {
-    struct Pair { uint16_t From, To; };
+    struct Pair {
+        uint16_t From, To;
+    };
     static constexpr Pair Map[] = {{kbCtrlS, kbLeft}, {kbCtrlD, kbRight}, {kbCtrlE, kbUp},
                                    {kbCtrlX, kbDown}, {kbCtrlA, kbHome},  {kbCtrlF, kbEnd},
                                    {kbCtrlG, kbDel},  {kbCtrlV, kbIns},   {kbCtrlH, kbBack}};

@@ -39,17 +39,28 @@ uint16_t WithCtrl(uint16_t Key, uint16_t S) {
         return Key;
     }
     switch (Key) {
-    case kbLeft: return kbCtrlLeft;
-    case kbRight: return kbCtrlRight;
-    case kbUp: return kbCtrlUp;
-    case kbDown: return kbCtrlDown;
-    case kbHome: return kbCtrlHome;
-    case kbEnd: return kbCtrlEnd;
-    case kbPgUp: return kbCtrlPgUp;
-    case kbPgDn: return kbCtrlPgDn;
-    case kbIns: return kbCtrlIns;
-    case kbDel: return kbCtrlDel;
-    default: return Key;
+        case kbLeft:
+            return kbCtrlLeft;
+        case kbRight:
+            return kbCtrlRight;
+        case kbUp:
+            return kbCtrlUp;
+        case kbDown:
+            return kbCtrlDown;
+        case kbHome:
+            return kbCtrlHome;
+        case kbEnd:
+            return kbCtrlEnd;
+        case kbPgUp:
+            return kbCtrlPgUp;
+        case kbPgDn:
+            return kbCtrlPgDn;
+        case kbIns:
+            return kbCtrlIns;
+        case kbDel:
+            return kbCtrlDel;
+        default:
+            return Key;
     }
 }
 
@@ -103,18 +114,41 @@ size_t TInputDecoder::DecodeOne(int64_t NowMs, bool Flush) {
                 return 2;
             }
             switch (U(2)) {
-            case 'P': Key(kbF1); break;
-            case 'Q': Key(kbF2); break;
-            case 'R': Key(kbF3); break;
-            case 'S': Key(kbF4); break;
-            case 'A': Key(kbUp); break;
-            case 'B': Key(kbDown); break;
-            case 'C': Key(kbRight); break;
-            case 'D': Key(kbLeft); break;
-            case 'H': Key(kbHome); break;
-            case 'F': Key(kbEnd); break;
-            case 'M': Key(kbEnter); break;
-            default: break;
+                case 'P':
+                    Key(kbF1);
+                    break;
+                case 'Q':
+                    Key(kbF2);
+                    break;
+                case 'R':
+                    Key(kbF3);
+                    break;
+                case 'S':
+                    Key(kbF4);
+                    break;
+                case 'A':
+                    Key(kbUp);
+                    break;
+                case 'B':
+                    Key(kbDown);
+                    break;
+                case 'C':
+                    Key(kbRight);
+                    break;
+                case 'D':
+                    Key(kbLeft);
+                    break;
+                case 'H':
+                    Key(kbHome);
+                    break;
+                case 'F':
+                    Key(kbEnd);
+                    break;
+                case 'M':
+                    Key(kbEnter);
+                    break;
+                default:
+                    break;
             }
             return 3;
         }
@@ -141,14 +175,22 @@ size_t TInputDecoder::DecodeOne(int64_t NowMs, bool Flush) {
     }
     if (C < 0x20 || C == 0x7F) {
         switch (C) {
-        case '\r': Key(kbEnter); break;
-        case '\n': Key(kbCtrlEnter); break;
-        case '\t': Key(kbTab); break;
-        case 0x08:
-        case 0x7F: Key(kbBack); break;
-        default:
-            if (C >= 1 && C <= 26) Key(GetCtrlCode(static_cast<char>('A' + C - 1)), kbCtrlShift);
-            break;
+            case '\r':
+                Key(kbEnter);
+                break;
+            case '\n':
+                Key(kbCtrlEnter);
+                break;
+            case '\t':
+                Key(kbTab);
+                break;
+            case 0x08:
+            case 0x7F:
+                Key(kbBack);
+                break;
+            default:
+                if (C >= 1 && C <= 26) Key(GetCtrlCode(static_cast<char>('A' + C - 1)), kbCtrlShift);
+                break;
         }
         return 1;
     }
@@ -172,7 +214,8 @@ size_t TInputDecoder::DecodeCsi(int64_t NowMs) {
     if (Buf.size() >= 3 && Buf[2] == 'M') {
         // X10 mouse: ESC [ M b x y, each plus 32.
         if (Buf.size() < 6) return 0;
-        int B = static_cast<uint8_t>(Buf[3]) - 32, X = static_cast<uint8_t>(Buf[4]) - 33, Y = static_cast<uint8_t>(Buf[5]) - 33;
+        int B = static_cast<uint8_t>(Buf[3]) - 32, X = static_cast<uint8_t>(Buf[4]) - 33,
+            Y = static_cast<uint8_t>(Buf[5]) - 33;
         bool Release = (B & 3) == 3 && !(B & 64);
         Mouse(B, X, Y, Release, NowMs);
         return 6;
@@ -211,35 +254,87 @@ size_t TInputDecoder::DecodeCsi(int64_t NowMs) {
     }
     uint16_t S = ShiftState(P(1, 1));
     switch (Final) {
-    case 'A': Key(WithCtrl(kbUp, S), S); break;
-    case 'B': Key(WithCtrl(kbDown, S), S); break;
-    case 'C': Key(WithCtrl(kbRight, S), S); break;
-    case 'D': Key(WithCtrl(kbLeft, S), S); break;
-    case 'H': Key(WithCtrl(kbHome, S), S); break;
-    case 'F': Key(WithCtrl(kbEnd, S), S); break;
-    case 'Z': Key(kbShiftTab, kbLeftShift); break;
-    case 'P': Key(FunctionKey(1, S), S); break;
-    case 'Q': Key(FunctionKey(2, S), S); break;
-    case 'R': Key(FunctionKey(3, S), S); break;
-    case 'S': Key(FunctionKey(4, S), S); break;
-    case '~': {
-        int N = P(0, 0);
-        switch (N) {
-        case 1: case 7: Key(WithCtrl(kbHome, S), S); break;
-        case 2: Key(WithCtrl(kbIns, S), S); break;
-        case 3: Key(WithCtrl(kbDel, S), S); break;
-        case 4: case 8: Key(WithCtrl(kbEnd, S), S); break;
-        case 5: Key(WithCtrl(kbPgUp, S), S); break;
-        case 6: Key(WithCtrl(kbPgDn, S), S); break;
-        case 11: case 12: case 13: case 14: case 15: Key(FunctionKey(N - 10, S), S); break;
-        case 17: case 18: case 19: case 20: case 21: Key(FunctionKey(N - 11, S), S); break;
-        case 23: case 24: Key(FunctionKey(N - 12, S), S); break;
-        default: break;
+        case 'A':
+            Key(WithCtrl(kbUp, S), S);
+            break;
+        case 'B':
+            Key(WithCtrl(kbDown, S), S);
+            break;
+        case 'C':
+            Key(WithCtrl(kbRight, S), S);
+            break;
+        case 'D':
+            Key(WithCtrl(kbLeft, S), S);
+            break;
+        case 'H':
+            Key(WithCtrl(kbHome, S), S);
+            break;
+        case 'F':
+            Key(WithCtrl(kbEnd, S), S);
+            break;
+        case 'Z':
+            Key(kbShiftTab, kbLeftShift);
+            break;
+        case 'P':
+            Key(FunctionKey(1, S), S);
+            break;
+        case 'Q':
+            Key(FunctionKey(2, S), S);
+            break;
+        case 'R':
+            Key(FunctionKey(3, S), S);
+            break;
+        case 'S':
+            Key(FunctionKey(4, S), S);
+            break;
+        case '~': {
+            int N = P(0, 0);
+            switch (N) {
+                case 1:
+                case 7:
+                    Key(WithCtrl(kbHome, S), S);
+                    break;
+                case 2:
+                    Key(WithCtrl(kbIns, S), S);
+                    break;
+                case 3:
+                    Key(WithCtrl(kbDel, S), S);
+                    break;
+                case 4:
+                case 8:
+                    Key(WithCtrl(kbEnd, S), S);
+                    break;
+                case 5:
+                    Key(WithCtrl(kbPgUp, S), S);
+                    break;
+                case 6:
+                    Key(WithCtrl(kbPgDn, S), S);
+                    break;
+                case 11:
+                case 12:
+                case 13:
+                case 14:
+                case 15:
+                    Key(FunctionKey(N - 10, S), S);
+                    break;
+                case 17:
+                case 18:
+                case 19:
+                case 20:
+                case 21:
+                    Key(FunctionKey(N - 11, S), S);
+                    break;
+                case 23:
+                case 24:
+                    Key(FunctionKey(N - 12, S), S);
+                    break;
+                default:
+                    break;
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;  // sequences we do not use (focus reports and the like)
+        default:
+            break;  // sequences we do not use (focus reports and the like)
     }
     return Used;
 }

@@ -13,7 +13,7 @@
 
 class TInputDecoder {
 public:
-    static constexpr int EscDelayMs = 25;      // a lone ESC is the Esc key after this
+    static constexpr int EscDelayMs = 25;  // a lone ESC is the Esc key after this
     static constexpr int DoubleClickMs = 400;
 
     void Feed(std::string_view Bytes, int64_t NowMs);

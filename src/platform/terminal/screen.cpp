@@ -49,9 +49,7 @@ void TDrawBuffer::PutChar(int Indent, uint8_t Ch) {
     if (Indent >= 0 && Indent < MaxWidth) Cells[Indent].Ch = Ch;
 }
 
-int CStrLen(std::string_view Str) {
-    return static_cast<int>(Str.size() - std::count(Str.begin(), Str.end(), '~'));
-}
+int CStrLen(std::string_view Str) { return static_cast<int>(Str.size() - std::count(Str.begin(), Str.end(), '~')); }
 
 void TScreenBuffer::Resize(int Width, int Height) {
     W = std::max(Width, 0);

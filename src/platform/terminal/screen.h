@@ -59,7 +59,9 @@ public:
 
     TCell& At(int X, int Y) { return Cells[static_cast<size_t>(Y) * W + X]; }
     const TCell& At(int X, int Y) const { return Cells[static_cast<size_t>(Y) * W + X]; }
-    std::span<const TCell> Row(int Y) const { return {Cells.data() + static_cast<size_t>(Y) * W, static_cast<size_t>(W)}; }
+    std::span<const TCell> Row(int Y) const {
+        return {Cells.data() + static_cast<size_t>(Y) * W, static_cast<size_t>(W)};
+    }
     // Copies cells to (X, Y), cut at the screen's edges.
     void Put(int X, int Y, std::span<const TCell> Line);
     void Fill(TCell C);

@@ -24,16 +24,16 @@ void TDeskTop::HandleEvent(TEvent& Event) {
     TGroup::HandleEvent(Event);
     if (Event.What != evCommand) return;
     switch (Event.Message.Command) {
-    case cmNext:
-        if (Valid(cmReleasedFocus)) SelectNext(false);
-        ClearEvent(Event);
-        break;
-    case cmPrev:
-        if (Valid(cmReleasedFocus) && Current) Current->PutInFrontOf(Background);
-        ClearEvent(Event);
-        break;
-    default:
-        break;
+        case cmNext:
+            if (Valid(cmReleasedFocus)) SelectNext(false);
+            ClearEvent(Event);
+            break;
+        case cmPrev:
+            if (Valid(cmReleasedFocus) && Current) Current->PutInFrontOf(Background);
+            ClearEvent(Event);
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,9 +16,9 @@ struct TLineSet {
 };
 constexpr TLineSet SingleLine{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
 constexpr TLineSet DoubleLine{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
-constexpr uint8_t CloseMark = 0xFE;  // the square in [■]
-constexpr uint8_t ZoomMark = 0x18;   // ↑
-constexpr uint8_t UnzoomMark = 0x12; // ↕
+constexpr uint8_t CloseMark = 0xFE;   // the square in [■]
+constexpr uint8_t ZoomMark = 0x18;    // ↑
+constexpr uint8_t UnzoomMark = 0x12;  // ↕
 
 }  // namespace
 

@@ -50,9 +50,7 @@ void TGroup::Store(TStream& S) const {
     PutSubViewPtr(S, Current);
 }
 
-void TGroup::PutSubViewPtr(TStream& S, const TView* P) const {
-    S.WriteWord(static_cast<uint16_t>(IndexOf(P) + 1));
-}
+void TGroup::PutSubViewPtr(TStream& S, const TView* P) const { S.WriteWord(static_cast<uint16_t>(IndexOf(P) + 1)); }
 
 int TGroup::IndexOf(const TView* P) const {
     if (!P) return -1;
@@ -168,7 +166,8 @@ TView* TGroup::FindNext(bool Forwards) const {
     do {
         I = Forwards ? (I - 1 + N) % N : (I + 1) % N;
         TView* P = At(I);
-        if ((P->State & (sfVisible | sfDisabled)) == sfVisible && (P->Options & ofSelectable)) return P == Current ? nullptr : P;
+        if ((P->State & (sfVisible | sfDisabled)) == sfVisible && (P->Options & ofSelectable))
+            return P == Current ? nullptr : P;
     } while (I != Start);
     return nullptr;
 }

@@ -126,7 +126,7 @@ private:
 
     std::vector<TCell> Buffer;
     int LockFlag = 0;
-    TRect Clip;             // while Clipping: the part being redrawn
+    TRect Clip;  // while Clipping: the part being redrawn
     bool Clipping = false;
     TScreenBuffer* OutputScreen = nullptr;
     friend class TView;

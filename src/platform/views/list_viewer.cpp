@@ -80,7 +80,8 @@ void TListViewer::Draw() {
             if (Item < Range) {
                 std::string Text = GetText(Item, ColWidth + Indent);
                 if (static_cast<int>(Text.size()) > Indent)
-                    B.MoveStr(CurCol + 1, std::string_view(Text).substr(static_cast<size_t>(Indent)), Color, ColWidth - 2);
+                    B.MoveStr(CurCol + 1, std::string_view(Text).substr(static_cast<size_t>(Indent)), Color,
+                              ColWidth - 2);
             } else if (I == 0 && J == 0 && Range == 0) {
                 B.MoveStr(CurCol + 1, EmptyText, static_cast<uint8_t>(GetColor(1)), ColWidth - 1);
             }
@@ -163,13 +164,19 @@ void TListViewer::HandleEvent(TEvent& Event) {
                 NewItem = ItemAt(M);
             } else if (NumCols == 1) {
                 // Dragging above or below scrolls.
-                if (M.Y < 0) NewItem = Focused - 1;
-                else if (M.Y >= Size.Y) NewItem = Focused + 1;
+                if (M.Y < 0)
+                    NewItem = Focused - 1;
+                else if (M.Y >= Size.Y)
+                    NewItem = Focused + 1;
             } else {
-                if (M.X < 0) NewItem = Focused - Size.Y;
-                else if (M.X >= Size.X) NewItem = Focused + Size.Y;
-                else if (M.Y < 0) NewItem = Focused - Focused % Size.Y;
-                else if (M.Y >= Size.Y) NewItem = Focused - Focused % Size.Y + Size.Y - 1;
+                if (M.X < 0)
+                    NewItem = Focused - Size.Y;
+                else if (M.X >= Size.X)
+                    NewItem = Focused + Size.Y;
+                else if (M.Y < 0)
+                    NewItem = Focused - Focused % Size.Y;
+                else if (M.Y >= Size.Y)
+                    NewItem = Focused - Focused % Size.Y + Size.Y - 1;
             }
         } while (MouseEvent(Event, evMouseMove | evMouseAuto));
         FocusItemNum(NewItem);
@@ -188,23 +195,40 @@ void TListViewer::HandleEvent(TEvent& Event) {
         } else {
             int PerPage = Size.Y * NumCols;
             switch (CtrlToArrow(Event.KeyDown.KeyCode)) {
-            case kbUp: NewItem = Focused - 1; break;
-            case kbDown: NewItem = Focused + 1; break;
-            case kbRight:
-                if (NumCols == 1) return;
-                NewItem = Focused + Size.Y;
-                break;
-            case kbLeft:
-                if (NumCols == 1) return;
-                NewItem = Focused - Size.Y;
-                break;
-            case kbPgDn: NewItem = Focused + PerPage; break;
-            case kbPgUp: NewItem = Focused - PerPage; break;
-            case kbHome: NewItem = TopItem; break;
-            case kbEnd: NewItem = TopItem + PerPage - 1; break;
-            case kbCtrlPgDn: NewItem = Range - 1; break;
-            case kbCtrlPgUp: NewItem = 0; break;
-            default: return;
+                case kbUp:
+                    NewItem = Focused - 1;
+                    break;
+                case kbDown:
+                    NewItem = Focused + 1;
+                    break;
+                case kbRight:
+                    if (NumCols == 1) return;
+                    NewItem = Focused + Size.Y;
+                    break;
+                case kbLeft:
+                    if (NumCols == 1) return;
+                    NewItem = Focused - Size.Y;
+                    break;
+                case kbPgDn:
+                    NewItem = Focused + PerPage;
+                    break;
+                case kbPgUp:
+                    NewItem = Focused - PerPage;
+                    break;
+                case kbHome:
+                    NewItem = TopItem;
+                    break;
+                case kbEnd:
+                    NewItem = TopItem + PerPage - 1;
+                    break;
+                case kbCtrlPgDn:
+                    NewItem = Range - 1;
+                    break;
+                case kbCtrlPgUp:
+                    NewItem = 0;
+                    break;
+                default:
+                    return;
             }
         }
         FocusItemNum(NewItem);

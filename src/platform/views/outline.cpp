@@ -246,9 +246,7 @@ void TOutlineViewer::Update() {
     AdjustFocus(Foc);
 }
 
-void TOutlineViewer::PlaceCursor() {
-    SetCursor(GraphWidth(Foc) - Delta.X, Foc - Delta.Y);
-}
+void TOutlineViewer::PlaceCursor() { SetCursor(GraphWidth(Foc) - Delta.X, Foc - Delta.Y); }
 
 void TOutlineViewer::Draw() {
     uint8_t Normal = static_cast<uint8_t>(GetColor(1));
@@ -270,7 +268,8 @@ void TOutlineViewer::Draw() {
         std::string Graph = GetGraph(Info.Level, Info.Lines, Flags);
         B.MoveChar(0, ' ', C, Size.X);
         B.MoveStr(-Delta.X, Graph, C, Size.X + Delta.X);
-        B.MoveStr(static_cast<int>(Graph.size()) - Delta.X, GetText(N), TextColor, Size.X + Delta.X - static_cast<int>(Graph.size()));
+        B.MoveStr(static_cast<int>(Graph.size()) - Delta.X, GetText(N), TextColor,
+                  Size.X + Delta.X - static_cast<int>(Graph.size()));
         WriteLine(0, Line - Delta.Y, Size.X, 1, B);
         ++Drawn;
     }
@@ -329,52 +328,52 @@ void TOutlineViewer::HandleEvent(TEvent& Event) {
 
     int NewFocus = Foc;
     switch (OutlineKey(Event.KeyDown.KeyCode)) {
-    case kbUp:
-    case kbLeft:
-        NewFocus = Foc - 1;
-        break;
-    case kbDown:
-    case kbRight:
-        NewFocus = Foc + 1;
-        break;
-    case kbPgUp:
-        NewFocus = Foc - (Size.Y - 1);
-        break;
-    case kbPgDn:
-        NewFocus = Foc + (Size.Y - 1);
-        break;
-    case kbHome:
-        NewFocus = Delta.Y;
-        break;
-    case kbEnd:
-        NewFocus = Delta.Y + Size.Y - 1;
-        break;
-    case kbCtrlPgUp:
-        NewFocus = 0;
-        break;
-    case kbCtrlPgDn:
-        NewFocus = Limit.Y - 1;
-        break;
-    case kbEnter:
-    case kbCtrlEnter:
-        Selected(Foc);
-        ClearEvent(Event);
-        return;
-    default: {
-        char Ch = static_cast<char>(Event.KeyDown.CharCode());
-        if (Ch != '+' && Ch != '-' && Ch != '*') return;
-        if (TObject* N = GetNode(Foc)) {
-            NodesChanged();
-            if (Ch == '*')
-                ExpandAll(N);
-            else
-                Adjust(N, Ch == '+');
-            Update();
-            DrawView();
+        case kbUp:
+        case kbLeft:
+            NewFocus = Foc - 1;
+            break;
+        case kbDown:
+        case kbRight:
+            NewFocus = Foc + 1;
+            break;
+        case kbPgUp:
+            NewFocus = Foc - (Size.Y - 1);
+            break;
+        case kbPgDn:
+            NewFocus = Foc + (Size.Y - 1);
+            break;
+        case kbHome:
+            NewFocus = Delta.Y;
+            break;
+        case kbEnd:
+            NewFocus = Delta.Y + Size.Y - 1;
+            break;
+        case kbCtrlPgUp:
+            NewFocus = 0;
+            break;
+        case kbCtrlPgDn:
+            NewFocus = Limit.Y - 1;
+            break;
+        case kbEnter:
+        case kbCtrlEnter:
+            Selected(Foc);
+            ClearEvent(Event);
+            return;
+        default: {
+            char Ch = static_cast<char>(Event.KeyDown.CharCode());
+            if (Ch != '+' && Ch != '-' && Ch != '*') return;
+            if (TObject* N = GetNode(Foc)) {
+                NodesChanged();
+                if (Ch == '*')
+                    ExpandAll(N);
+                else
+                    Adjust(N, Ch == '+');
+                Update();
+                DrawView();
+            }
+            ClearEvent(Event);
+            return;
         }
-        ClearEvent(Event);
-        return;
-    }
     }
     int Before = Foc;
     if (Limit.Y > 0) AdjustFocus(NewFocus);

@@ -97,7 +97,8 @@ public:
     void Store(TStream& S) const override;
 
     TObject* FirstThat(const TNodeTest& Test);
-    void ForEach(const std::function<void(TObject* Node, int Level, int Line, TGraphBits Lines, uint16_t Flags)>& Action);
+    void ForEach(
+        const std::function<void(TObject* Node, int Level, int Line, TGraphBits Lines, uint16_t Flags)>& Action);
     // The node on Line, or none.
     TObject* GetNode(int Line);
     // Expands Node and every node below it that has children.

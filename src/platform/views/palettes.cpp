@@ -6,7 +6,8 @@ namespace {
 // dialogs with cyan buttons. Chosen for contrast on dark and light terminal themes.
 constexpr char ColorPalette[AppPaletteSize + 1] =
     // desktop, menus
-    "\x19" "\x70\x78\x74\x1F\x17\x1E"
+    "\x19"
+    "\x70\x78\x74\x1F\x17\x1E"
     // blue window
     "\x17\x1F\x1A\x31\x31\x17\x3F\x1E"
     // cyan window
@@ -25,7 +26,8 @@ constexpr char ColorPalette[AppPaletteSize + 1] =
 
 // Black and white: light gray, white and their inverses.
 constexpr char BlackWhitePalette[AppPaletteSize + 1] =
-    "\x70" "\x70\x78\x7F\x07\x07\x0F"
+    "\x70"
+    "\x70\x78\x7F\x07\x07\x0F"
     "\x07\x0F\x07\x70\x70\x07\x70\x0F"
     "\x07\x0F\x07\x70\x70\x07\x70\x0F"
     "\x70\x7F\x7F\x70\x07\x70\x07\x0F"
@@ -38,7 +40,8 @@ constexpr char BlackWhitePalette[AppPaletteSize + 1] =
 
 // Monochrome: normal, bright, inverse and underline only.
 constexpr char MonochromePalette[AppPaletteSize + 1] =
-    "\x70" "\x70\x70\x7F\x07\x07\x0F"
+    "\x70"
+    "\x70\x70\x7F\x07\x07\x0F"
     "\x07\x0F\x07\x70\x70\x07\x70\x0F"
     "\x07\x0F\x07\x70\x70\x07\x70\x0F"
     "\x70\x70\x70\x07\x07\x70\x07\x0F"
@@ -53,9 +56,12 @@ constexpr char MonochromePalette[AppPaletteSize + 1] =
 
 std::string_view StandardAppPalette(int Which) {
     switch (Which) {
-    case apBlackWhite: return {BlackWhitePalette, AppPaletteSize};
-    case apMonochrome: return {MonochromePalette, AppPaletteSize};
-    default: return {ColorPalette, AppPaletteSize};
+        case apBlackWhite:
+            return {BlackWhitePalette, AppPaletteSize};
+        case apMonochrome:
+            return {MonochromePalette, AppPaletteSize};
+        default:
+            return {ColorPalette, AppPaletteSize};
     }
 }
 

@@ -44,19 +44,22 @@ inline constexpr std::string_view cpCyanDialog =
     "\x70\x71\x72\x73\x74\x75\x76\x77\x78\x79\x7A\x7B\x7C\x7D\x7E\x7F";
 
 // Views inside a window or dialog (indices into its palette).
-inline constexpr std::string_view cpBackground = "\x01";                 // into the application
-inline constexpr std::string_view cpFrame = "\x01\x01\x02\x02\x03";      // passive, passive title, active, active title, icons
-inline constexpr std::string_view cpScrollBar = "\x04\x05\x05";          // page, arrows, indicator
-inline constexpr std::string_view cpScroller = "\x06\x07";               // normal, selected
-inline constexpr std::string_view cpListViewer = "\x1A\x1A\x1B\x1C\x1D"; // normal, inactive, focused, selected, divider (dialog)
+inline constexpr std::string_view cpBackground = "\x01";  // into the application
+inline constexpr std::string_view cpFrame =
+    "\x01\x01\x02\x02\x03";                                      // passive, passive title, active, active title, icons
+inline constexpr std::string_view cpScrollBar = "\x04\x05\x05";  // page, arrows, indicator
+inline constexpr std::string_view cpScroller = "\x06\x07";       // normal, selected
+inline constexpr std::string_view cpListViewer =
+    "\x1A\x1A\x1B\x1C\x1D";  // normal, inactive, focused, selected, divider (dialog)
 inline constexpr std::string_view cpMenuView = "\x02\x03\x04\x05\x06\x07";
 inline constexpr std::string_view cpStatusLine = "\x02\x03\x04\x05\x06\x07";
 inline constexpr std::string_view cpStaticText = "\x06";
-inline constexpr std::string_view cpLabel = "\x07\x08\x09\x09";          // normal, selected, shortcut, shortcut selected
+inline constexpr std::string_view cpLabel = "\x07\x08\x09\x09";  // normal, selected, shortcut, shortcut selected
 inline constexpr std::string_view cpButton = "\x0A\x0B\x0C\x0D\x0E\x0E\x0E\x0F";
-inline constexpr std::string_view cpCluster = "\x10\x11\x12\x12\x1F";    // normal, selected, shortcut, shortcut selected, disabled
-inline constexpr std::string_view cpInputLine = "\x13\x13\x14\x15";      // passive, active, selected, arrows
-inline constexpr std::string_view cpHistory = "\x16\x17";                // arrow, sides
+inline constexpr std::string_view cpCluster =
+    "\x10\x11\x12\x12\x1F";  // normal, selected, shortcut, shortcut selected, disabled
+inline constexpr std::string_view cpInputLine = "\x13\x13\x14\x15";  // passive, active, selected, arrows
+inline constexpr std::string_view cpHistory = "\x16\x17";            // arrow, sides
 inline constexpr std::string_view cpHistoryWindow = "\x13\x13\x15\x18\x17\x13\x14";
 inline constexpr std::string_view cpHistoryViewer = "\x06\x06\x07\x06\x06";
 inline constexpr std::string_view cpInfoPane = "\x1E";

@@ -9,8 +9,8 @@
 const TStreamRec TScrollBar::RScrollBar = MakeStreamRec<TScrollBar>(StreamType::ScrollBar, "TScrollBar");
 
 namespace {
-constexpr std::array<uint8_t, 5> VerticalChars{0x1E, 0x1F, 0xB1, 0xFE, 0xB2};   // ▲ ▼ ▒ ■ ▓
-constexpr std::array<uint8_t, 5> HorizontalChars{0x11, 0x10, 0xB1, 0xFE, 0xB2}; // ◄ ► ▒ ■ ▓
+constexpr std::array<uint8_t, 5> VerticalChars{0x1E, 0x1F, 0xB1, 0xFE, 0xB2};    // ▲ ▼ ▒ ■ ▓
+constexpr std::array<uint8_t, 5> HorizontalChars{0x11, 0x10, 0xB1, 0xFE, 0xB2};  // ◄ ► ▒ ■ ▓
 }  // namespace
 
 TScrollBar::TScrollBar(const TRect& Bounds) : TView(Bounds) {
@@ -117,63 +117,92 @@ void TScrollBar::SetParams(int AValue, int AMin, int AMax, int APgStep, int AArS
 void TScrollBar::HandleEvent(TEvent& Event) {
     TView::HandleEvent(Event);
     switch (Event.What) {
-    case evMouseDown: {
-        Message(Owner, evBroadcast, cmScrollBarClicked, this);
-        TPoint P = MakeLocal(Event.Mouse.Where);
-        int Part = PartAt(P);
-        if (Part == sbIndicator) {
-            int S = GetSizeOfBar() - 1;
-            do {
-                P = MakeLocal(Event.Mouse.Where);
-                int Mark = std::clamp(IsVertical() ? P.Y : P.X, 1, S - 1);
-                if (S > 2)
-                    SetValue(static_cast<int>((static_cast<long long>(Mark - 1) * (MaxVal - MinVal) + ((S - 2) >> 1)) / (S - 2)) + MinVal);
-            } while (MouseEvent(Event, evMouseMove));
-        } else if (Part >= 0) {
-            do {
-                if (PartAt(MakeLocal(Event.Mouse.Where)) == Part) SetValue(Value + ScrollStep(Part));
-            } while (MouseEvent(Event, evMouseAuto));
-        }
-        ClearEvent(Event);
-        break;
-    }
-    case evMouseWheel:
-        SetValue(Value + Event.Mouse.Wheel * 3 * ArStep);
-        ClearEvent(Event);
-        break;
-    case evKeyDown: {
-        if (!(State & sfVisible)) return;
-        int Part = sbIndicator;
-        int I = Value;
-        uint16_t K = CtrlToArrow(Event.KeyDown.KeyCode);
-        if (!IsVertical()) {
-            switch (K) {
-            case kbLeft: Part = sbLeftArrow; break;
-            case kbRight: Part = sbRightArrow; break;
-            case kbCtrlLeft: Part = sbPageLeft; break;
-            case kbCtrlRight: Part = sbPageRight; break;
-            case kbHome: I = MinVal; break;
-            case kbEnd: I = MaxVal; break;
-            default: return;
+        case evMouseDown: {
+            Message(Owner, evBroadcast, cmScrollBarClicked, this);
+            TPoint P = MakeLocal(Event.Mouse.Where);
+            int Part = PartAt(P);
+            if (Part == sbIndicator) {
+                int S = GetSizeOfBar() - 1;
+                do {
+                    P = MakeLocal(Event.Mouse.Where);
+                    int Mark = std::clamp(IsVertical() ? P.Y : P.X, 1, S - 1);
+                    if (S > 2)
+                        SetValue(
+                            static_cast<int>((static_cast<long long>(Mark - 1) * (MaxVal - MinVal) + ((S - 2) >> 1)) /
+                                             (S - 2)) +
+                            MinVal);
+                } while (MouseEvent(Event, evMouseMove));
+            } else if (Part >= 0) {
+                do {
+                    if (PartAt(MakeLocal(Event.Mouse.Where)) == Part) SetValue(Value + ScrollStep(Part));
+                } while (MouseEvent(Event, evMouseAuto));
             }
-        } else {
-            switch (K) {
-            case kbUp: Part = sbUpArrow; break;
-            case kbDown: Part = sbDownArrow; break;
-            case kbPgUp: Part = sbPageUp; break;
-            case kbPgDn: Part = sbPageDown; break;
-            case kbCtrlPgUp: I = MinVal; break;
-            case kbCtrlPgDn: I = MaxVal; break;
-            default: return;
-            }
+            ClearEvent(Event);
+            break;
         }
-        Message(Owner, evBroadcast, cmScrollBarClicked, this);
-        if (Part != sbIndicator) I = Value + ScrollStep(Part);
-        SetValue(I);
-        ClearEvent(Event);
-        break;
-    }
-    default:
-        break;
+        case evMouseWheel:
+            SetValue(Value + Event.Mouse.Wheel * 3 * ArStep);
+            ClearEvent(Event);
+            break;
+        case evKeyDown: {
+            if (!(State & sfVisible)) return;
+            int Part = sbIndicator;
+            int I = Value;
+            uint16_t K = CtrlToArrow(Event.KeyDown.KeyCode);
+            if (!IsVertical()) {
+                switch (K) {
+                    case kbLeft:
+                        Part = sbLeftArrow;
+                        break;
+                    case kbRight:
+                        Part = sbRightArrow;
+                        break;
+                    case kbCtrlLeft:
+                        Part = sbPageLeft;
+                        break;
+                    case kbCtrlRight:
+                        Part = sbPageRight;
+                        break;
+                    case kbHome:
+                        I = MinVal;
+                        break;
+                    case kbEnd:
+                        I = MaxVal;
+                        break;
+                    default:
+                        return;
+                }
+            } else {
+                switch (K) {
+                    case kbUp:
+                        Part = sbUpArrow;
+                        break;
+                    case kbDown:
+                        Part = sbDownArrow;
+                        break;
+                    case kbPgUp:
+                        Part = sbPageUp;
+                        break;
+                    case kbPgDn:
+                        Part = sbPageDown;
+                        break;
+                    case kbCtrlPgUp:
+                        I = MinVal;
+                        break;
+                    case kbCtrlPgDn:
+                        I = MaxVal;
+                        break;
+                    default:
+                        return;
+                }
+            }
+            Message(Owner, evBroadcast, cmScrollBarClicked, this);
+            if (Part != sbIndicator) I = Value + ScrollStep(Part);
+            SetValue(I);
+            ClearEvent(Event);
+            break;
+        }
+        default:
+            break;
     }
 }

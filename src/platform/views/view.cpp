@@ -114,25 +114,25 @@ void TView::SetState(uint16_t AState, bool Enable) {
         State &= ~AState;
     if (!Owner) return;
     switch (AState) {
-    case sfVisible:
-        if (Enable)
-            DrawShow(nullptr);
-        else
-            DrawHide(nullptr);
-        if (Options & ofSelectable) Owner->ResetCurrent();
-        break;
-    case sfCursorVis:
-    case sfCursorIns:
-        DrawCursor();
-        break;
-    case sfShadow:
-        DrawUnderView(true, nullptr);
-        break;
-    case sfFocused:
-        Message(Owner, evBroadcast, Enable ? cmReceivedFocus : cmReleasedFocus, this);
-        break;
-    default:
-        break;
+        case sfVisible:
+            if (Enable)
+                DrawShow(nullptr);
+            else
+                DrawHide(nullptr);
+            if (Options & ofSelectable) Owner->ResetCurrent();
+            break;
+        case sfCursorVis:
+        case sfCursorIns:
+            DrawCursor();
+            break;
+        case sfShadow:
+            DrawUnderView(true, nullptr);
+            break;
+        case sfFocused:
+            Message(Owner, evBroadcast, Enable ? cmReceivedFocus : cmReleasedFocus, this);
+            break;
+        default:
+            break;
     }
 }
 
@@ -186,8 +186,8 @@ void TView::CalcBounds(TRect& Bounds, TPoint Delta) {
     Bounds.B.X = Bounds.A.X + std::clamp(Bounds.B.X - Bounds.A.X, Min.X, std::max(Min.X, Max.X));
     Bounds.B.Y = Bounds.A.Y + std::clamp(Bounds.B.Y - Bounds.A.Y, Min.Y, std::max(Min.Y, Max.Y));
     // Kept inside: a view that fitted its owner, or could not fit it at all, along each axis.
-    const bool Fitted = ((From.A.X >= 0 && From.B.X <= Then.X) || Wider) &&
-                        ((From.A.Y >= 0 && From.B.Y <= Then.Y) || Taller);
+    const bool Fitted =
+        ((From.A.X >= 0 && From.B.X <= Then.X) || Wider) && ((From.A.Y >= 0 && From.B.Y <= Then.Y) || Taller);
     if ((State & sfShadow) && Fitted) {
         // One centred on a smaller owner is centred again.
         if (Wider && (Options & ofCenterX)) Bounds.Move((OwnerNow.X - Bounds.Width()) / 2 - Bounds.A.X, 0);
@@ -233,9 +233,7 @@ TPoint TView::MakeLocal(TPoint Global) const {
 
 bool TView::MouseInView(TPoint Global) const { return GetExtent().Contains(MakeLocal(Global)); }
 
-bool TView::ContainsMouse(const TEvent& Event) const {
-    return (State & sfVisible) && MouseInView(Event.Mouse.Where);
-}
+bool TView::ContainsMouse(const TEvent& Event) const { return (State & sfVisible) && MouseInView(Event.Mouse.Where); }
 
 bool TView::Exposed() const {
     for (const TView* V = this;; V = V->Owner) {
@@ -486,17 +484,38 @@ void TView::DragView(TEvent& Event, uint8_t Mode, TRect Limits, TPoint MinSize, 
                 }
             };
             switch (Event.KeyDown.KeyCode & 0xFF00) {
-            case kbLeft: Change(-1, 0); break;
-            case kbRight: Change(1, 0); break;
-            case kbUp: Change(0, -1); break;
-            case kbDown: Change(0, 1); break;
-            case kbCtrlLeft: Change(-8, 0); break;
-            case kbCtrlRight: Change(8, 0); break;
-            case kbHome: P.X = Limits.A.X; break;
-            case kbEnd: P.X = Limits.B.X - S.X; break;
-            case kbPgUp: P.Y = Limits.A.Y; break;
-            case kbPgDn: P.Y = Limits.B.Y - S.Y; break;
-            default: break;
+                case kbLeft:
+                    Change(-1, 0);
+                    break;
+                case kbRight:
+                    Change(1, 0);
+                    break;
+                case kbUp:
+                    Change(0, -1);
+                    break;
+                case kbDown:
+                    Change(0, 1);
+                    break;
+                case kbCtrlLeft:
+                    Change(-8, 0);
+                    break;
+                case kbCtrlRight:
+                    Change(8, 0);
+                    break;
+                case kbHome:
+                    P.X = Limits.A.X;
+                    break;
+                case kbEnd:
+                    P.X = Limits.B.X - S.X;
+                    break;
+                case kbPgUp:
+                    P.Y = Limits.A.Y;
+                    break;
+                case kbPgDn:
+                    P.Y = Limits.B.Y - S.Y;
+                    break;
+                default:
+                    break;
             }
             MoveGrow(*this, P, S, Limits, MinSize, MaxSize, Mode);
         } while (Event.KeyDown.KeyCode != kbEnter && Event.KeyDown.KeyCode != kbEsc);

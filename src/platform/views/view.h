@@ -124,17 +124,39 @@ public:
         for (uint16_t C : Cmds) *this += C;
     }
     bool Has(uint16_t Cmd) const { return Cmd < 256 && Bits.test(Cmd); }
-    void EnableCmd(uint16_t Cmd) { if (Cmd < 256) Bits.set(Cmd); }
-    void DisableCmd(uint16_t Cmd) { if (Cmd < 256) Bits.reset(Cmd); }
+    void EnableCmd(uint16_t Cmd) {
+        if (Cmd < 256) Bits.set(Cmd);
+    }
+    void DisableCmd(uint16_t Cmd) {
+        if (Cmd < 256) Bits.reset(Cmd);
+    }
     void EnableCmd(const TCommandSet& S) { Bits |= S.Bits; }
     void DisableCmd(const TCommandSet& S) { Bits &= ~S.Bits; }
-    TCommandSet& operator+=(uint16_t Cmd) { EnableCmd(Cmd); return *this; }
-    TCommandSet& operator-=(uint16_t Cmd) { DisableCmd(Cmd); return *this; }
-    TCommandSet& operator+=(const TCommandSet& S) { EnableCmd(S); return *this; }
-    TCommandSet& operator-=(const TCommandSet& S) { DisableCmd(S); return *this; }
+    TCommandSet& operator+=(uint16_t Cmd) {
+        EnableCmd(Cmd);
+        return *this;
+    }
+    TCommandSet& operator-=(uint16_t Cmd) {
+        DisableCmd(Cmd);
+        return *this;
+    }
+    TCommandSet& operator+=(const TCommandSet& S) {
+        EnableCmd(S);
+        return *this;
+    }
+    TCommandSet& operator-=(const TCommandSet& S) {
+        DisableCmd(S);
+        return *this;
+    }
     bool IsEmpty() const { return Bits.none(); }
-    friend TCommandSet operator&(TCommandSet L, const TCommandSet& R) { L.Bits &= R.Bits; return L; }
-    friend TCommandSet operator|(TCommandSet L, const TCommandSet& R) { L.Bits |= R.Bits; return L; }
+    friend TCommandSet operator&(TCommandSet L, const TCommandSet& R) {
+        L.Bits &= R.Bits;
+        return L;
+    }
+    friend TCommandSet operator|(TCommandSet L, const TCommandSet& R) {
+        L.Bits |= R.Bits;
+        return L;
+    }
     friend bool operator==(const TCommandSet&, const TCommandSet&) = default;
 
 private:

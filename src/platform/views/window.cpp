@@ -45,9 +45,12 @@ std::string TWindow::GetTitle(int) { return Title; }
 
 TPalette TWindow::GetPalette() const {
     switch (Palette) {
-    case wpCyanWindow: return cpCyanWindow;
-    case wpGrayWindow: return cpGrayWindow;
-    default: return cpBlueWindow;
+        case wpCyanWindow:
+            return cpCyanWindow;
+        case wpGrayWindow:
+            return cpGrayWindow;
+        default:
+            return cpBlueWindow;
     }
 }
 
@@ -56,32 +59,32 @@ void TWindow::HandleEvent(TEvent& Event) {
     if (Event.What == evCommand) {
         bool ForMe = Event.Message.InfoPtr == nullptr || Event.Message.InfoPtr == this;
         switch (Event.Message.Command) {
-        case cmResize:
-            if ((Flags & (wfMove | wfGrow)) && Owner) {
-                TPoint Min, Max;
-                SizeLimits(Min, Max);
-                DragView(Event, DragMode | (Flags & (wfMove | wfGrow)), Owner->GetExtent(), Min, Max);
-                ClearEvent(Event);
-            }
-            break;
-        case cmClose:
-            if ((Flags & wfClose) && ForMe) {
-                ClearEvent(Event);
-                if (!(State & sfModal)) {
-                    Close();
-                } else {
-                    PutEvent(TEvent::Command(cmCancel));
+            case cmResize:
+                if ((Flags & (wfMove | wfGrow)) && Owner) {
+                    TPoint Min, Max;
+                    SizeLimits(Min, Max);
+                    DragView(Event, DragMode | (Flags & (wfMove | wfGrow)), Owner->GetExtent(), Min, Max);
+                    ClearEvent(Event);
                 }
-            }
-            break;
-        case cmZoom:
-            if ((Flags & wfZoom) && ForMe) {
-                Zoom();
-                ClearEvent(Event);
-            }
-            break;
-        default:
-            break;
+                break;
+            case cmClose:
+                if ((Flags & wfClose) && ForMe) {
+                    ClearEvent(Event);
+                    if (!(State & sfModal)) {
+                        Close();
+                    } else {
+                        PutEvent(TEvent::Command(cmCancel));
+                    }
+                }
+                break;
+            case cmZoom:
+                if ((Flags & wfZoom) && ForMe) {
+                    Zoom();
+                    ClearEvent(Event);
+                }
+                break;
+            default:
+                break;
         }
     } else if (Event.What == evKeyDown) {
         if (Event.KeyDown.KeyCode == kbTab) {

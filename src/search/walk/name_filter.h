@@ -28,6 +28,6 @@ public:
 private:
     bool FitsMask(std::string_view Name) const;
     std::string Mask;
-    std::string Ext;           // the plain extension of a "*.EXT" mask
+    std::string Ext;  // the plain extension of a "*.EXT" mask
     bool PlainExt = false;
 };

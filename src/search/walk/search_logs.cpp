@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "listing/file_line.h"
 #include "host/dos_path.h"
 #include "host/dos_types.h"
 #include "host/file_search.h"
+#include "listing/file_line.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/log_walk.h"
 
@@ -78,8 +78,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         std::string Lines;
         bool AnyFile = false;
         TSearchRec Found;
-        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound;
-             Status = FindNext(Found)) {
+        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found)) {
             AnyFile = true;
             Walk.Search(Dir + Found.Name, Found.Name, Lines);
             if (!GiveBlock(Lines, Sink)) return;

@@ -55,7 +55,9 @@ protected:
 
 TEST_F(Collections, GrowsByDeltaFromItsLimit) {
     // The limit a collection of (30, 10) has after Count inserts: 30 + 10 * ((Count - 21) div 10).
-    struct Case { int Count, Limit; } Cases[] = {{0, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {200, 200}, {201, 210}};
+    struct Case {
+        int Count, Limit;
+    } Cases[] = {{0, 30}, {30, 30}, {31, 40}, {40, 40}, {41, 50}, {200, 200}, {201, 210}};
     for (auto [N, Limit] : Cases) {
         TCollection C(30, 10);
         for (int I = 0; I < N; ++I) ASSERT_EQ(C.Insert(std::make_unique<TTracked>(I)), I);
@@ -90,11 +92,11 @@ TEST_F(Collections, PositionalEditsAndReleases) {
         TFreeCounting C(4, 4, Freed);
         for (int I = 0; I < 5; ++I) C.Insert(std::make_unique<TTracked>(I));
         C.AtInsert(1, std::make_unique<TTracked>(10));  // 0 10 1 2 3 4
-        C.AtFree(0);                                   // 10 1 2 3 4
+        C.AtFree(0);                                    // 10 1 2 3 4
         auto Taken = C.AtRemove(1);                     // 10 2 3 4
         EXPECT_EQ(static_cast<TTracked*>(Taken.get())->Value, 1);
-        C.AtPut(0, std::make_unique<TTracked>(20));     // 20 2 3 4, the 10 released
-        C.Exchange(0, 3);                               // 4 2 3 20
+        C.AtPut(0, std::make_unique<TTracked>(20));  // 20 2 3 4, the 10 released
+        C.Exchange(0, 3);                            // 4 2 3 20
         EXPECT_EQ(C.IndexOf(C.At(3)), 3);
         EXPECT_EQ(C.At(4), nullptr);
         EXPECT_EQ(C.At(-1), nullptr);
@@ -132,9 +134,14 @@ TEST_F(Collections, StoresHeaderAndItemsAndLoadsThemBack) {
 }
 
 TEST_F(Collections, LoadTakesRoomForCountAndRefusesImpossibleCounts) {
-    struct Case { int16_t Count, Limit; int Status, Limit2; } Cases[] = {
-        {2, 1, stOk, 2}, {2, 20000, stOk, MaxCollectionSize}, {-1, 10, stError, 0},
-        {16381, 16381, stError, 0}, {30000, 5, stError, 0}};
+    struct Case {
+        int16_t Count, Limit;
+        int Status, Limit2;
+    } Cases[] = {{2, 1, stOk, 2},
+                 {2, 20000, stOk, MaxCollectionSize},
+                 {-1, 10, stError, 0},
+                 {16381, 16381, stError, 0},
+                 {30000, 5, stError, 0}};
     for (auto [Count, Limit, Status, Limit2] : Cases) {
         TMemoryStream S;
         S.WriteWord(50);

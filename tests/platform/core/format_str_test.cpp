@@ -3,17 +3,21 @@
 #include "platform/core/format_str.h"
 
 TEST(FormatStr, NumberFields) {
-    struct Case { const char* Format; int32_t Value; const char* Expected; } Cases[] = {
+    struct Case {
+        const char* Format;
+        int32_t Value;
+        const char* Expected;
+    } Cases[] = {
         {"%d", 0, "0"},
         {"%d", -42, "-42"},
         {"%d", 2147483647, "2147483647"},
         {"%d", INT32_MIN, "-2147483648"},
         {"%7d", 512, "    512"},
         {"%7d", -12, "    -12"},
-        {"%7d", 12345678, "2345678"},      // right-aligned keeps its last digits
+        {"%7d", 12345678, "2345678"},  // right-aligned keeps its last digits
         {"%7d", -1234567, "1234567"},
         {"%-7d", 12, "12     "},
-        {"%-3d", 12345, "123"},           // left-aligned keeps its first
+        {"%-3d", 12345, "123"},  // left-aligned keeps its first
         {"%02d", 5, "05"},
         {"%03d", -5, "-05"},
         {"%2d", 5, " 5"},
@@ -22,11 +26,16 @@ TEST(FormatStr, NumberFields) {
         {"%c", 'A', "A"},
         {"[%d]", 1234, "[1234]"},
     };
-    for (auto [Format, Value, Expected] : Cases) EXPECT_EQ(FormatStr(Format, Value), Expected) << Format << " " << Value;
+    for (auto [Format, Value, Expected] : Cases)
+        EXPECT_EQ(FormatStr(Format, Value), Expected) << Format << " " << Value;
 }
 
 TEST(FormatStr, TextFields) {
-    struct Case { const char* Format; const char* Value; const char* Expected; } Cases[] = {
+    struct Case {
+        const char* Format;
+        const char* Value;
+        const char* Expected;
+    } Cases[] = {
         {"%s", "A:", "A:"},
         {"%-8s|", "README", "README  |"},
         {"%-8s|", "VERYLONGNAME", "VERYLONG|"},
@@ -36,7 +45,8 @@ TEST(FormatStr, TextFields) {
         {"%08s", "ab", "      ab"},  // zeros fill numbers only
         {"Reading drive %s ...", "C:", "Reading drive C: ..."},
     };
-    for (auto [Format, Value, Expected] : Cases) EXPECT_EQ(FormatStr(Format, Value), Expected) << Format << " " << Value;
+    for (auto [Format, Value, Expected] : Cases)
+        EXPECT_EQ(FormatStr(Format, Value), Expected) << Format << " " << Value;
 }
 
 TEST(FormatStr, FileLineColumns) {

@@ -134,12 +134,16 @@ TEST_F(ResourceFile, DamagedStringListNeverReadsOutsideItsTexts) {
         S.Seek(0);
         return std::make_unique<TMemoryStream>(S.Bytes());
     };
-    struct Case { int32_t AreaSize; uint8_t Length; int32_t Offset; int Status; const char* Text; } Cases[] = {
-        {4, 3, 0, stOk, "abc"},
-        {4, 9, 0, stOk, ""},    // the text would run past the area
-        {4, 3, 4, stOk, ""},    // the offset lies outside the area
-        {4, 3, -1, stOk, ""},
-        {1000, 3, 0, stReadError, ""},  // the area runs past the end
+    struct Case {
+        int32_t AreaSize;
+        uint8_t Length;
+        int32_t Offset;
+        int Status;
+        const char* Text;
+    } Cases[] = {
+        {4, 3, 0, stOk, "abc"},      {4, 9, 0, stOk, ""},            // the text would run past the area
+        {4, 3, 4, stOk, ""},                                         // the offset lies outside the area
+        {4, 3, -1, stOk, ""},        {1000, 3, 0, stReadError, ""},  // the area runs past the end
         {-1, 3, 0, stReadError, ""},
     };
     for (auto [AreaSize, Length, Offset, Status, Text] : Cases) {
@@ -216,7 +220,10 @@ TEST_F(ResourceFile, ObjectOfUnregisteredTypeGivesNoneAndMinus5) {
     // Find where "Names" starts and give it the unregistered type 200.
     size_t At = 0;
     for (size_t I = 16; I + 1 < B.size(); ++I)
-        if (B[I] == 51 && B[I + 1] == 0) { At = I; break; }
+        if (B[I] == 51 && B[I + 1] == 0) {
+            At = I;
+            break;
+        }
     ASSERT_NE(At, 0u);
     B[At] = 200;
     TResourceFile R = Open(B);
@@ -238,9 +245,12 @@ public:
 TEST_F(ResourceFile, AFileStreamCanEndTheProgramOnAStreamError) {
     Bytes B = SampleFile();
     for (size_t I = 16; I + 1 < B.size(); ++I)
-        if (B[I] == 51 && B[I + 1] == 0) { B[I] = 200; break; }
-    const std::string Path = (std::filesystem::temp_directory_path() /
-                              ("beltrix-res-" + std::to_string(::getpid()) + ".tvr")).string();
+        if (B[I] == 51 && B[I + 1] == 0) {
+            B[I] = 200;
+            break;
+        }
+    const std::string Path =
+        (std::filesystem::temp_directory_path() / ("beltrix-res-" + std::to_string(::getpid()) + ".tvr")).string();
     {
         TBufStream Out(Path, StreamMode::Create);
         Out.Write(B.data(), B.size());

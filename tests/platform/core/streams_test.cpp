@@ -89,7 +89,7 @@ TEST(Stream, ScalarsAndTextsAreLittleEndianWithLengthByte) {
     S.WriteStr("");
     S.WriteRect(TRect(1, -1, 80, 25));
     EXPECT_EQ(S.Bytes(), Bytes({0xAB, 0xF8, 0x11, 0xFE, 0xFF, 0xFB, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12,
-                                2, 'H', 'i', 0, 1, 0, 0xFF, 0xFF, 80, 0, 25, 0}));
+                                2,    'H',  'i',  0,    1,    0,    0xFF, 0xFF, 80,   0,    25,   0}));
     S.Seek(0);
     EXPECT_EQ(S.ReadByte(), 0xAB);
     EXPECT_EQ(S.ReadWord(), 0x11F8);
@@ -219,8 +219,7 @@ protected:
     void SetUp() override {
         std::string Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(Name.begin(), Name.end(), '/', '_');
-        Path = (std::filesystem::temp_directory_path() /
-                ("beltrix-streams-" + std::to_string(::getpid()) + "-" + Name))
+        Path = (std::filesystem::temp_directory_path() / ("beltrix-streams-" + std::to_string(::getpid()) + "-" + Name))
                    .string();
     }
     void TearDown() override { std::filesystem::remove(Path); }

@@ -46,21 +46,38 @@ TEST_P(StaticTextLayout, BreaksAndCentresAsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaticTextLayout,
-    testing::Values(
-        LayoutCase{"fits", "Saving...", 20, 1, {{"Saving...", 0}}},
-        LayoutCase{"wraps_at_blank", "one two three", 8, 3, {{"one two", 0}, {"three", 0}}},
-        LayoutCase{"exact_width", "abcd efgh", 4, 3, {{"abcd", 0}, {"efgh", 0}}},
-        LayoutCase{"long_word_cut", "abcdefghij", 4, 5, {{"abcd", 0}, {"efgh", 0}, {"ij", 0}}},
-        LayoutCase{"centred", "\x03" "abc", 9, 1, {{"abc", 3}}},
-        LayoutCase{"centring_ends_at_line_end", "\x03" "ab\ncd", 6, 2, {{"ab", 2}, {"cd", 0}}},
-        LayoutCase{"cr_lf_is_one_break", "ab\r\ncd\n\nef", 10, 4, {{"ab", 0}, {"cd", 0}, {"", 0}, {"ef", 0}}},
-        LayoutCase{"height_limits_lines", "a b c", 1, 2, {{"a", 0}, {"b", 0}}},
-        LayoutCase{"centred_wrapped", "\x03" "File Exists. Replace it?", 14, 2, {{"File Exists.", 1}, {"Replace it?", 1}}}),
+    testing::Values(LayoutCase{"fits", "Saving...", 20, 1, {{"Saving...", 0}}},
+                    LayoutCase{"wraps_at_blank", "one two three", 8, 3, {{"one two", 0}, {"three", 0}}},
+                    LayoutCase{"exact_width", "abcd efgh", 4, 3, {{"abcd", 0}, {"efgh", 0}}},
+                    LayoutCase{"long_word_cut", "abcdefghij", 4, 5, {{"abcd", 0}, {"efgh", 0}, {"ij", 0}}},
+                    LayoutCase{"centred",
+                               "\x03"
+                               "abc",
+                               9,
+                               1,
+                               {{"abc", 3}}},
+                    LayoutCase{"centring_ends_at_line_end",
+                               "\x03"
+                               "ab\ncd",
+                               6,
+                               2,
+                               {{"ab", 2}, {"cd", 0}}},
+                    LayoutCase{
+                        "cr_lf_is_one_break", "ab\r\ncd\n\nef", 10, 4, {{"ab", 0}, {"cd", 0}, {"", 0}, {"ef", 0}}},
+                    LayoutCase{"height_limits_lines", "a b c", 1, 2, {{"a", 0}, {"b", 0}}},
+                    LayoutCase{"centred_wrapped",
+                               "\x03"
+                               "File Exists. Replace it?",
+                               14,
+                               2,
+                               {{"File Exists.", 1}, {"Replace it?", 1}}}),
     [](const auto& I) { return std::string(I.param.Name); });
 
 TEST(StaticText, DrawsItsLinesInTheStaticTextColour) {
     TDialogHarness H;
-    H.Add(std::make_unique<TStaticText>(TRect(2, 2, 12, 4), "\x03" "Hello big world"));
+    H.Add(std::make_unique<TStaticText>(TRect(2, 2, 12, 4),
+                                        "\x03"
+                                        "Hello big world"));
     H.Show();
     EXPECT_EQ(H.Text(2, 2, 10), "Hello big ");
     EXPECT_EQ(H.Text(2, 3, 10), "  world   ");
@@ -109,27 +126,29 @@ TEST_P(InputLineEditing, GivesTheExpectedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputLineEditing,
-    testing::Values(
-        EditCase{"types_into_empty", "", 10, Typed("abc"), "abc", 3},
-        EditCase{"typing_replaces_selected_text", "old", 10, Typed("n"), "n", 1},
-        EditCase{"max_length_refuses_more", "", 3, Typed("abcd"), "abc", 3},
-        EditCase{"full_line_refuses_insert", "abc", 3, Keys({kbEnd}) + Typed("d"), "abc", 3},
-        EditCase{"home_then_insert", "bc", 10, Keys({kbHome}) + Typed("a"), "abc", 1},
-        EditCase{"left_right_move", "ac", 10, Keys({kbHome, kbRight}) + Typed("b"), "abc", 2},
-        EditCase{"backspace_deletes_before_cursor", "abc", 10, Keys({kbEnd, kbBack}), "ab", 2},
-        EditCase{"backspace_deletes_selection", "abc", 10, Keys({kbBack}), "", 0},
-        EditCase{"backspace_at_start_does_nothing", "abc", 10, Keys({kbHome, kbBack}), "abc", 0},
-        EditCase{"del_at_cursor", "abc", 10, Keys({kbHome, kbDel}), "bc", 0},
-        EditCase{"del_at_end_does_nothing", "abc", 10, Keys({kbEnd, kbDel}), "abc", 3},
-        EditCase{"shift_home_selects_and_typing_replaces", "abc def", 10,
-                 Keys({kbEnd, kbLeft, kbLeft, kbLeft}) + std::vector<TEvent>{TEvent::Key(kbHome, kbLeftShift)} + Typed("X"),
-                 "Xdef", 1},
-        EditCase{"ctrl_arrows_move_by_words", "one two  three", 20,
-                 Keys({kbEnd, kbCtrlLeft, kbCtrlLeft}) + Typed("X") + Keys({kbCtrlRight}) + Typed("Y"), "one Xtwo  Ythree", 11},
-        EditCase{"ctrl_y_clears", "abc", 10, Keys({kbCtrlY}), "", 0},
-        EditCase{"overwrite_mode", "abc", 10, Keys({kbHome, kbIns}) + Typed("XY"), "XYc", 2},
-        EditCase{"wordstar_keys", "abc", 10, Keys({kbCtrlS, kbCtrlS, kbCtrlG}), "ac", 1},
-        EditCase{"code_page_characters", "", 10, std::vector<TEvent>{TEvent::Key(0x0082), TEvent::Key(0x00E1)}, "\x82\xE1", 2}),
+    testing::Values(EditCase{"types_into_empty", "", 10, Typed("abc"), "abc", 3},
+                    EditCase{"typing_replaces_selected_text", "old", 10, Typed("n"), "n", 1},
+                    EditCase{"max_length_refuses_more", "", 3, Typed("abcd"), "abc", 3},
+                    EditCase{"full_line_refuses_insert", "abc", 3, Keys({kbEnd}) + Typed("d"), "abc", 3},
+                    EditCase{"home_then_insert", "bc", 10, Keys({kbHome}) + Typed("a"), "abc", 1},
+                    EditCase{"left_right_move", "ac", 10, Keys({kbHome, kbRight}) + Typed("b"), "abc", 2},
+                    EditCase{"backspace_deletes_before_cursor", "abc", 10, Keys({kbEnd, kbBack}), "ab", 2},
+                    EditCase{"backspace_deletes_selection", "abc", 10, Keys({kbBack}), "", 0},
+                    EditCase{"backspace_at_start_does_nothing", "abc", 10, Keys({kbHome, kbBack}), "abc", 0},
+                    EditCase{"del_at_cursor", "abc", 10, Keys({kbHome, kbDel}), "bc", 0},
+                    EditCase{"del_at_end_does_nothing", "abc", 10, Keys({kbEnd, kbDel}), "abc", 3},
+                    EditCase{"shift_home_selects_and_typing_replaces", "abc def", 10,
+                             Keys({kbEnd, kbLeft, kbLeft, kbLeft}) +
+                                 std::vector<TEvent>{TEvent::Key(kbHome, kbLeftShift)} + Typed("X"),
+                             "Xdef", 1},
+                    EditCase{"ctrl_arrows_move_by_words", "one two  three", 20,
+                             Keys({kbEnd, kbCtrlLeft, kbCtrlLeft}) + Typed("X") + Keys({kbCtrlRight}) + Typed("Y"),
+                             "one Xtwo  Ythree", 11},
+                    EditCase{"ctrl_y_clears", "abc", 10, Keys({kbCtrlY}), "", 0},
+                    EditCase{"overwrite_mode", "abc", 10, Keys({kbHome, kbIns}) + Typed("XY"), "XYc", 2},
+                    EditCase{"wordstar_keys", "abc", 10, Keys({kbCtrlS, kbCtrlS, kbCtrlG}), "ac", 1},
+                    EditCase{"code_page_characters", "", 10,
+                             std::vector<TEvent>{TEvent::Key(0x0082), TEvent::Key(0x00E1)}, "\x82\xE1", 2}),
     [](const auto& I) { return std::string(I.param.Name); });
 
 TEST(InputLine, LeavesDialogKeysAlone) {
@@ -151,7 +170,9 @@ TEST(InputLine, ScrollsAWideTextAndShowsArrows) {
     Line->SetText("abcdefghijkl");
     Line->DrawView();
     // All selected, cursor at the end: the tail shows, with the arrow to the left.
-    EXPECT_EQ(H.Text(2, 2, 10), "\x11" "efghijkl ");
+    EXPECT_EQ(H.Text(2, 2, 10),
+              "\x11"
+              "efghijkl ");
     EXPECT_EQ(H.Attr(3, 2), DialogEntry(20));  // selected text
     H.Key(kbHome);
     H.Step();
@@ -192,8 +213,8 @@ TEST(InputLine, MaxLenIsCappedAtTheTextLimit) {
 
 TEST(CheckBoxes, SpaceArrowsAndHotLettersToggleBits) {
     TDialogHarness H;
-    auto* Boxes = H.Add(std::make_unique<TCheckBoxes>(TRect(2, 2, 20, 5), std::initializer_list<std::string_view>{
-                                                                            "~S~ize", "~D~ate", "~T~ime"}));
+    auto* Boxes = H.Add(std::make_unique<TCheckBoxes>(
+        TRect(2, 2, 20, 5), std::initializer_list<std::string_view>{"~S~ize", "~D~ate", "~T~ime"}));
     H.Show();
     const uint8_t Rec[2] = {0x05, 0x00};
     Boxes->SetData(Rec);
@@ -226,7 +247,8 @@ TEST(RadioButtons, MovingTheCursorChoosesAndColumnsFollowTheHeight) {
     TDialogHarness H;
     // Five items in three rows: two columns, the second after the widest text + 6.
     auto* Radio = H.Add(std::make_unique<TRadioButtons>(
-        TRect(2, 2, 40, 5), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "Si~z~e", "~D~ate", "~F~ree"}));
+        TRect(2, 2, 40, 5),
+        std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "Si~z~e", "~D~ate", "~F~ree"}));
     H.Show();
     const uint8_t Rec[2] = {2, 0};
     Radio->SetData(Rec);
@@ -254,8 +276,8 @@ TEST(RadioButtons, MovingTheCursorChoosesAndColumnsFollowTheHeight) {
 
 TEST(Cluster, DisabledItemsAreSkippedAndCannotBePressed) {
     TDialogHarness H;
-    auto* Radio = H.Add(std::make_unique<TRadioButtons>(TRect(2, 2, 20, 5), std::initializer_list<std::string_view>{
-                                                                              "~A~", "~B~", "~C~"}));
+    auto* Radio = H.Add(std::make_unique<TRadioButtons>(TRect(2, 2, 20, 5),
+                                                        std::initializer_list<std::string_view>{"~A~", "~B~", "~C~"}));
     H.Show();
     Radio->SetButtonState(1u << 1, false);
     H.Key(kbDown);
@@ -269,8 +291,8 @@ TEST(Cluster, DisabledItemsAreSkippedAndCannotBePressed) {
 
 TEST(Cluster, ClickPressesTheItemUnderTheMouse) {
     TDialogHarness H;
-    auto* Boxes = H.Add(std::make_unique<TCheckBoxes>(TRect(2, 2, 20, 5), std::initializer_list<std::string_view>{
-                                                                            "one", "two", "three"}));
+    auto* Boxes = H.Add(std::make_unique<TCheckBoxes>(TRect(2, 2, 20, 5),
+                                                      std::initializer_list<std::string_view>{"one", "two", "three"}));
     H.Show();
     H.Root.Click(4, 4);
     H.Step();

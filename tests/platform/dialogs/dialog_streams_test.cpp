@@ -37,7 +37,9 @@ protected:
         Line->SetText("*.LOG");
         D->Insert(std::make_unique<THistory>(TRect(40, 1, 43, 2), Line, 10));
         D->Insert(std::make_unique<TLabel>(TRect(1, 1, 14, 2), "~F~ile Mask:", Line));
-        D->Insert(std::make_unique<TStaticText>(TRect(1, 3, 40, 5), "\x03" "Some words to show"));
+        D->Insert(std::make_unique<TStaticText>(TRect(1, 3, 40, 5),
+                                                "\x03"
+                                                "Some words to show"));
         auto* Boxes = D->Insert(std::make_unique<TCheckBoxes>(
             TRect(1, 6, 20, 8), std::initializer_list<std::string_view>{"~S~ize", "~D~ate"}));
         Boxes->Value = 2;
@@ -82,8 +84,10 @@ TEST_F(DialogStreams, TypeNumbersAreTheFixedOnes) {
         {std::make_unique<TDialog>(TRect(0, 0, 20, 6), "x"), StreamType::Dialog},
         {std::make_unique<TInputLine>(TRect(0, 0, 9, 1), 5), StreamType::InputLine},
         {std::make_unique<TButton>(TRect(0, 0, 9, 2), "b", cmOK, 0), StreamType::Button},
-        {std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 1), std::initializer_list<std::string_view>{"a"}), StreamType::CheckBoxes},
-        {std::make_unique<TRadioButtons>(TRect(0, 0, 9, 1), std::initializer_list<std::string_view>{"a"}), StreamType::RadioButtons},
+        {std::make_unique<TCheckBoxes>(TRect(0, 0, 9, 1), std::initializer_list<std::string_view>{"a"}),
+         StreamType::CheckBoxes},
+        {std::make_unique<TRadioButtons>(TRect(0, 0, 9, 1), std::initializer_list<std::string_view>{"a"}),
+         StreamType::RadioButtons},
         {std::make_unique<TListBox>(TRect(0, 0, 9, 3), 1, nullptr), StreamType::ListBox},
         {std::make_unique<TStaticText>(TRect(0, 0, 9, 1), "t"), StreamType::StaticText},
         {std::make_unique<TLabel>(TRect(0, 0, 9, 1), "l", nullptr), StreamType::Label},
@@ -130,7 +134,9 @@ TEST_F(DialogStreams, RoundTripKeepsEveryFieldAndStoresTheSameBytes) {
     ASSERT_TRUE(Label);
     EXPECT_EQ(Label->Link, Line);
     EXPECT_EQ(Label->Text, "~F~ile Mask:");
-    EXPECT_EQ(Nth<TStaticText>(*Copy, 4)->Text, "\x03" "Some words to show");
+    EXPECT_EQ(Nth<TStaticText>(*Copy, 4)->Text,
+              "\x03"
+              "Some words to show");
     auto* Boxes = Nth<TCheckBoxes>(*Copy, 5);
     EXPECT_EQ(Boxes->Value, 2);
     EXPECT_EQ(Boxes->Strings, (std::vector<std::string>{"~S~ize", "~D~ate"}));

@@ -223,7 +223,8 @@ struct SettingsDialog : TDialogHarness {
     TCheckBoxes* Columns;
     SettingsDialog() : TDialogHarness(TRect(0, 0, 60, 16), "Display") {
         Mask = Add(std::make_unique<TInputLine>(TRect(15, 1, 30, 2), 12));
-        Hidden = Add(std::make_unique<TCheckBoxes>(TRect(2, 3, 30, 4), std::initializer_list<std::string_view>{"~S~how hidden"}));
+        Hidden = Add(std::make_unique<TCheckBoxes>(TRect(2, 3, 30, 4),
+                                                   std::initializer_list<std::string_view>{"~S~how hidden"}));
         Sort = Add(std::make_unique<TRadioButtons>(
             TRect(2, 5, 30, 9), std::initializer_list<std::string_view>{"~N~ame", "~E~xtension", "Si~z~e", "~D~ate"}));
         Columns = Add(std::make_unique<TCheckBoxes>(

@@ -1,15 +1,15 @@
 // The disk-error prompt on the bottom line: what it shows, the answers, the line put back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "file_dialog_fixture.h"
 #include "host/dos_types.h"
@@ -98,8 +98,8 @@ TEST_F(DiskErrorPromptTest, KeysAndClicksTable) {
         {TEvent::Key(CharKeyCode('R')), TCriticalAction::Retry},
         {TEvent::Key(kbEsc), TCriticalAction::Fail},
         {TEvent::Key(CharKeyCode('c')), TCriticalAction::Fail},
-        {TEvent::MouseAt(evMouseDown, {38, 4}), TCriticalAction::Retry},   // on "Enter Retry"
-        {TEvent::MouseAt(evMouseDown, {52, 4}), TCriticalAction::Fail},    // on "Esc Cancel"
+        {TEvent::MouseAt(evMouseDown, {38, 4}), TCriticalAction::Retry},  // on "Enter Retry"
+        {TEvent::MouseAt(evMouseDown, {52, 4}), TCriticalAction::Fail},   // on "Esc Cancel"
     };
     for (const auto& T : Cases) {
         Term.PushEvent(T.Input);
@@ -121,9 +121,8 @@ TEST_F(DiskErrorPromptTest, InstalledHandlerAnswersForTheHostAndGuardRestores) {
     auto Previous = SetCriticalErrorHandler([](char) { return TCriticalAction::Retry; });
     {
         // What the application's guard does, with this test's screen.
-        TDiskErrorPromptGuard Guard(SetCriticalErrorHandler([this](char D) {
-            return RunDiskErrorPrompt(D, Screen, Term, {});
-        }));
+        TDiskErrorPromptGuard Guard(
+            SetCriticalErrorHandler([this](char D) { return RunDiskErrorPrompt(D, Screen, Term, {}); }));
         Term.PushKey(kbEsc);
         EXPECT_EQ(ReportCriticalError('B'), TCriticalAction::Fail);
         EXPECT_NE(Term.ShownWhileAsking.find("drive B:"), std::string::npos);
@@ -161,8 +160,10 @@ protected:
     void MakeTree() override {
         TempDriveTest::MakeTree();
         Image = (Root / "disk.img").string();
-        const std::string Cmd = "mkfs.fat -C -F 12 -n BADDISK '" + Image + "' 360 >/dev/null 2>&1 && "
-                                "MTOOLS_SKIP_CHECK=1 mmd -i '" + Image + "' ::LOGS >/dev/null 2>&1";
+        const std::string Cmd = "mkfs.fat -C -F 12 -n BADDISK '" + Image +
+                                "' 360 >/dev/null 2>&1 && "
+                                "MTOOLS_SKIP_CHECK=1 mmd -i '" +
+                                Image + "' ::LOGS >/dev/null 2>&1";
         HaveImage = std::system(Cmd.c_str()) == 0;
     }
     void SetUp() override {

@@ -48,11 +48,11 @@ TEST(FileCollectionTest, OrderTable) {
     };
     const Case Cases[] = {
         {{"A.LOG", faArchive}, {"B.LOG", faArchive}, -1},
-        {{"Z.LOG", faArchive}, {"A", faDirectory}, -1},    // files before directories
-        {{"Z.LOG", faArchive}, {"..", faDirectory}, -1},   // files before ".."
-        {{"..", faDirectory}, {"A", faDirectory}, -1},     // ".." first among directories
+        {{"Z.LOG", faArchive}, {"A", faDirectory}, -1},   // files before directories
+        {{"Z.LOG", faArchive}, {"..", faDirectory}, -1},  // files before ".."
+        {{"..", faDirectory}, {"A", faDirectory}, -1},    // ".." first among directories
         {{"B", faDirectory}, {"A", faDirectory}, 1},
-        {{"\x80X", faArchive}, {"ZZ", faArchive}, 1},      // bytes compare unsigned
+        {{"\x80X", faArchive}, {"ZZ", faArchive}, 1},  // bytes compare unsigned
         {{"SAME", faArchive}, {"SAME", faArchive}, 0},
     };
     TFileCollection C;
@@ -87,23 +87,22 @@ TEST_F(FileNameRulesTest, CompleteFileNameTable) {
         const char* Expected;
     };
     const Case Cases[] = {
-        {"FOO", "*.LOG", "C:\\LOGS\\FOO.LOG"},       // the mask's extension is added
-        {"foo", "*.LOG", "C:\\LOGS\\FOO.LOG"},       // upper case
+        {"FOO", "*.LOG", "C:\\LOGS\\FOO.LOG"},  // the mask's extension is added
+        {"foo", "*.LOG", "C:\\LOGS\\FOO.LOG"},  // upper case
         {"FOO.TXT", "*.LOG", "C:\\LOGS\\FOO.TXT"},
-        {"FOO.", "*.LOG", "C:\\LOGS\\FOO"},          // explicit "no extension"
-        {"FOO", "*.*", "C:\\LOGS\\FOO"},             // a wild extension lends nothing
-        {"F*", "*.LOG", "C:\\LOGS\\F*.LOG"},         // a wild name keeps the wild extension
+        {"FOO.", "*.LOG", "C:\\LOGS\\FOO"},   // explicit "no extension"
+        {"FOO", "*.*", "C:\\LOGS\\FOO"},      // a wild extension lends nothing
+        {"F*", "*.LOG", "C:\\LOGS\\F*.LOG"},  // a wild name keeps the wild extension
         {"", "*.LOG", "C:\\LOGS\\*.LOG"},
         {".TXT", "*.LOG", "C:\\LOGS\\*.TXT"},
-        {"SUB", "*.LOG", "C:\\LOGS\\SUB"},           // a directory stays as it is
+        {"SUB", "*.LOG", "C:\\LOGS\\SUB"},  // a directory stays as it is
         {"..", "*.LOG", "C:\\"},
         {"\\ZED\\X", "*.LOG", "C:\\ZED\\X.LOG"},
         {"D:X", "*.LOG", "D:\\X.LOG"},
-        {"D:", "*.LOG", "D:\\*.LOG"},           // a drive: its current directory
+        {"D:", "*.LOG", "D:\\*.LOG"},  // a drive: its current directory
         {"SUB\\", "*.LOG", "C:\\LOGS\\SUB\\*.LOG"},
     };
-    for (const auto& T : Cases)
-        EXPECT_EQ(CompleteFileName(T.Typed, "C:\\LOGS\\", T.WildCard), T.Expected) << T.Typed;
+    for (const auto& T : Cases) EXPECT_EQ(CompleteFileName(T.Typed, "C:\\LOGS\\", T.WildCard), T.Expected) << T.Typed;
 }
 
 TEST_F(FileNameRulesTest, PredicatesTable) {
@@ -131,11 +130,11 @@ TEST_F(FileNameRulesTest, PredicatesTable) {
     EXPECT_TRUE(ValidFileName("C:\\LOGS\\NEW.LOG"));
     EXPECT_TRUE(ValidFileName("C:\\A.LOG"));
     EXPECT_TRUE(ValidFileName("C:\\NOEXT"));
-    EXPECT_FALSE(ValidFileName("C:\\NOWHERE\\NEW.LOG"));   // no such directory
-    EXPECT_FALSE(ValidFileName("Q:\\NEW.LOG"));            // no such drive
-    EXPECT_FALSE(ValidFileName("C:\\TOOLONGNAME.LOG"));    // not an 8.3 name
+    EXPECT_FALSE(ValidFileName("C:\\NOWHERE\\NEW.LOG"));  // no such directory
+    EXPECT_FALSE(ValidFileName("Q:\\NEW.LOG"));           // no such drive
+    EXPECT_FALSE(ValidFileName("C:\\TOOLONGNAME.LOG"));   // not an 8.3 name
     EXPECT_FALSE(ValidFileName("C:\\A.LOGS"));
-    EXPECT_FALSE(ValidFileName("C:\\A+B.LOG"));            // a character DOS refuses
+    EXPECT_FALSE(ValidFileName("C:\\A+B.LOG"));  // a character DOS refuses
     EXPECT_FALSE(ValidFileName("C:\\A B.LOG"));
     EXPECT_FALSE(ValidFileName("C:\\"));
 }
@@ -146,10 +145,8 @@ TEST(FileInfoTextTest, NameSizeOrDirectoryDateAndTwelveHourTime) {
         const char* Expected;
     };
     const Case Cases[] = {
-        {{"A.LOG", faArchive, PackTime({1995, 1, 2, 15, 4, 0}), 1234},
-         "A.LOG        1234      Jan  2, 1995   3:04pm"},
-        {{"SUB", faDirectory, PackTime({2001, 12, 31, 0, 59, 0}), 0},
-         "SUB          Directory Dec 31, 2001  12:59am"},
+        {{"A.LOG", faArchive, PackTime({1995, 1, 2, 15, 4, 0}), 1234}, "A.LOG        1234      Jan  2, 1995   3:04pm"},
+        {{"SUB", faDirectory, PackTime({2001, 12, 31, 0, 59, 0}), 0}, "SUB          Directory Dec 31, 2001  12:59am"},
         {{"NOON.TXT", faArchive, PackTime({1980, 6, 15, 12, 0, 0}), 2147483647u},
          "NOON.TXT     2147483647 Jun 15, 1980  12:00pm"},
         {{"", faArchive, 0, 0}, ""},  // no entry focused

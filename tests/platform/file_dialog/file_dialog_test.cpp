@@ -291,7 +291,7 @@ TEST_F(FileDialogTest, DoubleClickOnADirectoryEntersItOnAFileOpensIt) {
     ASSERT_GE(Logs.X, 0);
     App->DeskTop->Remove(Shown).reset();
 
-    Term->DoubleClick(Logs);   // lists C:\LOGS, where ONE.LOG comes first
+    Term->DoubleClick(Logs);  // lists C:\LOGS, where ONE.LOG comes first
     Term->DoubleClick(First);
     std::string Name = "*.LOG";
     EXPECT_EQ(Run(Name), cmFileOpen);

@@ -7,10 +7,11 @@
 namespace {
 
 std::unique_ptr<TMenu> SampleMenu() {
-    return NewMenu(TSubMenu("~F~ile", kbAltF, 7) + NewItem("~L~og disk...", "F3", kbF3, 30, 1001) + NewLine() +
-                       NewItem("E~x~it", "Alt+X", kbAltX, 1, 1002),
-                   NewSubMenu("~O~ptions", 8, NewMenu(NewSubMenu("~S~creen", 9, NewMenu(NewItem("~L~ines", "", kbNoKey, 118))))),
-                   NewItem("~A~bout", "", kbNoKey, 5000));
+    return NewMenu(
+        TSubMenu("~F~ile", kbAltF, 7) + NewItem("~L~og disk...", "F3", kbF3, 30, 1001) + NewLine() +
+            NewItem("E~x~it", "Alt+X", kbAltX, 1, 1002),
+        NewSubMenu("~O~ptions", 8, NewMenu(NewSubMenu("~S~creen", 9, NewMenu(NewItem("~L~ines", "", kbNoKey, 118))))),
+        NewItem("~A~bout", "", kbNoKey, 5000));
 }
 
 void ExpectSameMenu(const TMenu& A, const TMenu& B) {

@@ -28,8 +28,7 @@ protected:
         Bar = Root.Insert(std::make_unique<TMenuBar>(
             TRect(0, 0, 40, 1),
             NewMenu(TSubMenu("~F~ile", kbAltF) + NewItem("~O~pen log...", "F3", kbF3, cmOpenLog, 1001) +
-                        NewItem("~S~oon", "", kbNoKey, cmSoon) + NewLine() +
-                        NewItem("E~x~it", "Alt+X", kbAltX, cmQuit),
+                        NewItem("~S~oon", "", kbNoKey, cmSoon) + NewLine() + NewItem("E~x~it", "Alt+X", kbAltX, cmQuit),
                     TSubMenu("~W~indow", kbF9) + NewItem("~T~ile", "", kbNoKey, cmTile) +
                         NewSubMenu("~M~ore", hcNoContext, NewMenu(NewItem("~A~bout", "", kbNoKey, cmAboutBox))),
                     NewItem("~H~elp", "", kbNoKey, cmAboutBox))));
@@ -114,9 +113,9 @@ TEST_F(MenuTest, AltLetterPullsDownTheBoxAndEnterChoosesTheItem) {
 
 TEST_F(MenuTest, UpWrapsPastTheSeparatorAndHotLettersChooseInTheBox) {
     Root.Key(kbAltF);
-    Root.Key(kbUp);  // wraps to Exit
+    Root.Key(kbUp);                                                  // wraps to Exit
     Root.Probe([this] { EXPECT_EQ(Root.AttrAt(5, 5), Selected); });  // the i of Exit
-    Root.Key(kbUp);  // skips the line to Soon
+    Root.Key(kbUp);                                                  // skips the line to Soon
     Root.Probe([this] { EXPECT_EQ(Root.AttrAt(4, 3), Selected); });
     Root.Key('o');
     Run();
@@ -130,7 +129,7 @@ TEST_F(MenuTest, F10HighlightsTheBarAndEscLeavesLevelByLevel) {
     Root.Key(kbRight);
     Root.Key(kbEnter);  // pulls down Window
     Snap();
-    Root.Key(kbEsc);    // back to the bar, still running
+    Root.Key(kbEsc);  // back to the bar, still running
     Snap();
     Root.Probe([this] { EXPECT_EQ(Root.AttrAt(8, 0), SelectedHot); });
     Root.Key(kbEsc);
@@ -260,8 +259,8 @@ TEST_F(MenuTest, MenuCommandOpensTheBarAndHelpContextFollowsTheItem) {
 }
 
 TEST(MenuBuilders, HotLettersAndKinds) {
-    auto M = NewMenu(NewItem("E~x~it", "Alt+X", kbAltX, cmQuit), NewLine(),
-                     NewSubMenu("~M~ore", hcNoContext, NewMenu()));
+    auto M =
+        NewMenu(NewItem("E~x~it", "Alt+X", kbAltX, cmQuit), NewLine(), NewSubMenu("~M~ore", hcNoContext, NewMenu()));
     ASSERT_EQ(M->Items.size(), 3u);
     EXPECT_EQ(M->Items[0].HotChar(), 'X');
     EXPECT_TRUE(M->Items[1].IsSeparator());

@@ -33,9 +33,9 @@ public:
 };
 
 std::vector<TStatusDef> SampleDefs() {
-    return {TStatusDef(1000, 1999) + TStatusItem{"~F3~ Load", kbF3, cmLoadLog} + TStatusItem{"", kbF9, cmFar},
-            TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} +
-                TStatusItem{"~F10~ Menu", kbF10, cmMenu}};
+    return {
+        TStatusDef(1000, 1999) + TStatusItem{"~F3~ Load", kbF3, cmLoadLog} + TStatusItem{"", kbF9, cmFar},
+        TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} + TStatusItem{"~F10~ Menu", kbF10, cmMenu}};
 }
 
 class StatusLineTest : public ::testing::Test {
@@ -93,10 +93,10 @@ TEST_F(StatusLineTest, BoundKeysBecomeCommandsInPlace) {
     const Case Cases[] = {
         {0, kbAltX, evCommand, cmQuit},
         {0, kbF10, evCommand, cmMenu},
-        {0, kbF3, evKeyDown, 0},          // bound only in the other range
+        {0, kbF3, evKeyDown, 0},  // bound only in the other range
         {1500, kbF3, evCommand, cmLoadLog},
-        {1500, kbF9, evCommand, cmFar},   // a binding without a text
-        {1500, kbAltX, evKeyDown, 0},     // the first range that holds the context wins
+        {1500, kbF9, evCommand, cmFar},  // a binding without a text
+        {1500, kbAltX, evKeyDown, 0},    // the first range that holds the context wins
     };
     for (const Case& C : Cases) {
         Focus->HelpCtx = C.Ctx;

@@ -71,7 +71,7 @@ TEST_F(ViewsLists, KeysMoveTheFocusAndTheScrollBarFollows) {
         uint16_t Key;
         int Focused, Top;
     };
-    const Case Cases[] = {{kbDown, 1, 0}, {kbPgDn, 6, 2}, {kbCtrlPgDn, 11, 7}, {kbUp, 10, 7},
+    const Case Cases[] = {{kbDown, 1, 0}, {kbPgDn, 6, 2},     {kbCtrlPgDn, 11, 7}, {kbUp, 10, 7},
                           {kbHome, 7, 7}, {kbCtrlPgUp, 0, 0}, {kbUp, 0, 0}};
     for (const Case& C : Cases) {
         Term->PushKey(C.Key);

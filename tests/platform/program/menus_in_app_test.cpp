@@ -46,8 +46,9 @@ public:
     std::unique_ptr<TMenuBar> InitMenuBar(TRect R) override {
         R.B.Y = R.A.Y + 1;
         return std::make_unique<TMenuBar>(
-            R, NewMenu(TSubMenu("~F~ile", kbAltF) + NewItem("~O~pen log...", "F3", kbF3, cmOpenLog, hcOpenLog) +
-                           NewItem("~S~oon", "", kbNoKey, cmSoon) + NewLine() + NewItem("E~x~it", "Alt+X", kbAltX, cmQuit)));
+            R,
+            NewMenu(TSubMenu("~F~ile", kbAltF) + NewItem("~O~pen log...", "F3", kbF3, cmOpenLog, hcOpenLog) +
+                    NewItem("~S~oon", "", kbNoKey, cmSoon) + NewLine() + NewItem("E~x~it", "Alt+X", kbAltX, cmQuit)));
     }
     std::unique_ptr<TStatusLine> InitStatusLine(TRect R) override {
         R.A.Y = R.B.Y - 1;
@@ -57,7 +58,8 @@ public:
     }
     void HandleEvent(TEvent& E) override {
         TApplication::HandleEvent(E);
-        if (E.What == evCommand && (E.Message.Command == cmOpenLog || E.Message.Command == cmSoon || E.Message.Command == cmFar)) {
+        if (E.What == evCommand &&
+            (E.Message.Command == cmOpenLog || E.Message.Command == cmSoon || E.Message.Command == cmFar)) {
             Commands.push_back(E.Message.Command);
             ClearEvent(E);
         }

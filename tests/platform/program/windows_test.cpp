@@ -37,7 +37,9 @@ TEST_F(ViewsWindow, FrameShowsTitleIconsNumberAndResizeCorner) {
     Run();
     // ╔═[■]══ Win ═3═[↑]═╗ on screen row 1.
     std::string Top = Term->Row(1).substr(0, 20);
-    EXPECT_EQ(Top, "\xC9\xCD[\xFE]\xCD\xCD Win \xCD" "3\xCD[\x18]\xCD\xBB");
+    EXPECT_EQ(Top,
+              "\xC9\xCD[\xFE]\xCD\xCD Win \xCD"
+              "3\xCD[\x18]\xCD\xBB");
     EXPECT_EQ(Term->Row(8).substr(18, 2), "\xC4\xD9");
     EXPECT_NE(Term->AttrAt(18, 8), Term->AttrAt(10, 8)) << "the corner is drawn as an icon";
     EXPECT_EQ(Term->Row(3).substr(0, 20), "\xBA" + std::string(18, ' ') + "\xBA");

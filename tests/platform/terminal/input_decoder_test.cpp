@@ -25,16 +25,32 @@ TEST(ViewsInput, KeysDecodeToPcKeyCodes) {
         uint16_t Shift;
     };
     const Case Cases[] = {
-        {"a", 0x1E61, 0},           {"\r", kbEnter, 0},         {"\t", kbTab, 0},
-        {"\x7f", kbBack, 0},        {"\x1b", kbEsc, 0},         {"\x1b[A", kbUp, 0},
-        {"\x1bOP", kbF1, 0},        {"\x1b[21~", kbF10, 0},     {"\x1b[24~", kbF12, 0},
-        {"\x1b[15;5~", kbCtrlF5, kbCtrlShift},                   {"\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
-        {"\x1b[1;2C", kbRight, kbLeftShift},                     {"\x1b[Z", kbShiftTab, kbLeftShift},
-        {"\x1b[3~", kbDel, 0},      {"\x1b[2;2~", kbShiftIns, kbLeftShift},
-        {"\x1b[5~", kbPgUp, 0},     {"\x1b[6;5~", kbCtrlPgDn, kbCtrlShift},
-        {"\x1b[H", kbHome, 0},      {"\x1b[4~", kbEnd, 0},      {"\x1bx", kbAltX, kbAltShift},
-        {"\x1b" "1", kbAlt1, kbAltShift},                        {"\x01", kbCtrlA, kbCtrlShift},
-        {"\x1b[1;3P", kbAltF1, kbAltShift},                      {"\xc3\xa9", 0x82, 0},  // é is 130
+        {"a", 0x1E61, 0},
+        {"\r", kbEnter, 0},
+        {"\t", kbTab, 0},
+        {"\x7f", kbBack, 0},
+        {"\x1b", kbEsc, 0},
+        {"\x1b[A", kbUp, 0},
+        {"\x1bOP", kbF1, 0},
+        {"\x1b[21~", kbF10, 0},
+        {"\x1b[24~", kbF12, 0},
+        {"\x1b[15;5~", kbCtrlF5, kbCtrlShift},
+        {"\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
+        {"\x1b[1;2C", kbRight, kbLeftShift},
+        {"\x1b[Z", kbShiftTab, kbLeftShift},
+        {"\x1b[3~", kbDel, 0},
+        {"\x1b[2;2~", kbShiftIns, kbLeftShift},
+        {"\x1b[5~", kbPgUp, 0},
+        {"\x1b[6;5~", kbCtrlPgDn, kbCtrlShift},
+        {"\x1b[H", kbHome, 0},
+        {"\x1b[4~", kbEnd, 0},
+        {"\x1bx", kbAltX, kbAltShift},
+        {"\x1b"
+         "1",
+         kbAlt1, kbAltShift},
+        {"\x01", kbCtrlA, kbCtrlShift},
+        {"\x1b[1;3P", kbAltF1, kbAltShift},
+        {"\xc3\xa9", 0x82, 0},      // é is 130
         {"\xe2\x94\x80", 0xC4, 0},  // ─
     };
     for (const Case& C : Cases) {
@@ -64,7 +80,7 @@ TEST(ViewsInput, ALoneEscWaitsForTheRestOfASequence) {
 
 TEST(ViewsInput, CharactersOutsideTheCodePageAndUnknownSequencesAreDropped) {
     EXPECT_TRUE(Decode("\xe2\x82\xac").empty());  // €
-    EXPECT_TRUE(Decode("\x1b[I").empty());       // focus report
+    EXPECT_TRUE(Decode("\x1b[I").empty());        // focus report
     auto E = Decode("\x1b[99;5~ab");
     ASSERT_EQ(E.size(), 2u);
     EXPECT_EQ(E[1].KeyDown.CharCode(), 'b');

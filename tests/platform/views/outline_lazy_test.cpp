@@ -11,7 +11,10 @@ namespace {
 
 // Directories by path; a node's children exist only while it is expanded.
 const std::map<std::string, std::vector<std::string>> Disk = {
-    {"C:", {"A", "B", "EMPTY"}}, {"C:\\A", {"X"}}, {"C:\\A\\X", {"DEEP"}}, {"C:\\B", {"Y", "Z"}},
+    {"C:", {"A", "B", "EMPTY"}},
+    {"C:\\A", {"X"}},
+    {"C:\\A\\X", {"DEEP"}},
+    {"C:\\B", {"Y", "Z"}},
 };
 
 struct TLazyNode : TObject {
@@ -33,13 +36,16 @@ public:
         if (!Expand) return;
         auto It = Disk.find(N->Path);
         if (It == Disk.end()) return;
-        for (const std::string& Name : It->second) N->Children.push_back(std::make_unique<TLazyNode>(N->Path + "\\" + Name));
+        for (const std::string& Name : It->second)
+            N->Children.push_back(std::make_unique<TLazyNode>(N->Path + "\\" + Name));
     }
     TObject* GetChild(TObject* Node, int I) override {
         auto& C = static_cast<TLazyNode*>(Node)->Children;
         return I >= 0 && I < static_cast<int>(C.size()) ? C[I].get() : nullptr;
     }
-    int GetNumChildren(TObject* Node) override { return static_cast<int>(static_cast<TLazyNode*>(Node)->Children.size()); }
+    int GetNumChildren(TObject* Node) override {
+        return static_cast<int>(static_cast<TLazyNode*>(Node)->Children.size());
+    }
     TObject* GetRoot() override { return &Root; }
     std::string GetText(TObject* Node) override {
         const std::string& P = static_cast<TLazyNode*>(Node)->Path;

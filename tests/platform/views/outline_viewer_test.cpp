@@ -9,7 +9,8 @@
 namespace {
 
 // Builds a node with children given in order.
-std::unique_ptr<TNode> N(std::string_view Text, std::vector<std::unique_ptr<TNode>> Children = {}, bool Expanded = false) {
+std::unique_ptr<TNode> N(std::string_view Text, std::vector<std::unique_ptr<TNode>> Children = {},
+                         bool Expanded = false) {
     std::unique_ptr<TNode> Chain;
     for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
         (*It)->Next = std::move(Chain);
@@ -26,8 +27,9 @@ std::vector<std::unique_ptr<TNode>> Kids(T... Nodes) {
 }
 
 std::unique_ptr<TNode> SampleTree() {
-    return N("C:", Kids(N("DATA"), N("DOS", Kids(N("HELP"), N("SYS"))), N("UTIL", Kids(N("BIN", Kids(N("X"))))), N("GAMES")),
-             true);
+    return N(
+        "C:", Kids(N("DATA"), N("DOS", Kids(N("HELP"), N("SYS"))), N("UTIL", Kids(N("BIN", Kids(N("X"))))), N("GAMES")),
+        true);
 }
 
 std::string Trim(std::string S) {
@@ -98,15 +100,12 @@ TEST(OutlineGraph, CreateGraphTable) {
         const char* Want;
     };
     const Case Cases[] = {
-        {0, 0, ovLast, "└──"},
-        {0, 0, ovLast | ovChildren, "└─+"},
-        {0, 0, ovLast | ovChildren | ovExpanded, "└──"},
-        {1, 0, 0, "   ├──"},
-        {2, 0b10, ovChildren, "   │  ├─+"},
-        {3, 0b101, ovLast, "│     │  └──"},
+        {0, 0, ovLast, "└──"}, {0, 0, ovLast | ovChildren, "└─+"}, {0, 0, ovLast | ovChildren | ovExpanded, "└──"},
+        {1, 0, 0, "   ├──"},   {2, 0b10, ovChildren, "   │  ├─+"}, {3, 0b101, ovLast, "│     │  └──"},
     };
     for (const Case& C : Cases)
-        EXPECT_EQ(Cp437ToUtf8(TOutlineViewer::CreateGraph(C.Level, C.Lines, C.Flags, 3, 3, TOutlineViewer::GraphChars)), C.Want)
+        EXPECT_EQ(Cp437ToUtf8(TOutlineViewer::CreateGraph(C.Level, C.Lines, C.Flags, 3, 3, TOutlineViewer::GraphChars)),
+                  C.Want)
             << C.Level << " " << C.Flags;
 }
 
@@ -170,10 +169,9 @@ TEST_F(OutlineTest, NavigationKeysMoveTheFocus) {
         int DeltaY;
     };
     const Case Cases[] = {
-        {kbDown, 1, 0},   {kbRight, 2, 0},    {kbEnd, 4, 0},     {kbDown, 5, 1},  {kbPgDn, 8, 4},
-        {kbDown, 8, 4},   {kbHome, 4, 4},     {kbUp, 3, 3},      {kbLeft, 2, 2},  {kbPgUp, 0, 0},
-        {kbUp, 0, 0},     {kbCtrlPgDn, 8, 4}, {kbCtrlPgUp, 0, 0}, {kbCtrlX, 1, 0}, {kbCtrlE, 0, 0},
-        {kbCtrlC, 4, 0},  {kbCtrlR, 0, 0},
+        {kbDown, 1, 0},     {kbRight, 2, 0}, {kbEnd, 4, 0},   {kbDown, 5, 1},  {kbPgDn, 8, 4},  {kbDown, 8, 4},
+        {kbHome, 4, 4},     {kbUp, 3, 3},    {kbLeft, 2, 2},  {kbPgUp, 0, 0},  {kbUp, 0, 0},    {kbCtrlPgDn, 8, 4},
+        {kbCtrlPgUp, 0, 0}, {kbCtrlX, 1, 0}, {kbCtrlE, 0, 0}, {kbCtrlC, 4, 0}, {kbCtrlR, 0, 0},
     };
     for (const Case& C : Cases) {
         Key(C.Key);
@@ -245,12 +243,12 @@ TEST_F(OutlineTest, ColoursFollowFocusSelectionAndCollapsedBranches) {
     // The root has no palette, so attributes are the outline's own entries mapped once.
     auto AttrOf = [&](int Line) { return Root.AttrAt(8, Line); };
     Key(kbDown);
-    EXPECT_EQ(AttrOf(1), 7);   // focused line
-    EXPECT_EQ(AttrOf(2), 8);   // DOS: collapsed with children
+    EXPECT_EQ(AttrOf(1), 7);          // focused line
+    EXPECT_EQ(AttrOf(2), 8);          // DOS: collapsed with children
     EXPECT_EQ(Root.AttrAt(4, 2), 6);  // its graph in the normal colour
-    EXPECT_EQ(AttrOf(4), 6);   // GAMES: normal
+    EXPECT_EQ(AttrOf(4), 6);          // GAMES: normal
     Tree->SetState(sfFocused, false);
-    EXPECT_EQ(AttrOf(1), 3);   // selected, not focused
+    EXPECT_EQ(AttrOf(1), 3);  // selected, not focused
 }
 
 TEST_F(OutlineTest, ScrollBarsShowOnlyWhileSelectedInAnActiveOwner) {
@@ -302,7 +300,8 @@ TEST(OutlineNodes, WalksOfLongChainsAndDeepTreesNeedNoDeepStack) {
     TOutline Tree(TRect(0, 0, 10, 5), nullptr, nullptr, std::make_unique<TNode>("R", std::move(Siblings)));
     EXPECT_EQ(Tree.Limit.Y, 1 + Wide + Tall);
     int Deepest = 0;
-    Tree.ForEach([&](TObject*, int Level, int, TOutlineViewer::TGraphBits, uint16_t) { Deepest = std::max(Deepest, Level); });
+    Tree.ForEach(
+        [&](TObject*, int Level, int, TOutlineViewer::TGraphBits, uint16_t) { Deepest = std::max(Deepest, Level); });
     EXPECT_EQ(Deepest, Tall + 1);
     EXPECT_EQ(Tree.GetText(Tree.GetNode(Wide + Tall)), "S");
 }
@@ -361,8 +360,8 @@ TEST(OutlineStream, DamagedTreesAreRefused) {
         return B;
     };
     const std::vector<uint8_t> Cases[] = {
-        WithTail({1, 1, 'R', 1, 5, 0}),           // five children promised, none there
-        WithTail({1, 1, 'R', 1, 0xFF, 0xFF}),     // far too many children
+        WithTail({1, 1, 'R', 1, 5, 0}),        // five children promised, none there
+        WithTail({1, 1, 'R', 1, 0xFF, 0xFF}),  // far too many children
     };
     for (const auto& Bytes : Cases) {
         TMemoryStream S(Bytes);

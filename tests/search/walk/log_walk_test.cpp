@@ -6,10 +6,10 @@
 #include <random>
 
 #include "catalog/name_match.h"
-#include "search/walk/search_fixture.h"
 #include "search/walk/block_reader.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
+#include "search/walk/search_fixture.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ TEST(NameFilter, FitsExactlyWhatMatchMaskFits) {
             for (char C : std::string("AT.X")) Names.push_back(Names[I] + C);
         Start = End;
     }
-    const char* Masks[] = {"*.TXT", "*.T", "*.TX", "*.X", "*.TXTX", "*.", "*.*", "*", "*.T*", "*.?XT", "*..T",
-                           "A*.TXT", "*A.TXT", "?.T", "T.*", ".TXT", "*.TXT.", ""};
+    const char* Masks[] = {"*.TXT", "*.T",  "*.TX",   "*.X",    "*.TXTX", "*.",  "*.*",  "*",      "*.T*",
+                           "*.?XT", "*..T", "A*.TXT", "*A.TXT", "?.T",    "T.*", ".TXT", "*.TXT.", ""};
     for (const char* Mask : Masks) {
         const TNameFilter Filter(Mask);
         for (const std::string& Name : Names)
@@ -122,7 +122,8 @@ TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
     // item before the buffer's end) and at the end of the file.
     for (size_t Around : {Block, Log.size()})
         for (size_t At = Around - 300; At < std::min(Around + 10, Log.size()); At += 2) {
-            ExpectSame(std::vector<uint8_t>(Log.begin(), Log.begin() + long(At)), "*.TXT", "cut to " + std::to_string(At));
+            ExpectSame(std::vector<uint8_t>(Log.begin(), Log.begin() + long(At)), "*.TXT",
+                       "cut to " + std::to_string(At));
             for (uint8_t Value : {uint8_t(0x00), uint8_t(0xFF)}) {
                 std::vector<uint8_t> Changed = Log;
                 Changed[At] = Value;
@@ -148,7 +149,7 @@ std::vector<uint8_t> Chain(int Levels) {
         for (size_t C = 0; C < 12; ++C) Bytes.push_back(C < Name.size() ? uint8_t(Name[C]) : 0);
         Bytes.push_back(0x30);
         for (int B = 0; B < 8; ++B) Bytes.push_back(0);  // time, size
-        Bytes.push_back(0);                               // no note
+        Bytes.push_back(0);                              // no note
     }
     Word(0);  // no subdirectory of the last
     return Bytes;
@@ -187,7 +188,8 @@ TEST_F(LogWalk, ARandomTreeGivesTheLinesOfTheLoadedCatalogueForManyMasks) {
         return Nodes;
     };
     const std::vector<uint8_t> Log = StoreBytes(*MakeDisk(Level(0), "RANDOM", "C:\\R.LOG"));
-    for (const char* Mask : {"*.*", "*.TXT", "*.T", "A*.*", "?B*.T?T", "*", "*.", "X.A", "*.A"}) ExpectSame(Log, Mask, Mask);
+    for (const char* Mask : {"*.*", "*.TXT", "*.T", "A*.*", "?B*.T?T", "*", "*.", "X.A", "*.A"})
+        ExpectSame(Log, Mask, Mask);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "listing/file_line.h"
-#include "support/hand_catalog.h"
 #include "host/drives.h"
 #include "listing/display_settings.h"
+#include "listing/file_line.h"
 #include "search/walk/search_logs.h"
+#include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 // Keeps every line it is given, or the first Limit of them.
@@ -47,13 +47,14 @@ protected:
     // Writes Bytes as the host file Top/Rel.
     void WriteFile(const std::string& Rel, const std::vector<uint8_t>& Bytes) {
         std::filesystem::create_directories((Top / Rel).parent_path());
-        std::ofstream(Top / Rel, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+        std::ofstream(Top / Rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     }
     void WriteLog(const std::string& Rel, const TDiskLog& D) { WriteFile(Rel, StoreBytes(D)); }
 
     // The search as RunSearch runs it: the texts upper-cased first.
-    static std::vector<std::string> Search(std::string Logs, std::string Files = "*.*", std::string Command = "ALLFILES",
-                                           int Workers = 1) {
+    static std::vector<std::string> Search(std::string Logs, std::string Files = "*.*",
+                                           std::string Command = "ALLFILES", int Workers = 1) {
         TSearchCriteria C{std::move(Logs), std::move(Files), std::move(Command)};
         C.Upcase();
         TVectorSink Sink;
@@ -62,7 +63,9 @@ protected:
     }
 
     static std::string Hit(const TEntryPlan& N) { return FormatFileLine(TLogEntry(N.Attr, N.Time, N.Size, N.Name)); }
-    static std::string Header(std::string_view Label, std::string_view LogName) { return LogHeaderLine(Label, LogName); }
+    static std::string Header(std::string_view Label, std::string_view LogName) {
+        return LogHeaderLine(Label, LogName);
+    }
 };
 
 // A disk of the given drive letter.

@@ -37,7 +37,9 @@ std::string LevelName(int I) {
     return Name;
 }
 
-bool Have(const char* Tool) { return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* Tool) {
+    return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // The example of the search's description: three files in the host's order (on a FAT
 // image, the order they were copied in, which is not alphabetical).
@@ -48,8 +50,9 @@ TEST_F(SearchTest, WorkGamesBrokenInTheHostsOrder) {
     MakeFile("src/broken.log", 200);
     const std::string Img = (Top / "logs.img").string(), Src = (Top / "src").string();
     const std::string Cmd = "mkfs.fat -C '" + Img + "' 1440 >/dev/null 2>&1 && mcopy -i '" + Img + "' '" + Src +
-                            "/work.log' ::/WORK.LOG && mcopy -i '" + Img + "' '" + Src + "/games.log' ::/GAMES.LOG && " +
-                            "mcopy -i '" + Img + "' '" + Src + "/broken.log' ::/BROKEN.LOG";
+                            "/work.log' ::/WORK.LOG && mcopy -i '" + Img + "' '" + Src +
+                            "/games.log' ::/GAMES.LOG && " + "mcopy -i '" + Img + "' '" + Src +
+                            "/broken.log' ::/BROKEN.LOG";
     ASSERT_EQ(std::system(Cmd.c_str()), 0);
     Map("A=logs.img");
 
@@ -106,20 +109,28 @@ TEST_F(SearchEdges, Table) {
          },
          "C:\\*.LOG", "*.*", "ALLFILES",
          [] {
-             return std::vector<std::string>{Header("GAMES", "C:\\GAMES.LOG"), "C:\\", Hit(File("DOOM.EXE", 100)),
-                                             "C:\\SAVE\\", Hit(File("GAME1.SAV", 5)), Header("WORK", "C:\\LOGS\\WORK.LOG"),
-                                             "C:\\", Hit(Readme), Hit(Letter), "C:\\DOCS\\", Hit(Notes), Hit(Plan)};
+             return std::vector<std::string>{Header("GAMES", "C:\\GAMES.LOG"),
+                                             "C:\\",
+                                             Hit(File("DOOM.EXE", 100)),
+                                             "C:\\SAVE\\",
+                                             Hit(File("GAME1.SAV", 5)),
+                                             Header("WORK", "C:\\LOGS\\WORK.LOG"),
+                                             "C:\\",
+                                             Hit(Readme),
+                                             Hit(Letter),
+                                             "C:\\DOCS\\",
+                                             Hit(Notes),
+                                             Hit(Plan)};
          }},
-        {"no file fits the logs mask", [](SearchEdges& T) { T.WriteLog("c/a.log", *Work()); },
-         "C:\\*.CAT", "*.*", "ALLFILES", [] { return std::vector<std::string>{"No Files Found."}; }},
+        {"no file fits the logs mask", [](SearchEdges& T) { T.WriteLog("c/a.log", *Work()); }, "C:\\*.CAT", "*.*",
+         "ALLFILES", [] { return std::vector<std::string>{"No Files Found."}; }},
         {"the directory of the logs mask does not exist", [](SearchEdges&) {}, "C:\\NOWHERE\\*.LOG", "*.*", "ALLFILES",
          [] { return std::vector<std::string>{"No Files Found."}; }},
         {"a drive and directory in the mask: files read from there, headers with their own log names",
-         [](SearchEdges& T) { T.WriteLog("d/logs/w.log", *Work()); }, "D:\\LOGS\\*.LOG",
-         "*.TXT", "ALLFILES",
+         [](SearchEdges& T) { T.WriteLog("d/logs/w.log", *Work()); }, "D:\\LOGS\\*.LOG", "*.TXT", "ALLFILES",
          [] {
-             return std::vector<std::string>{Header("WORK", "C:\\LOGS\\WORK.LOG"), "C:\\", Hit(Readme), "C:\\DOCS\\",
-                                             Hit(Notes), Hit(Plan)};
+             return std::vector<std::string>{
+                 Header("WORK", "C:\\LOGS\\WORK.LOG"), "C:\\", Hit(Readme), "C:\\DOCS\\", Hit(Notes), Hit(Plan)};
          }},
         {"a text file named like a log, then a log: the search goes on",
          [](SearchEdges& T) {
@@ -149,23 +160,26 @@ TEST_F(SearchEdges, Table) {
          }},
         {"a name that fits but has no archive bit is no hit; a directory with it is one",
          [](SearchEdges& T) {
-             T.WriteLog(
-                 "c/a.log", *MakeDisk({File("PLAIN.TXT", 1, 0x00), File("RO.TXT", 2, 0x01), File("ARC.TXT", 3, 0x21),
-                                       TEntryPlan{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
-                                      "A", "C:\\A.LOG"));
+             T.WriteLog("c/a.log",
+                        *MakeDisk({File("PLAIN.TXT", 1, 0x00), File("RO.TXT", 2, 0x01), File("ARC.TXT", 3, 0x21),
+                                   TEntryPlan{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
+                                  "A", "C:\\A.LOG"));
          },
          "C:\\*.LOG", "*.TXT", "ALLFILES",
          [] {
-             return std::vector<std::string>{Header("A", "C:\\A.LOG"), "C:\\", Hit(File("ARC.TXT", 3, 0x21)),
-                                             Hit(TEntryPlan{"DIR.TXT", 0x30, 0, 0, {}, {}}), "C:\\DIR.TXT\\",
+             return std::vector<std::string>{Header("A", "C:\\A.LOG"),
+                                             "C:\\",
+                                             Hit(File("ARC.TXT", 3, 0x21)),
+                                             Hit(TEntryPlan{"DIR.TXT", 0x30, 0, 0, {}, {}}),
+                                             "C:\\DIR.TXT\\",
                                              Hit(File("IN.TXT"))};
          }},
         {"a directory without hits has no path line; its subdirectories are searched",
          [](SearchEdges& T) {
-             T.WriteLog(
-                 "c/a.log", *MakeDisk({File("X.DAT"), Dir("EMPTY", {File("Y.DAT"), Dir("INNER", {File("Z.TXT")})}),
-                                       File("LAST.TXT")},
-                                      "A", "C:\\A.LOG"));
+             T.WriteLog("c/a.log",
+                        *MakeDisk({File("X.DAT"), Dir("EMPTY", {File("Y.DAT"), Dir("INNER", {File("Z.TXT")})}),
+                                   File("LAST.TXT")},
+                                  "A", "C:\\A.LOG"));
          },
          "C:\\*.LOG", "*.TXT", "ALLFILES",
          [] {
@@ -173,18 +187,16 @@ TEST_F(SearchEdges, Table) {
                                              "C:\\EMPTY\\INNER\\", Hit(File("Z.TXT"))};
          }},
         {"masks typed in lower case and any command text search as upper case and ALLFILES",
-         [](SearchEdges& T) { T.WriteLog("c/w.log", *Work()); }, "c:\\*.log", "*.txt",
-         "list only big ones",
+         [](SearchEdges& T) { T.WriteLog("c/w.log", *Work()); }, "c:\\*.log", "*.txt", "list only big ones",
          [] {
-             return std::vector<std::string>{Header("WORK", "C:\\LOGS\\WORK.LOG"), "C:\\", Hit(Readme), "C:\\DOCS\\",
-                                             Hit(Notes), Hit(Plan)};
+             return std::vector<std::string>{
+                 Header("WORK", "C:\\LOGS\\WORK.LOG"), "C:\\", Hit(Readme), "C:\\DOCS\\", Hit(Notes), Hit(Plan)};
          }},
         {"a catalogue without entries gives its header line only",
-         [](SearchEdges& T) { T.WriteLog("c/e.log", *MakeDisk({}, "EMPTY", "C:\\E.LOG")); },
-         "C:\\*.LOG", "*.*", "ALLFILES", [] { return std::vector<std::string>{Header("EMPTY", "C:\\E.LOG")}; }},
+         [](SearchEdges& T) { T.WriteLog("c/e.log", *MakeDisk({}, "EMPTY", "C:\\E.LOG")); }, "C:\\*.LOG", "*.*",
+         "ALLFILES", [] { return std::vector<std::string>{Header("EMPTY", "C:\\E.LOG")}; }},
         {"path lines keep the whole path up to 255 characters",
-         [Deep](SearchEdges& T) { T.WriteLog("c/deep.log", *Deep()); }, "C:\\*.LOG", "*.TXT",
-         "ALLFILES",
+         [Deep](SearchEdges& T) { T.WriteLog("c/deep.log", *Deep()); }, "C:\\*.LOG", "*.TXT", "ALLFILES",
          [DeepPath] {
              std::vector<std::string> L{Header("DEEP", "C:\\DEEP.LOG")};
              for (int Level = 1; Level <= 20; ++Level) {
@@ -199,7 +211,9 @@ TEST_F(SearchEdges, Table) {
              T.WriteLog("c/a.log", *MakeDiskOn('D', {Dir("SUB", {File("F.TXT")})}, "D", "D:\\A.LOG"));
          },
          "C:\\*.LOG", "*.TXT", "ALLFILES",
-         [] { return std::vector<std::string>{Header("D", "D:\\A.LOG"), "D:\\SUB\\", Hit(File("F.TXT"))}; }},
+         [] {
+             return std::vector<std::string>{Header("D", "D:\\A.LOG"), "D:\\SUB\\", Hit(File("F.TXT"))};
+         }},
     };
     for (const TEdgeCase& C : Cases) {
         SCOPED_TRACE(C.What);
