@@ -9,8 +9,9 @@
 
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
+#include "catalog/log_file.h"
 #include "common/resources.h"
-#include "common/working_box.h"
+#include "common/work_progress.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
 #include "log_commands/scan_progress.h"
@@ -61,7 +62,9 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer) {
     }
 }
 
-void LogDisk() { LogDisk([](char Drive, TScanObserver* Progress) { return ScanDrive(Drive, Progress); }); }
+void LogDisk() {
+    LogDisk([](char Drive, TScanObserver* Progress) { return ScanDrive(Drive, Progress); });
+}
 
 void LogDisk(const TDriveReader& Read) {
     const char Letter = SelectDrive();
@@ -93,9 +96,14 @@ void SaveDiskToLog(TDiskLog& Disk) {
 bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
     TLogSaveResult Saved;
     {
-        const TShownWorkingBox Box("Saving...");
+        TWorkProgress Box("Saving...");
         Disk.LogName.Assign(FileName);
-        Saved = WriteLogFile(Disk, FileName, Replace);
+        uint64_t Total = 0;  // counted once the save turns out to take a while
+        Saved = WriteLogFile(Disk, FileName, Replace, [&](uint64_t Written) {
+            if (!Box.Due()) return;
+            if (Total == 0) Total = StoredLogSize(Disk);
+            Box.Show(TWorkProgress::OfBytes(Written, Total));
+        });
     }
     if (!Saved) MessageBox("Unable to save " + std::string(FileName), mfError | mfOKButton);
     return bool(Saved);
