@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
 #include "host/dos_names.h"
 #include "host/dos_path.h"
@@ -25,7 +26,7 @@ std::string DisplayPath(const std::string& P) { return P.size() == 2 ? P + "\\" 
 // any path that is not the root of a directory drive.
 class TSearchScanner {
 public:
-    TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver)
+    TSearchScanner(uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver)
         : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver) {}
 
     // The entries of P (a directory path without a trailing "\"), with what lies below;
@@ -71,7 +72,7 @@ private:
     }
 
     uint8_t AttrMask;
-    TCatalogBuilder& B;
+    TCatalogSink& B;
     TScanObserver* Observer;
 };
 
@@ -80,7 +81,7 @@ private:
 // directory again by its path.
 class TTreeScanner {
 public:
-    TTreeScanner(TTreeReader& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
+    TTreeScanner(TTreeReader& ATree, TCatalogSink& ABuilder, TScanObserver* AObserver, std::string Root,
                  std::optional<std::string> ALabel)
         : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
 
@@ -155,7 +156,7 @@ public:
 
 private:
     TTreeReader& Tree;
-    TCatalogBuilder& B;
+    TCatalogSink& B;
     TScanObserver* Observer;
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
@@ -179,7 +180,7 @@ std::string UnreadableRootText(char Drive) {
 
 }  // namespace
 
-const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
+const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogSink& Builder,
                                  const TScanSettings& Settings, bool* Listed) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
@@ -243,7 +244,11 @@ TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     bool Listed = false;
     Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings, &Listed);
     if (!Listed) throw TDriveUnreadable(ADrive);
-    VolumeLabel.Assign(GetVolumeLabel(ADrive));
-    LogName.Assign(DefaultLogName(VolumeLabel.Text()));
-    Drive.Assign(std::string(1, ADrive) + ":");
+    NameScannedDisk(*this, ADrive);
+}
+
+void NameScannedDisk(TDiskLog& Disk, char Drive) {
+    Disk.VolumeLabel.Assign(GetVolumeLabel(Drive));
+    Disk.LogName.Assign(DefaultLogName(Disk.VolumeLabel.Text()));
+    Disk.Drive.Assign(std::string(1, Drive) + ":");
 }

@@ -52,6 +52,12 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
                             const std::function<void(uint64_t Written)>& Progress = {});
 
+// The save of WriteLogFile for a log that Write writes itself to the new file's
+// descriptor (a log written while a scan reads the tree): 0, or the errno of a failed
+// write. The file is flushed to the disk before the rename. What Write throws goes on
+// to the caller, and the new file is gone by then.
+TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write);
+
 // WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
 // if given, then says why.
 bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error = nullptr);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "catalog/scan_to_log.h"
 #include "cli/log_listing.h"
 #include "cli/scan_report.h"
 #include "cli/search_command.h"
@@ -46,8 +48,9 @@ constexpr const char* HelpText =
     "         the file's DOS path when it lies on a mapped drive, else its full host\n"
     "         path (cut to 79 characters). An existing file is kept unless --force is\n"
     "         given; the old file is replaced only once the new one is complete. The\n"
-    "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
-    "         --force a file that appears at FILE.LOG during the scan is kept.\n"
+    "         log is written while the drive is read, in the same small memory for any\n"
+    "         drive, as FILE.LOG.partial-XXXXXX, and then renamed; without --force a\n"
+    "         file that appears at FILE.LOG during the scan is kept.\n"
     "         When standard error is a terminal, a line there counts the folders\n"
     "         and files read so far and shows the folder being read; --quiet turns\n"
     "         it off.\n"
@@ -131,19 +134,20 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     if (Checked.Code == TLogSaveResult::TCode::Exists) return Fail(ExistsText(File));
     if (!Checked) return Fail(Checked.Reason);
 
+    // The log is written while the drive is read, in constant memory.
     TScanReport Report(!Quiet);
     TScanSettings Settings;
     Settings.Observer = &Report;
-    std::optional<TDiskLog> Disk;
+    TLogSaveResult Saved;
     try {
-        Disk.emplace(Letter, Settings);
+        Saved = ScanDriveToLog(Letter, Where.HostPath, Replace, Settings, [&] { return LogNameFor(Where.HostPath); });
     } catch (const TDriveUnreadable& Unreadable) {
         return Fail(Unreadable.what());
     } catch (const TScanFailure& F) {
         return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory to read the whole drive (nothing saved)");
     }
-    Disk->LogName.Assign(LogNameFor(Where.HostPath));
-    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
     if (!Saved) return Fail(Saved.Reason);
