@@ -6,7 +6,10 @@
 // 1. Open names the file (a DOS path through the drive table, or a host path).
 // 2. Ensure(N) brings at least N bytes (at most BlockSize), or all that are left, to
 //    stand from Pos to End; the bytes before Pos are gone.
-// 3. Left() is what is left of the file from Pos on, in the buffer or not.
+// 3. Left() is what is left of the file from Pos on, in the buffer or not; OffsetOf(P)
+//    the place in the file of a byte in the buffer.
+// 4. TakeFile hands the open file on to the caller (for reading it again by its
+//    places) and closes the reader.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,9 @@ public:
     void Close();
 
     size_t Left() const { return size_t(End - Pos) + Unread; }
+    uint64_t OffsetOf(const uint8_t* P) const { return BufferOffset + uint64_t(P - Buffer.get()); }
+    // The descriptor, now the caller's to close; -1 when none is open.
+    int TakeFile();
     void Ensure(size_t N) {
         if (size_t(End - Pos) < N && Unread > 0) Refill();
     }
@@ -40,6 +46,7 @@ private:
     void Refill();
 
     std::unique_ptr<uint8_t[]> Buffer;
-    size_t Unread = 0;  // bytes of the file not yet in the buffer
+    size_t Unread = 0;          // bytes of the file not yet in the buffer
+    uint64_t BufferOffset = 0;  // the place in the file of the buffer's first byte
     int Fd = -1;
 };

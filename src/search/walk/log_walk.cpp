@@ -4,30 +4,23 @@
 #include <cstring>
 #include <new>
 
-#include "catalog/catalog_arena.h"
 #include "catalog/catalog_builder.h"
-#include "catalog/log_entry.h"
 #include "catalog/log_file.h"
 #include "host/dos_types.h"
 #include "platform/core/collections.h"
 #include "platform/core/stream_types.h"
-#include "search/walk/command_filter.h"
 #include "search/walk/search_logs.h"
 
 namespace {
 
+using LogItem::Word;
 // The least an item takes: type word, 22 bytes, empty note, type word 0.
-constexpr size_t SmallestItem = 27;
+constexpr size_t SmallestItem = LogItem::Smallest;
 // From an item's type word to its note: type word, name field, Attr, Time, Size, note
 // length.
-constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
+constexpr size_t ItemHead = LogItem::Head;
 // The most an item takes short of its subdirectory: head, the longest note, type word.
 constexpr size_t ItemMost = ItemHead + 255 + 2;
-
-uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
-uint32_t Long(const uint8_t* P) {
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
 
 }  // namespace
 
@@ -38,25 +31,39 @@ void PutLine(std::string& Lines, std::string_view Line) {
     Lines.append(Line.data(), N);
 }
 
-TLogWalk::TLogWalk(std::string_view Mask) : Names(Mask), Open(TCatalogBuilder::MaxDepth + 2) {}
+TLogWalk::TLogWalk(std::string_view Mask) : Names(Mask), Formatter(Mask) {}
 
-void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
-                      std::mutex* OpenLock) {
-    Lines.clear();
+bool TLogWalk::Index(const std::string& FilePath, TLogHits& Hits, std::mutex* OpenLock) {
+    Hits.Clear();
+    Out = &Hits;
     bool Sound = false;
     try {
         Sound = Walk(FilePath, OpenLock);
         if (Sound) {
-            PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
-            for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+            // In the order of the lines: directory by directory as they began, each
+            // directory's runs as they lie.
+            std::stable_sort(Hits.Runs.begin(), Hits.Runs.end(),
+                             [](const TLogHits::TRun& A, const TLogHits::TRun& B) { return A.Dir < B.Dir; });
+            for (const TLogHits::TRun& R : Hits.Runs) Hits.Items += R.Items;
+            Hits.File = std::make_unique<TFileDescriptor>(In.TakeFile());
         }
     } catch (const std::bad_alloc&) {
         // As the log reader: a catalogue without the memory for it is no catalogue.
-        In.Close();
         Sound = false;
     }
-    if (!Sound) {
-        Lines.clear();
+    In.Close();
+    if (!Sound) Hits.Clear();
+    return Sound;
+}
+
+void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
+                      std::mutex* OpenLock) {
+    Lines.clear();
+    if (Index(FilePath, Own, OpenLock)) {
+        PutLine(Lines, Own.HeaderLine);
+        Formatter.Lines(Own, 0, Own.Runs.size(), Lines);
+        Own.Clear();
+    } else {
         PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
     }
 }
@@ -69,16 +76,11 @@ bool TLogWalk::Walk(const std::string& FilePath, std::mutex* OpenLock) {
     } else {
         Opened = In.Open(FilePath);
     }
-    if (!Opened) return false;
-    const bool Sound = WalkDisk();
-    In.Close();
-    return Sound;
+    return Opened && WalkDisk();
 }
 
 bool TLogWalk::WalkDisk() {
     Promised = 0;
-    Done.clear();
-    Pool.clear();
     In.Ensure(2 + 1 + LogSignature.size() + 100);
     const uint8_t*& P = In.Pos;
     if (In.Left() < 2 || Word(P) != StreamType::DiskLog) return false;
@@ -89,29 +91,28 @@ bool TLogWalk::WalkDisk() {
     P += 1 + LogSignature.size();
     // LogName, VolumeLabel, Drive (each a length byte and its positions), Reserved.
     if (In.Left() < 80 + 13 + 3 + 4 || P[0] > 79 || P[80] > 12 || P[93] > 2) return false;
-    LogName.assign(reinterpret_cast<const char*>(P + 1), P[0]);
-    VolumeLabel.assign(reinterpret_cast<const char*>(P + 81), P[80]);
-    Path.assign(reinterpret_cast<const char*>(P + 94), P[93]);
-    Path.push_back('\\');
+    Out->HeaderLine =
+        LogHeaderLine({reinterpret_cast<const char*>(P + 81), P[80]}, {reinterpret_cast<const char*>(P + 1), P[0]});
+    Out->Drive.assign(reinterpret_cast<const char*>(P + 94), P[93]);
     P += 100;
-    return OptionalCollection(1);
+    return OptionalCollection(1, TLogHits::NoParent, {});
 }
 
 // Root or SubDir: type word 0, or a collection record.
-bool TLogWalk::OptionalCollection(int Depth) {
+bool TLogWalk::OptionalCollection(int Depth, uint32_t Parent, std::string_view Name) {
     In.Ensure(2);
     const uint8_t*& P = In.Pos;
     if (In.Left() < 2) return false;
     const uint16_t Type = Word(P);
     P += 2;
     if (Type == 0) return true;
-    return Type == StreamType::Collection && SearchDirectory(Depth);
+    return Type == StreamType::Collection && SearchDirectory(Depth, Parent, Name);
 }
 
-// The directory whose path is Path, from its collection record (the reader stands at
-// its count): its hits go into its own block, its subdirectories are walked where the
-// file holds them (their blocks sort after its own).
-bool TLogWalk::SearchDirectory(int Depth) {
+// The directory Name below Parent, from its collection record (the reader stands at
+// its count): its runs of hits are noted, its subdirectories walked where the file
+// holds them.
+bool TLogWalk::SearchDirectory(int Depth, uint32_t Parent, std::string_view DirName) {
     In.Ensure(6);
     if (In.Left() < 6) return false;
     const int Count = int16_t(Word(In.Pos));
@@ -124,11 +125,23 @@ bool TLogWalk::SearchDirectory(int Depth) {
     // Before item I, the reader's count of bytes promised is Above plus 27 for each
     // item after I: it is set from that when a subdirectory is walked.
     const size_t Above = Promised;
-    // Its block's place is taken now; the block is filled when the directory ends.
-    const size_t Id = Done.size();
-    Done.push_back({0, 0});
-    std::string& Own = Open[size_t(Depth)];
-    Own.clear();
+    std::vector<TLogHits::TDir>& Dirs = Out->Dirs;
+    std::vector<TLogHits::TRun>& Runs = Out->Runs;
+    const uint32_t Id = uint32_t(Dirs.size());
+    TLogHits::TDir& Dir = Dirs.emplace_back();
+    Dir.Parent = Parent;
+    Dir.NameLength = uint8_t(DirName.size());
+    std::memcpy(Dir.Name, DirName.data(), DirName.size());
+    const size_t RunsBefore = Runs.size();
+    // The run of hits being gathered: from entry RunStart, Run.Items entries so far.
+    TLogHits::TRun Run{};
+    int RunStart = -1;
+    bool AnyRun = false;
+    const auto EndRun = [&] {
+        if (RunStart < 0) return;
+        Runs.push_back(Run);
+        RunStart = -1;
+    };
     // The loop keeps the position in a local and hands it back to the reader only
     // to refill the buffer and around a subdirectory.
     const uint8_t* P = In.Pos;
@@ -145,61 +158,36 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const uint8_t NameLen = Item[2];
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
-        const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
-        if ((Item[15] & faArchive) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;
+        // The name test first, where it stands: most entries of most searches fail it.
+        if ((Item[15] & faArchive) && Names.Fits({reinterpret_cast<const char*>(Item + 3), NameLen}) &&
+            LogItem::Taken(Item, Names, nullptr)) {
+            if (RunStart >= 0 && I - RunStart >= TLogHits::MaxRunItems) EndRun();
+            if (RunStart < 0) {
+                Run.Offset = uint32_t(In.OffsetOf(Item));
+                Run.Dir = Id;
+                Run.FirstOfDir = !AnyRun;
+                AnyRun = true;
+                RunStart = I;
+            }
+            Run.Items = uint16_t(I - RunStart + 1);
+            Run.Bytes = uint32_t(In.OffsetOf(P) - Run.Offset);
+        }
         if (Sub == 0) continue;
         if (Sub != StreamType::Collection) return false;
-        const size_t Keep = Path.size();
-        Path.append(Name);
-        Path.push_back('\\');
+        EndRun();
+        char SubName[12];  // the buffer moves on below
+        std::memcpy(SubName, Item + 3, NameLen);
         In.Pos = P;
         Promised = Above + size_t(Count - I - 1) * SmallestItem;
-        if (!SearchDirectory(Depth + 1)) return false;
+        if (!SearchDirectory(Depth + 1, Id, {SubName, NameLen})) return false;
         P = In.Pos;
-        Path.resize(Keep);
     }
+    EndRun();
     In.Pos = P;
     Promised = Above;
-    if (!Own.empty()) {
-        Done[Id] = {uint32_t(Own.size()), Pool.size()};
-        Pool += Own;
-    }
+    if (Runs.size() == RunsBefore) Dirs.resize(Id);  // no hit here or below
     return true;
-}
-
-// An entry whose attribute and name fit; the command filter has the last word.
-void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
-    TLogEntry E;
-    std::memcpy(E.Name.Bytes.data(), Item + 2, E.Name.Width);
-    E.Attr = Item[15];
-    E.Time = Long(Item + 16);
-    E.Size = int32_t(Long(Item + 20));
-    if (NoteLen == 0) {
-        if (CommandAccepts(E)) PutHit(E, Own);
-        return;
-    }
-    // An entry carries its note only inside a catalogue: build a one-entry one.
-    // Notes are rare (nothing this system writes has one).
-    TCatalogArena Arena;
-    TCatalogBuilder B(Arena);
-    B.BeginDirectory();
-    B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
-    const TLogEntry& WithNote = *B.EndDirectory()->At(0);
-    if (CommandAccepts(WithNote)) PutHit(WithNote, Own);
-}
-
-// The hit line is formatted in place, after the room for its length: nothing is
-// allocated for it but the block's own growth.
-void TLogWalk::PutHit(const TLogEntry& E, std::string& Own) {
-    if (Own.empty()) PutLine(Own, std::string_view(Path).substr(0, MaxPathLine));
-    const size_t At = Own.size();
-    Own.push_back('\0');
-    Own.push_back('\0');
-    AppendHitLine(Own, E);
-    const size_t N = Own.size() - At - 2;
-    Own[At] = char(N & 0xFF);
-    Own[At + 1] = char(N >> 8);
 }

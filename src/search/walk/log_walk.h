@@ -2,28 +2,27 @@
 // rules (catalog/log_file.h) and searched in its own bytes, read once from start to
 // end; no catalogue is built.
 //
-// Search gives every line of the log, in their order: the header line and, for each
-// directory with hits, its path line (the whole path, up to 255 characters) and a hit
-// line per entry with the archive bit whose name fits the mask and that the command
+// Index finds where the hits of a sound log lie (log_hits.h): the directories with
+// hits, in the order their lines come, and the stretches of entries that hold them.
+// The lines are made from those afterwards, a piece at a time, so what a log gives
+// reaches anyone only once the whole file proved sound, and a log of a million hits
+// is never held as a million lines.
+//
+// Search gives every line of the log at once, in their order: the header line and, for
+// each directory with hits, its path line (the whole path, up to 255 characters) and a
+// hit line per entry with the archive bit whose name fits the mask and that the command
 // filter accepts. A file that cannot be read, or that the reader would not take whole,
 // gives the one line "Not Log File: " and the found name instead.
-//
-// In the file a directory's own entries and the trees of its subdirectories are
-// interleaved, but its lines must come before theirs. So each directory gathers its
-// lines in a block of its own, numbered in the order the directories begin (the
-// order of the lines), and the blocks are put in that order once the file has passed.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "search/walk/block_reader.h"
+#include "search/walk/log_hits.h"
 #include "search/walk/name_filter.h"
-
-class TLogEntry;
 
 // Lines travel as a 16-bit length and their characters, one after the other.
 void PutLine(std::string& Lines, std::string_view Line);
@@ -33,31 +32,26 @@ public:
     // Mask: the name mask, upper case as the search takes it.
     explicit TLogWalk(std::string_view Mask);
 
-    // The lines of the file at Path into Lines. OpenLock, when given, is held while the
-    // file is opened: the host's drive table is not to be walked by two threads at once.
+    // Judges the file at Path: true for a sound log, whose hits are then in Hits (with
+    // the file, left open to read them); false, Hits cleared, for anything else.
+    // OpenLock, when given, is held while the file is opened: the host's drive table is
+    // not to be walked by two threads at once.
+    bool Index(const std::string& Path, TLogHits& Hits, std::mutex* OpenLock = nullptr);
+
+    // All the lines of the file at Path into Lines.
     void Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
                 std::mutex* OpenLock = nullptr);
 
 private:
-    // A piece of Pool: the lines of one directory (none: Length 0).
-    struct TBlock {
-        uint32_t Length;
-        size_t Offset;
-    };
-
     bool Walk(const std::string& Path, std::mutex* OpenLock);
     bool WalkDisk();
-    bool OptionalCollection(int Depth);
-    bool SearchDirectory(int Depth);
-    void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own);
-    void PutHit(const TLogEntry& E, std::string& Own);
+    bool OptionalCollection(int Depth, uint32_t Parent, std::string_view Name);
+    bool SearchDirectory(int Depth, uint32_t Parent, std::string_view Name);
 
     TNameFilter Names;
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
-    std::string LogName, VolumeLabel;
-    std::string Path;               // path text of the directory being walked
-    std::vector<std::string> Open;  // by depth: the block of each open directory
-    std::vector<TBlock> Done;       // the blocks, in the order their directories began
-    std::string Pool;
+    TLogHits* Out = nullptr;
+    TLogHits Own;  // for Search
+    TRunFormatter Formatter;
 };

@@ -1,10 +1,8 @@
 #include "search/walk/search_logs.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,7 +11,9 @@
 #include "host/file_search.h"
 #include "listing/file_line.h"
 #include "search/walk/command_filter.h"
+#include "search/walk/log_hits.h"
 #include "search/walk/log_walk.h"
+#include "search/walk/search_ahead.h"
 
 namespace {
 
@@ -86,68 +86,41 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         Sink.Add(NoFilesFoundLine);
         return;
     }
-    if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
-        std::string Lines;
-        for (size_t I = 0; I < Names.size(); ++I) {
-            Walk.Search(Dir + Names[I], Names[I], Lines);
-            if (!GiveBlock(Lines, Sink)) return;
-            Sink.LogDone(I + 1, Names.size());
-        }
+    if (Workers > 1 && SearchLogsAhead(Dir, Names, Criteria.FilesMask, Sink, std::min(Workers, int(Names.size()))))
         return;
+    TLogWalk Walk(Criteria.FilesMask);
+    TRunFormatter Formatter(Criteria.FilesMask);
+    TLogHits Hits;
+    std::string Lines;
+    for (size_t I = 0; I < Names.size(); ++I) {
+        if (!Walk.Index(Dir + Names[I], Hits)) {
+            if (!Sink.Add(std::string(NotLogFilePrefix) + Names[I])) return;
+        } else {
+            if (!Sink.Add(Hits.HeaderLine)) return;
+            // A piece at a time: the lines of a log are never all held.
+            size_t First = 0;
+            for (const size_t End : PieceEnds(Hits)) {
+                Lines.clear();
+                Formatter.Lines(Hits, First, End, Lines);
+                if (!GiveBlock(Lines, Sink)) return;
+                First = End;
+            }
+        }
+        Sink.LogDone(I + 1, Names.size());
     }
-
-    // Several logs at once: the workers take the files in turn, and their lines go to
-    // the sink here, log after log in the order the host found the files.
-    struct TLogResult {
-        std::string Lines;
-        bool Ready = false;
-    };
-    std::vector<TLogResult> Results(Names.size());
-    std::mutex Lock, OpenLock;
-    std::condition_variable Finished;
-    std::atomic<size_t> Next{0};
-    std::atomic<bool> Stop{false};
-    auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
-        std::string Lines;
-        for (size_t I; !Stop && (I = Next++) < Names.size();) {
-            Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
-            std::lock_guard<std::mutex> Hold(Lock);
-            Results[I].Lines.swap(Lines);
-            Results[I].Ready = true;
-            Finished.notify_all();
-        }
-    };
-    std::vector<std::thread> Threads;
-    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) {
-        try {
-            Threads.emplace_back(Work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads than asked for
-        }
-    }
-    if (Threads.empty()) Work();
-    for (size_t I = 0; I < Results.size(); ++I) {
-        TLogResult& R = Results[I];
-        std::string Lines;
-        {
-            std::unique_lock<std::mutex> Hold(Lock);
-            Finished.wait(Hold, [&] { return R.Ready; });
-            Lines.swap(R.Lines);
-        }
-        if (!GiveBlock(Lines, Sink)) {
-            Stop = true;
-            break;
-        }
-        Sink.LogDone(I + 1, Results.size());
-    }
-    for (std::thread& T : Threads) T.join();
 }
 
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress) {
+int DefaultSearchWorkers() {
+    cpu_set_t Cpus;
+    CPU_ZERO(&Cpus);
+    int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
+    if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
+    return std::clamp(Processors, 1, 4);
+}
+
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress, int Workers) {
     TCollectionSink Sink(Progress);
-    SearchLogs(Criteria, Sink);
+    SearchLogs(Criteria, Sink, Workers);
     return Sink.Finish();
 }
 

@@ -17,7 +17,8 @@
 //
 // A log is judged by the same rules as the log reader (log_file.h) applies, but it is
 // walked in place in the file's own bytes, read once from start to end: no catalogue is
-// built, and what a log gives reaches the sink only once the whole file proved sound.
+// built, and what a log gives reaches the sink only once the whole file proved sound
+// (its hit lines are then made from the file again, a piece at a time: log_hits.h).
 #pragma once
 
 #include <functional>
@@ -46,18 +47,24 @@ inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
 inline constexpr size_t MaxPathLine = 255;
 
 // The criteria's texts are taken as they stand (RunSearch and the command line
-// upper-case them first). With Workers above 1 that many threads read and walk logs at
-// once (each its own log; the sink still gets the lines in order, from the calling
-// thread); with 1 the search runs in the calling thread alone and holds one log at a
-// time, as the program does.
+// upper-case them first). With Workers above 1 that many threads read and walk logs
+// ahead of the sink (search_ahead.h: the sink still gets the lines in order, from the
+// calling thread, and the threads have ended when SearchLogs returns); with 1 the
+// search runs in the calling thread alone. Either way a log's lines are made a piece
+// at a time, so memory does not grow with the output.
 void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
+
+// Threads a search reads with: one per processor the process may run on (so a search
+// pinned to one core runs in one thread), at most 4.
+int DefaultSearchWorkers();
 
 // The lines gathered into a collection. A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
 // with CutShortLine.
 // Progress, when given, is told as each log is done.
 using TLogsDone = std::function<void(size_t Done, size_t Total)>;
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {});
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {},
+                                            int Workers = 1);
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 
