@@ -75,11 +75,16 @@ void RunSearch() {
     TSearchCriteria Criteria = Record.Criteria();
 
     // The search runs to its end without handling events; the box shows meanwhile.
+    // Worker threads read the logs ahead; they have ended when SearchLogs returns, and
+    // the box is told of each log from this thread.
     TWorkProgress Box("Searching...");
     Criteria.Upcase();
-    auto Window = NewResultsWindow(SearchLogs(Criteria, [&](size_t Done, size_t Total) {
-        if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
-    }));
+    auto Window = NewResultsWindow(SearchLogs(
+        Criteria,
+        [&](size_t Done, size_t Total) {
+            if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
+        },
+        DefaultSearchWorkers()));
     Box.Close();
     App->InsertWindow(std::move(Window));
 }
