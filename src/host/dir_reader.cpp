@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "host/dos_types.h"
+#include "host/local_time.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool TDirReader::KeepsDosAttrib(dev_t Dev) const {
 uint32_t TDirReader::PackedTime(int64_t Seconds) {
     if (Seconds != LastSeconds_) {
         LastSeconds_ = Seconds;
-        LastTime_ = PackHostTime(Seconds);
+        LastTime_ = Times_ ? Times_->PackedTime(Seconds) : PackHostTime(Seconds);
     }
     return LastTime_;
 }

@@ -44,9 +44,14 @@ struct TDirRecords {
     }
 };
 
+class TLocalTimeTable;
+
 class TDirReader {
 public:
-    explicit TDirReader(const TWriteAccess& Access) : Access_(Access) {}
+    // Times, when given, turns time stamps into local time instead of the C library
+    // (it must outlive the reader).
+    explicit TDirReader(const TWriteAccess& Access, const TLocalTimeTable* Times = nullptr)
+        : Access_(Access), Times_(Times) {}
 
     // Reads the directory open as DirFd (on device Dev) into Out.
     bool Read(int DirFd, dev_t Dev, TDirRecords& Out);
@@ -59,6 +64,7 @@ private:
     uint32_t PackedTime(int64_t Seconds);
 
     const TWriteAccess& Access_;
+    const TLocalTimeTable* Times_;
     std::vector<char> Buffer_;          // getdents64 records
     std::vector<TDirRecord> Unsorted_;  // in the directory's own order
     std::vector<uint32_t> Order_;       // indexes of Unsorted_ by host name

@@ -137,7 +137,7 @@ TTreeReader::~TTreeReader() {
 }
 
 void TTreeReader::Work() {
-    TDirReader reader(Access_);
+    TDirReader reader(Access_, &Times_);
     std::unique_lock lk(Lock_);
     while (true) {
         WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });

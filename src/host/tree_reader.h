@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/dir_reader.h"
+#include "host/local_time.h"
 #include "host/write_access.h"
 
 struct TTreeReaderLimits {
@@ -99,7 +100,8 @@ private:
     const TTreeReaderLimits Limits_;
     size_t MaxAheadHandles_;
     TWriteAccess Access_;
-    TDirReader Reader_{Access_};  // the scan's own
+    TLocalTimeTable Times_;                 // shared by the readers of the scan
+    TDirReader Reader_{Access_, &Times_};  // the scan's own
     std::shared_ptr<TDir> Root_;
 
     std::mutex Lock_;
