@@ -96,6 +96,15 @@ bool TDirReader::KeepsDosAttrib(dev_t Dev) const {
     return std::find(NoDosAttrib_.begin(), NoDosAttrib_.end(), Dev) == NoDosAttrib_.end();
 }
 
+bool TDirReader::ReadOnlyFilesystem(int DirFd, dev_t Dev) {
+    for (const auto& [dev, readOnly] : ReadOnly_)
+        if (dev == Dev) return readOnly;
+    struct statvfs vfs;
+    const bool readOnly = fstatvfs(DirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    ReadOnly_.emplace_back(Dev, readOnly);
+    return readOnly;
+}
+
 uint32_t TDirReader::PackedTime(int64_t Seconds) {
     if (Seconds != LastSeconds_) {
         LastSeconds_ = Seconds;
@@ -108,8 +117,7 @@ bool TDirReader::Read(int DirFd, dev_t Dev, TDirRecords& Out) {
     Out.Clear();
     Unsorted_.clear();
     std::vector<char>& names = Out.Names;
-    struct statvfs vfs;
-    const bool readOnlyFs = fstatvfs(DirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    const bool readOnlyFs = ReadOnlyFilesystem(DirFd, Dev);
     bool xattrs = KeepsDosAttrib(Dev);
     if (Buffer_.empty()) Buffer_.resize(kBufferSize);
     while (true) {

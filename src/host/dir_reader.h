@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/dos_names.h"
@@ -55,12 +56,19 @@ public:
 
     // Reads the directory open as DirFd (on device Dev) into Out.
     bool Read(int DirFd, dev_t Dev, TDirRecords& Out);
-    // Forgets which filesystems were found to keep no user xattrs (a device number may
-    // stand for another filesystem later on).
-    void ForgetFilesystems() { NoDosAttrib_.clear(); }
+    // Forgets what was found of filesystems: which keep no user xattrs, which are
+    // mounted read-only (a device number may stand for another filesystem later on,
+    // and a filesystem may be mounted anew).
+    void ForgetFilesystems() {
+        NoDosAttrib_.clear();
+        ReadOnly_.clear();
+    }
 
 private:
     bool KeepsDosAttrib(dev_t Dev) const;
+    // Whether the filesystem of Dev, where DirFd lies, is mounted read-only: asked once
+    // per filesystem (the system sums counters of every processor to answer).
+    bool ReadOnlyFilesystem(int DirFd, dev_t Dev);
     uint32_t PackedTime(int64_t Seconds);
 
     const TWriteAccess& Access_;
@@ -72,6 +80,7 @@ private:
     std::vector<TShortName> Aliases_;
     TShortNamer Namer_;
     std::vector<dev_t> NoDosAttrib_;  // filesystems that keep no user xattrs
+    std::vector<std::pair<dev_t, bool>> ReadOnly_;
     // Entries of a directory often share a time (made together), and local time is dear.
     int64_t LastSeconds_ = INT64_MIN;
     uint32_t LastTime_ = 0;
