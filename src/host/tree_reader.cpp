@@ -36,6 +36,18 @@ size_t AheadHandlesAllowed() {
 
 bool NoHandleFree(int Error) { return Error == EMFILE || Error == ENFILE; }
 
+// Takes the lock, trying a little while before sleeping for it: it is held for a few
+// microseconds at a time, far less than a thread takes to fall asleep and be woken.
+void TakeLock(std::unique_lock<std::mutex>& lk) {
+    for (int i = 0; i < 256; ++i) {
+        if (lk.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lk.lock();
+}
+
 // An open directory, closed when the last of its subdirectories that may still need it
 // to be opened (until the scan reaches it) lets go of it.
 using THandle = TFileDescriptor;
@@ -90,7 +102,9 @@ int DefaultScanWorkers() {
     CPU_ZERO(&set);
     int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
     if (cores <= 0) cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, 8);
+    // The scanning thread reads too: a worker more than the cores left to it only takes
+    // turns with the others, and beyond 8 they wait for one another's turn at the lock.
+    return std::clamp(cores - 1, 1, 8);
 }
 
 std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimits& Limits) {
@@ -136,17 +150,33 @@ TTreeReader::~TTreeReader() {
     Threads_.clear();  // joins
 }
 
+void TTreeReader::TWakes::Give() {
+    // The number asked for, not Threads_, which its destructor empties meanwhile.
+    if (Workers >= size_t(std::max(Tree.Limits_.Workers, 1)))
+        Tree.WorkReady_.notify_all();
+    else
+        for (size_t i = 0; i < Workers; ++i) Tree.WorkReady_.notify_one();
+    if (Scan) Tree.DirRead_.notify_one();
+    Workers = 0;
+    Scan = false;
+}
+
 void TTreeReader::Work() {
     TDirReader reader(Access_, &Times_);
+    TWakes wakes(*this);
     std::unique_lock lk(Lock_);
+    const auto ready = [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); };
     while (true) {
-        WorkReady_.wait(lk, [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); });
+        if (!ready()) {
+            wakes.Give();  // before sleeping: the lock is let go only then
+            WorkReady_.wait(lk, ready);
+        }
         if (Stopping_) return;
-        ReadNextDue(lk, reader);
+        ReadNextDue(lk, reader, wakes);
     }
 }
 
-void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader) {
+void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader, TWakes& Wakes) {
     std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
     const std::shared_ptr<TDir> dir = std::move(Stack_.back());
     Stack_.pop_back();
@@ -154,16 +184,17 @@ void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Read
     dir->State = TDir::TState::Reading;
     ++InFlight_;
     Lk.unlock();
+    Wakes.Give();
     const bool read = ReadDir(*dir, Reader);
-    Lk.lock();
+    TakeLock(Lk);
     --InFlight_;
-    if (Starved_ && InFlight_ == 0) DirRead_.notify_one();  // the scan waits for room
+    if (Starved_ && InFlight_ == 0) Wakes.Scan = true;  // the scan waits for room
     if (read) {
-        Publish(*dir);
+        Publish(*dir, Wakes);
     } else {
         dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
         if (dir->Released) dir->Parent.reset();
-        if (ScanWaiting_) DirRead_.notify_one();
+        if (ScanWaiting_) Wakes.Scan = true;
     }
 }
 
@@ -215,7 +246,7 @@ bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader) {
     return true;
 }
 
-void TTreeReader::Publish(TDir& Dir) {
+void TTreeReader::Publish(TDir& Dir, TWakes& Wakes) {
     Dir.State = TDir::TState::Ready;
     if (Dir.Released) {
         Dir.Parent.reset();
@@ -238,17 +269,16 @@ void TTreeReader::Publish(TDir& Dir) {
             // Those left out are read by the scan itself when it gets there.
         }
         // Wake only as many workers as there is work for: every wake-up costs.
-        if (Dir.Children.size() >= Threads_.size())
-            WorkReady_.notify_all();
-        else
-            for (size_t i = 0; i < Dir.Children.size(); ++i) WorkReady_.notify_one();
+        Wakes.Workers += Dir.Children.size();
     }
-    if (ScanWaiting_) DirRead_.notify_one();
+    if (ScanWaiting_) Wakes.Scan = true;
 }
 
 const TDirRecords* TTreeReader::Records(TDir* Dir) {
+    TWakes wakes(*this);              // given once the lock is let go
     std::shared_ptr<THandle> parent;  // let go of once the lock is
-    std::unique_lock lk(Lock_);
+    std::unique_lock lk(Lock_, std::defer_lock);
+    TakeLock(lk);
     int attempts = 0;
     while (Dir->State != TDir::TState::Ready) {
         if (Dir->State == TDir::TState::Pending) {
@@ -256,9 +286,9 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
             lk.unlock();
             const bool read = ReadDir(*Dir, Reader_);
             const int error = errno;
-            lk.lock();
+            TakeLock(lk);
             if (read) {
-                Publish(*Dir);
+                Publish(*Dir, wakes);
             } else if (!MakeRoom(lk, ++attempts)) {
                 Dir->State = TDir::TState::Ready;
                 Dir->Failed = true;
@@ -267,8 +297,9 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
                 Dir->State = TDir::TState::Pending;  // and again
             }
         } else if (!Stack_.empty() && !AheadFull()) {
-            ReadNextDue(lk, Reader_);  // a worker reads it: rather than wait, read the next due
+            ReadNextDue(lk, Reader_, wakes);  // a worker reads it: rather than wait, read the next due
         } else {
+            wakes.Give();
             ScanWaiting_ = true;
             DirRead_.wait(lk);
             ScanWaiting_ = false;
@@ -276,14 +307,14 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
     }
     if (Starved_) {
         Starved_ = false;
-        WorkReady_.notify_all();
+        wakes.Workers = SIZE_MAX;
     }
     Dir->Reached = true;
     parent = std::move(Dir->Parent);
     if (Dir->Ahead) {
         const bool wasFull = AheadFull();
         NoLongerAhead(*Dir);
-        if (wasFull && !AheadFull()) WorkReady_.notify_one();
+        if (wasFull && !AheadFull()) ++wakes.Workers;
     }
     if (Dir->NoMemory) throw std::bad_alloc();
     if (Dir->NoHandle) throw std::system_error(Dir->NoHandle, std::generic_category());
@@ -308,10 +339,12 @@ void TTreeReader::Abandon(TDir& Dir) {
 }
 
 void TTreeReader::Release(TDir* Dir) {
-    std::lock_guard lk(Lock_);
+    TWakes wakes(*this);
+    std::unique_lock lk(Lock_, std::defer_lock);
+    TakeLock(lk);
     const bool wasFull = AheadFull();
     Abandon(*Dir);
-    if (wasFull && !AheadFull()) WorkReady_.notify_all();
+    if (wasFull && !AheadFull()) wakes.Workers = SIZE_MAX;
 }
 
 bool TTreeReader::MakeRoom(std::unique_lock<std::mutex>& Lk, int Attempt) {
