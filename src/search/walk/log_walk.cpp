@@ -95,24 +95,34 @@ bool TLogWalk::WalkDisk() {
         LogHeaderLine({reinterpret_cast<const char*>(P + 81), P[80]}, {reinterpret_cast<const char*>(P + 1), P[0]});
     Out->Drive.assign(reinterpret_cast<const char*>(P + 94), P[93]);
     P += 100;
-    return OptionalCollection(1, TLogHits::NoParent, {});
+    TFolder Root;
+    return OptionalCollection(1, Root);
 }
 
 // Root or SubDir: type word 0, or a collection record.
-bool TLogWalk::OptionalCollection(int Depth, uint32_t Parent, std::string_view Name) {
+bool TLogWalk::OptionalCollection(int Depth, TFolder& Folder) {
     In.Ensure(2);
     const uint8_t*& P = In.Pos;
     if (In.Left() < 2) return false;
     const uint16_t Type = Word(P);
     P += 2;
     if (Type == 0) return true;
-    return Type == StreamType::Collection && SearchDirectory(Depth, Parent, Name);
+    return Type == StreamType::Collection && SearchDirectory(Depth, Folder);
 }
 
-// The directory Name below Parent, from its collection record (the reader stands at
-// its count): its runs of hits are noted, its subdirectories walked where the file
-// holds them.
-bool TLogWalk::SearchDirectory(int Depth, uint32_t Parent, std::string_view DirName) {
+uint32_t TLogWalk::DirOf(TFolder& Folder) {
+    if (Folder.Id != TLogHits::NoParent) return Folder.Id;
+    const uint32_t Parent = Folder.Up ? DirOf(*Folder.Up) : TLogHits::NoParent;
+    TLogHits::TDir& Dir = Out->Dirs.emplace_back();
+    Dir.Parent = Parent;
+    Dir.NameLength = Folder.NameLength;
+    std::memcpy(Dir.Name, Folder.Name, sizeof Dir.Name);
+    return Folder.Id = uint32_t(Out->Dirs.size() - 1);
+}
+
+// The directory Folder, from its collection record (the reader stands at its count):
+// its runs of hits are noted, its subdirectories walked where the file holds them.
+bool TLogWalk::SearchDirectory(int Depth, TFolder& Folder) {
     In.Ensure(6);
     if (In.Left() < 6) return false;
     const int Count = int16_t(Word(In.Pos));
@@ -125,14 +135,7 @@ bool TLogWalk::SearchDirectory(int Depth, uint32_t Parent, std::string_view DirN
     // Before item I, the reader's count of bytes promised is Above plus 27 for each
     // item after I: it is set from that when a subdirectory is walked.
     const size_t Above = Promised;
-    std::vector<TLogHits::TDir>& Dirs = Out->Dirs;
     std::vector<TLogHits::TRun>& Runs = Out->Runs;
-    const uint32_t Id = uint32_t(Dirs.size());
-    TLogHits::TDir& Dir = Dirs.emplace_back();
-    Dir.Parent = Parent;
-    Dir.NameLength = uint8_t(DirName.size());
-    std::memcpy(Dir.Name, DirName.data(), DirName.size());
-    const size_t RunsBefore = Runs.size();
     // The run of hits being gathered: from entry RunStart, Run.Items entries so far.
     TLogHits::TRun Run{};
     int RunStart = -1;
@@ -167,7 +170,7 @@ bool TLogWalk::SearchDirectory(int Depth, uint32_t Parent, std::string_view DirN
             if (RunStart >= 0 && I - RunStart >= TLogHits::MaxRunItems) EndRun();
             if (RunStart < 0) {
                 Run.Offset = uint32_t(In.OffsetOf(Item));
-                Run.Dir = Id;
+                Run.Dir = DirOf(Folder);
                 Run.FirstOfDir = !AnyRun;
                 AnyRun = true;
                 RunStart = I;
@@ -178,16 +181,17 @@ bool TLogWalk::SearchDirectory(int Depth, uint32_t Parent, std::string_view DirN
         if (Sub == 0) continue;
         if (Sub != StreamType::Collection) return false;
         EndRun();
-        char SubName[12];  // the buffer moves on below
-        std::memcpy(SubName, Item + 3, NameLen);
+        TFolder Below;  // its name copied: the buffer moves on below
+        Below.Up = &Folder;
+        Below.NameLength = NameLen;
+        std::memcpy(Below.Name, Item + 3, NameLen);
         In.Pos = P;
         Promised = Above + size_t(Count - I - 1) * SmallestItem;
-        if (!SearchDirectory(Depth + 1, Id, {SubName, NameLen})) return false;
+        if (!SearchDirectory(Depth + 1, Below)) return false;
         P = In.Pos;
     }
     EndRun();
     In.Pos = P;
     Promised = Above;
-    if (Runs.size() == RunsBefore) Dirs.resize(Id);  // no hit here or below
     return true;
 }

@@ -45,8 +45,18 @@ public:
 private:
     bool Walk(const std::string& Path, std::mutex* OpenLock);
     bool WalkDisk();
-    bool OptionalCollection(int Depth, uint32_t Parent, std::string_view Name);
-    bool SearchDirectory(int Depth, uint32_t Parent, std::string_view Name);
+    // A directory being walked. It is noted among the hits' directories (its Id) only
+    // once a hit is found in it or below, with those above it first: so the directories
+    // noted are those with hits, in the order they begin.
+    struct TFolder {
+        TFolder* Up = nullptr;
+        uint32_t Id = TLogHits::NoParent;
+        uint8_t NameLength = 0;
+        char Name[12] = {};
+    };
+    uint32_t DirOf(TFolder& Folder);
+    bool OptionalCollection(int Depth, TFolder& Folder);
+    bool SearchDirectory(int Depth, TFolder& Folder);
 
     TNameFilter Names;
     TBlockReader In;
