@@ -70,7 +70,7 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles); 2 wrong usage.\n";
+    "want of file handles, not enough memory to read the drive); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
