@@ -6,7 +6,7 @@
 #include "app/time_view.h"
 #include "common/commands.h"
 #include "common/resources.h"
-#include "host/system.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "log_commands/load_log.h"
 #include "log_commands/log_disk.h"
@@ -40,7 +40,7 @@ std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
 
 }  // namespace
 
-std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
+std::string TCatalogApp::DefaultResourceFileName() { return ProgramFiles().ResourceFile; }
 
 TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName,
                          std::string_view ConfigFileName)

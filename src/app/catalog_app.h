@@ -31,7 +31,7 @@ class TCatalogApp : public TApplication {
 public:
     // OpenTerminal: makes the terminal, called only once the resource file is open, so
     // that a missing resource file ends the program before the terminal is taken.
-    // ResourceFileName: the resource file (GetExeBase() + ".tvr" when empty).
+    // ResourceFileName: the resource file (DefaultResourceFileName when empty).
     // ConfigFileName: the configuration file loaded at start and written by Save
     // Configuration (GetExeBase() + ".cfg" when empty).
     using TTerminalFactory = std::function<std::unique_ptr<TTerminalBackend>()>;
@@ -59,7 +59,8 @@ public:
     // Runs "AboutBox" modally; nothing when the resource file holds none.
     void ShowAbout();
 
-    // GetExeBase() + ".tvr".
+    // The resource file beside the program, or in its share folder once installed
+    // (host/program_files.h).
     static std::string DefaultResourceFileName();
 
 private:
