@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The configuration file and the palettes with the real program in a real terminal
-# (tmux), run from a copy of the build folder's program, resource file and palettes so
-# that the configuration file it writes beside itself is a temporary one:
+# (tmux), run from a copy of the build folder's program, resource file and palettes,
+# with the user's configuration folder in a temporary one (XDG_CONFIG_HOME):
 #  1. Options > Display Preferences: mask *.txt, sorted by date and time, descending,
 #     no attribute column; Options > Colours opens MIDNIGHT.PAL from the palettes
 #     folder; Options > Save Configuration writes the 177-byte file (those settings,
-#     the mask upper-cased, that palette); quit.
+#     the mask upper-cased, that palette) as XDG_CONFIG_HOME/beltrix/beltrix.cfg, the
+#     folders made with mode 0700, nothing beside the program; quit.
 #  2. Started again, the screen has the saved colours at once and the preferences
 #     dialog shows the saved settings.
 #  3. Options > Colours, Preview of PAPER.PAL shows its colours with the dialog open;
@@ -24,7 +25,7 @@ done
 e2e_init
 e2e_program "$BUILD"
 BIN="$WORK/bin"
-CFG="$BIN/beltrix.cfg"
+CFG="$XDG_CONFIG_HOME/beltrix/beltrix.cfg"
 
 run() {
     e2e_start "cd '$BIN' && env -u BELTRIX_DRIVES TERM=xterm-256color ./beltrix; echo PROGRAM-ENDED; sleep 60"
@@ -81,6 +82,10 @@ keys M-o
 keys s
 sleep 0.3
 [[ -f "$CFG" ]] || fail "Save Configuration wrote no $CFG"
+for d in "$XDG_CONFIG_HOME" "$XDG_CONFIG_HOME/beltrix"; do
+    [[ $(stat -c %a "$d") == 700 ]] || fail "$d made with mode $(stat -c %a "$d")"
+done
+[[ -e "$BIN/beltrix.cfg" ]] && fail "a configuration file written beside the program"
 [[ $(stat -c %s "$CFG") -eq 177 ]] || fail "configuration file of $(stat -c %s "$CFG") bytes"
 head -c 24 "$CFG" | cmp -s - <(printf 'KPLW Configuration File\x1a') || fail "no signature"
 cmp -s <(tail -c 127 "$CFG") "$BIN/palettes/midnight.pal" || fail "the palette saved is not the one in use"
