@@ -9,8 +9,9 @@
 #     folders made with mode 0700, nothing beside the program; quit.
 #  2. Started again, the screen has the saved colours at once and the preferences
 #     dialog shows the saved settings.
-#  3. Options > Colours, Preview of PAPER.PAL shows its colours with the dialog open;
-#     a click on Cancel closes the dialog and puts the saved colours back.
+#  3. Options > Colours, Preview of PAPER.PAL typed as a bare name in a folder that
+#     holds no palette: the shipped one shows its colours with the dialog open; a click
+#     on Cancel closes the dialog and puts the saved colours back.
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -107,8 +108,11 @@ wait_for "[X] Size"
 keys Escape
 wait_for "Alt+X Exit"
 
-# 3. Preview another palette, then click Cancel.
-colours
+# 3. Preview another palette by its bare name, then click Cancel.
+keys M-o
+keys c
+wait_for "Select Color"
+wait_for 'C:\*.PAL'
 keys C-y PAPER.PAL
 keys M-v
 sleep 0.3
