@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 status=0
 
 # The page as text, wide enough that no entry is broken over lines.
-render() { MANWIDTH=200 man -E UTF-8 -l "$1" 2>/dev/null | col -bx; }
+render() { MANWIDTH=200 man -E UTF-8 -l "$1" 2>/dev/null; }
 # The entry tags of a section: its lines indented by 7 spaces, the section's text
 # being indented further.
 tags() { awk -v s="$2" '/^[A-Z]/ {in_s = ($0 == s); next} in_s && /^       [^ ]/ {sub(/^       /, ""); print}' <<<"$1"; }
