@@ -28,6 +28,7 @@
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
+#include "host/program_files.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
 
@@ -37,6 +38,7 @@ constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] [--quiet] DRIVE FILE.LOG\n"
     "       beltrix-log list FILE.LOG\n"
     "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log --help | --version\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
@@ -197,6 +199,9 @@ int main(int Argc, char** Argv) {
     for (const auto& A : Args)
         if (A == "--help" || A == "-h") {
             std::printf(HelpText, SearchHelpText);
+            return 0;
+        } else if (A == "--version") {
+            std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
             return 0;
         }
     if (Args.empty()) return Usage("no command given");
