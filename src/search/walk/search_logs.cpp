@@ -74,7 +74,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
     // found also when LogsMask names no drive or directory.
     const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
         std::string Lines;
         bool AnyFile = false;
         TSearchRec Found;
@@ -107,7 +107,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
         std::string Lines;
         for (size_t I; !Stop && (I = Next++) < Names.size();) {
             Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
