@@ -153,7 +153,7 @@ TNoteTarget TLogWindow::FocusedTarget() const {
     if (!Below) return Target;
     if (Below->empty()) {
         Target.Disk = true;
-        Target.Path = std::string(DiskLog->Drive.Text()) + "\\";
+        Target.Path = std::string(DiskLog->Drive.Text()) + "  the disk " + std::string(DiskLog->VolumeLabel.Text());
         return Target;
     }
     Target.Entry = FindEntry(*DiskLog, *Below);

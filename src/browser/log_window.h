@@ -40,8 +40,8 @@ class TFileList;
 class TNoteLine;
 class TTotalsLine;
 
-// The entry a note is about: Entry, or the disk itself when Disk; Path names it (the
-// drive and "\" for the disk).
+// The entry a note is about: Entry, or the disk itself when Disk; Path names it for the
+// user (its DOS path; the drive and the label for the disk).
 struct TNoteTarget {
     const TLogEntry* Entry = nullptr;
     bool Disk = false;

@@ -14,7 +14,8 @@ TCarriedNotes CarryNotesFromOldLog(TDiskLog& Disk, const std::string& HostPath) 
     Result.Orphans = Carry.Orphans.size();
     Result.OrphanFile = OrphanNotesName(HostPath);
     if (!KeepOrphanNotes(HostPath, Old->LogName.Text(), Carry.Orphans).empty()) {
-        MessageBox("Unable to save " + OrphanNotesPath(HostPath), mfError | mfOKButton);
+        // The file lies beside the log the user just named.
+        MessageBox("Unable to save " + Result.OrphanFile, mfError | mfOKButton);
         Result.Kept = false;
     }
     return Result;

@@ -17,7 +17,8 @@ struct TCarriedNotes {
 
 // Reads the log at HostPath; when it is a sound log, carries its notes over to Disk and
 // adds the rest to the file beside it. When that file cannot be written the error box
-// says "Unable to save " and its name, and Kept is false: the log must not be replaced.
+// says "Unable to save " and its name (without the folder: the log's), and Kept is
+// false: the log must not be replaced.
 // A file that is not a sound log has no notes to carry.
 TCarriedNotes CarryNotesFromOldLog(TDiskLog& Disk, const std::string& HostPath);
 
