@@ -82,6 +82,19 @@ TEST_F(NoteCli, ANoteIsPrintedSetAndRemovedThroughTheLog) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(WorkDir), {}), 1);
 }
 
+// A note with a tab or a line end (from a log written elsewhere) stays in its field of
+// its line: the control bytes are printed as the PC's graphics.
+TEST_F(NoteCli, ControlBytesInANoteCannotBreakAListing) {
+    TEntryPlan Odd = File("ODD.TXT", 1);
+    Odd.Note = "a\tb\r\nc";
+    WriteLog("odd.log", *MakeDisk({Odd, File("NEXT.TXT")}, "ODD", "C:\\ODD.LOG", "D:"));
+    EXPECT_EQ(Run("list odd.log").Out,
+              "ODD\tD:\tC:\\ODD.LOG\n"
+              "D:\\ODD.TXT\t20\t1980-00-00\t00:00:00\t1\ta\u25CBb\u266A\u25D9c\n"
+              "D:\\NEXT.TXT\t20\t1980-00-00\t00:00:00\t0\n");
+    EXPECT_EQ(Run("note odd.log 'D:\\ODD.TXT'").Out, "a\u25CBb\u266A\u25D9c\n");
+}
+
 TEST_F(NoteCli, WhatIsRefusedLeavesTheFileAsItWas) {
     WriteLog("work.log", *MakeDisk({File("README.TXT", 3)}, "WORK", "C:\\LOGS\\WORK.LOG", "D:"));
     const std::string Before = Text(WorkDir / "work.log");
