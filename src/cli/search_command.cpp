@@ -25,6 +25,8 @@ const char* const SearchHelpText =
     "         against the current drive and directory, so *.LOG means the logs in the\n"
     "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
     "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
+    "         With --notes TEXT the hits are the entries whose name fits and whose note\n"
+    "         holds TEXT (letters in either case), files, folders and disks alike.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
     "         UTF-8 on the command line and in the output.\n";
 
@@ -120,9 +122,15 @@ std::optional<std::string> DialogText(const std::string& Arg, int Max, const cha
 
 }  // namespace
 
-int SearchCommand(const std::vector<std::string>& Operands) {
+int SearchCommand(const std::vector<std::string>& Operands, const std::optional<std::string>& NoteText) {
     if (Operands.size() > 3) return Usage("search takes at most a logs mask, a files mask and a command");
     TSearchCriteria Criteria;
+    if (NoteText) {
+        int Status = 0;
+        auto Text = DialogText(*NoteText, TSearchCriteria::NoteTextMax, "the --notes text", Status);
+        if (!Text) return Status;
+        Criteria.NoteText = *Text;
+    }
     struct TField {
         std::string* Text;
         int Max;
