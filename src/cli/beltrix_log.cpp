@@ -1,17 +1,14 @@
 // beltrix-log: scans drives into log files, lists and searches log files, without the
 // screen. The scan and the file are exactly those of the program's Log Disk command,
 // the search that of its Search command.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +17,10 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
-#include "cli/log_listing.h"
+#include "cli/command_options.h"
+#include "cli/diff_command.h"
+#include "cli/dups_command.h"
+#include "cli/list_command.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
@@ -34,8 +34,10 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] DRIVE FILE.LOG\n"
-    "       beltrix-log list FILE.LOG\n"
-    "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log list [FILTERS] [--format F] FILE.LOG\n"
+    "       beltrix-log search [FILTERS] [--format F] [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log diff [FILTERS] [--format F] [--all] OLD.LOG NEW.LOG\n"
+    "       beltrix-log dups [FILTERS] [--format F] [--all] [--by-size] [--unique] [LOGS...]\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
@@ -51,7 +53,10 @@ constexpr const char* HelpText =
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
-    "         Texts are converted from code page 437 to UTF-8.\n"
+    "         Texts are converted from code page 437 to UTF-8. With --format csv or\n"
+    "         json, a record per entry: log, label, log_name and the entry's fields.\n"
+    "%s%s%s"
+    "\n"
     "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
@@ -63,17 +68,14 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles); 2 wrong usage.\n";
+    "want of file handles; for search with --format, a file that is not a sound log);\n"
+    "2 wrong usage (one line on standard error). diff and dups: 0 nothing to report,\n"
+    "1 differences or groups listed, 2 wrong usage, a log that cannot be read or\n"
+    "output that cannot be written.\n";
 
-int Usage(const char* Problem) {
-    std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
-    return 2;
-}
+int Usage(const std::string& Problem) { return UsageError(Problem); }
 
-int Fail(const std::string& Message) {
-    std::fprintf(stderr, "beltrix-log: %s\n", Message.c_str());
-    return 1;
-}
+int Fail(const std::string& Message) { return Failure(Message); }
 
 // The DOS path a file at HostPath has, or will have once it is made there: a new name
 // takes the alias that the other names of its directory leave it.
@@ -120,7 +122,7 @@ public:
 int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
-        return Usage(("not a drive letter: " + std::string(DriveArg)).c_str());
+        return Usage("not a drive letter: " + std::string(DriveArg));
     const char Letter = char(std::toupper(static_cast<unsigned char>(DriveArg[0])));
     if (const TDriveState State = ProbeDrive(Letter); State != TDriveState::Present)
         return Fail(DriveStateText(Letter, State));
@@ -155,60 +157,24 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     return 0;
 }
 
-// Why File cannot be read as a log, found without opening it: a fifo would be waited
-// on for ever, a device read without end. Empty when it is a regular file or cannot be
-// looked at (the stream's own open then says why).
-std::string NotAFileToRead(const std::string& File) {
-    std::string Host = File;
-    if (File.size() >= 2 && File[1] == ':' && std::isalpha(static_cast<unsigned char>(File[0])))
-        if (auto Resolved = DosToHostPath(File)) Host = *Resolved;
-    struct stat St {};
-    if (::stat(Host.c_str(), &St) != 0 || S_ISREG(St.st_mode)) return {};
-    return File + (S_ISDIR(St.st_mode) ? ": is a directory" : ": not a regular file");
-}
-
-int List(const std::string& File) {
-    if (const std::string Why = NotAFileToRead(File); !Why.empty()) return Fail(Why);
-    TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
-    if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
-    LogReadResult Why;
-    auto Disk = ReadDiskLog(S, &Why);
-    switch (Why) {
-        case LogReadResult::Ok:
-            break;
-        case LogReadResult::CannotOpen:
-            return Fail(File + ": cannot read");
-        case LogReadResult::NotLog:
-            return Fail(File + ": not a log file");
-        case LogReadResult::Damaged:
-            return Fail(File + ": damaged log file");
-        case LogReadResult::NoMemory:
-            return Fail(File + ": not enough memory");
-    }
-    // A reader that goes away (a pipe closed early) or a file size limit is a failed
-    // write like any other: reported, with status 1, rather than the end of the
-    // program by SIGPIPE or SIGXFSZ.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
-        return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
-    return 0;
-}
-
 }  // namespace
 
 int main(int Argc, char** Argv) {
     std::vector<std::string> Args(Argv + 1, Argv + Argc);
-    for (const auto& A : Args)
-        if (A == "--help" || A == "-h") {
-            std::printf(HelpText, SearchHelpText);
-            return 0;
-        }
+    if (AsksForHelp(Args)) {
+        std::printf(HelpText, SearchHelpText, DiffHelpText, DupsHelpText, RecordOptionsHelpText);
+        return 0;
+    }
     if (Args.empty()) return Usage("no command given");
     RegisterObjects();
     RegisterCatalogTypes();
 
     const std::string Command = Args[0];
+    const std::span<const std::string> Rest(Args.begin() + 1, Args.end());
+    if (Command == "list") return ListCommand(Rest);
+    if (Command == "search") return SearchCommand(Rest);
+    if (Command == "diff") return DiffCommand(Rest);
+    if (Command == "dups") return DupsCommand(Rest);
     bool Force = false;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
@@ -217,7 +183,7 @@ int main(int Argc, char** Argv) {
         else if (Args[I] == "--")
             Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
         else if (Args[I].size() > 1 && Args[I][0] == '-')
-            return Usage(("unknown option " + Args[I]).c_str());
+            return Usage("unknown option " + Args[I]);
         else
             Operands.push_back(Args[I]);
     }
@@ -225,10 +191,5 @@ int main(int Argc, char** Argv) {
         if (Operands.size() != 2) return Usage("scan takes a drive and a file name");
         return Scan(Operands[0], Operands[1], Force);
     }
-    if (Command == "list") {
-        if (Operands.size() != 1) return Usage("list takes one file name");
-        return List(Operands[0]);
-    }
-    if (Command == "search") return SearchCommand(Operands);
-    return Usage(("unknown command " + Command).c_str());
+    return Usage("unknown command " + Command);
 }

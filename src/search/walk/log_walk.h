@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "search/walk/block_reader.h"
+#include "search/walk/hit_rule.h"
 #include "search/walk/name_filter.h"
 
 class TLogEntry;
@@ -30,8 +31,9 @@ void PutLine(std::string& Lines, std::string_view Line);
 
 class TLogWalk {
 public:
-    // Mask: the name mask, upper case as the search takes it.
-    explicit TLogWalk(std::string_view Mask);
+    // Mask: the name mask, upper case as the search takes it. Also: the caller's own
+    // test of the hits, none for the program's search.
+    explicit TLogWalk(std::string_view Mask, const THitTest* Also = nullptr);
 
     // The lines of the file at Path into Lines. OpenLock, when given, is held while the
     // file is opened: the host's drive table is not to be walked by two threads at once.
@@ -53,6 +55,7 @@ private:
     void PutHit(const TLogEntry& E, std::string& Own);
 
     TNameFilter Names;
+    const THitTest* Also;
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
     std::string LogName, VolumeLabel;

@@ -68,49 +68,50 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
-    CommandStart(Criteria.CommandText);
+std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask) {
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
-    const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
+    const std::string Dir = FSplit(FExpand(LogsMask)).Dir;
+    std::vector<TSearchedFile> Files;
+    TSearchRec Found;
+    for (int Status = FindFirst(LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
+        Files.push_back({Found.Name, Dir + Found.Name});
+    return Files;
+}
+
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also) {
+    CommandStart(Criteria.CommandText);
+    const std::vector<TSearchedFile> Files = FindSearchedFiles(Criteria.LogsMask);
+    if (Files.empty()) {
+        Sink.Add(NoFilesFoundLine);
+        return;
+    }
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Also);
         std::string Lines;
-        bool AnyFile = false;
-        TSearchRec Found;
-        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found)) {
-            AnyFile = true;
-            Walk.Search(Dir + Found.Name, Found.Name, Lines);
+        for (const TSearchedFile& F : Files) {
+            Walk.Search(F.Path, F.Name, Lines);
             if (!GiveBlock(Lines, Sink)) return;
         }
-        if (!AnyFile) Sink.Add(NoFilesFoundLine);
         return;
     }
 
     // Several logs at once: the workers take the files in turn, and their lines go to
     // the sink here, log after log in the order the host found the files.
-    std::vector<std::string> Names;
-    TSearchRec Found;
-    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
-        Names.push_back(Found.Name);
-    if (Names.empty()) {
-        Sink.Add(NoFilesFoundLine);
-        return;
-    }
     struct TLogResult {
         std::string Lines;
         bool Ready = false;
     };
-    std::vector<TLogResult> Results(Names.size());
+    std::vector<TLogResult> Results(Files.size());
     std::mutex Lock, OpenLock;
     std::condition_variable Finished;
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Also);
         std::string Lines;
-        for (size_t I; !Stop && (I = Next++) < Names.size();) {
-            Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
+        for (size_t I; !Stop && (I = Next++) < Files.size();) {
+            Walk.Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
             std::lock_guard<std::mutex> Hold(Lock);
             Results[I].Lines.swap(Lines);
             Results[I].Ready = true;
@@ -118,7 +119,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         }
     };
     std::vector<std::thread> Threads;
-    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) {
+    for (int T = 0; T < std::min<int>(Workers, int(Files.size())); ++T) {
         try {
             Threads.emplace_back(Work);
         } catch (const std::system_error&) {
