@@ -68,7 +68,7 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles; for search with --format, a file that is not a sound log);\n"
+    "want of file handles; for search with --format, a damaged or unreadable log);\n"
     "2 wrong usage (one line on standard error). diff and dups: 0 nothing to report,\n"
     "1 differences or groups listed, 2 wrong usage, a log that cannot be read or\n"
     "output that cannot be written.\n";

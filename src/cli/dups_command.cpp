@@ -152,22 +152,14 @@ std::optional<std::vector<TLoadedLog>> LoadLogs(const std::vector<std::string>& 
     } else {
         // As the search takes them: what is no log at all is none of them.
         for (const TSearchedFile& F : FindSearchedFiles("*.LOG")) {
-            const std::string Name = Cp437ToUtf8(F.Path);
-            LogReadResult Why;
-            auto Disk = ReadLogFile(F.Path, &Why);
-            if (Why == LogReadResult::NotLog) {
-                Failure(Name + ": not a log file, left out");
+            TNamedLog L = ReadFoundLog(F);
+            if (!L.Disk) {
+                Failure(L.Problem);
+                Sound = Sound && L.Why == LogReadResult::NotLog;
                 continue;
             }
-            if (!Disk) {
-                Failure(Name + (Why == LogReadResult::Damaged    ? ": damaged log file"
-                                : Why == LogReadResult::NoMemory ? ": not enough memory"
-                                                                 : ": cannot read"));
-                Sound = false;
-                continue;
-            }
-            TLogSource Source = SourceOf(Name, *Disk);
-            Logs.push_back({std::move(Disk), std::move(Source), {}});
+            TLogSource Source = SourceOf(Cp437ToUtf8(F.Path), *L.Disk);
+            Logs.push_back({std::move(L.Disk), std::move(Source), {}});
         }
     }
     if (!Sound) return std::nullopt;

@@ -28,6 +28,7 @@ private:
     void Directory(const TEntryCollection* C) {
         if (C == nullptr) return;
         for (const TLogEntry& E : *C) {
+            if (Writer.Failed()) return;
             Path.push_back(E.Name.Text());
             if (Filter.Accepts(E)) {
                 const TEntryView View{&E, Path, {}, {}};

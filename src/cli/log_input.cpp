@@ -8,6 +8,7 @@
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "platform/core/streams.h"
+#include "search/walk/search_logs.h"
 
 namespace {
 
@@ -52,6 +53,29 @@ TNamedLog ReadNamedLog(const std::string& File) {
             break;
         case LogReadResult::NoMemory:
             R.Problem = File + ": not enough memory";
+            break;
+    }
+    return R;
+}
+
+TNamedLog ReadFoundLog(const TSearchedFile& File) {
+    TNamedLog R;
+    R.Disk = ReadLogFile(File.Path, &R.Why);
+    const std::string Name = Cp437ToUtf8(File.Path);
+    switch (R.Why) {
+        case LogReadResult::Ok:
+            break;
+        case LogReadResult::CannotOpen:
+            R.Problem = Name + ": cannot read";
+            break;
+        case LogReadResult::NotLog:
+            R.Problem = Name + ": not a log file, left out";
+            break;
+        case LogReadResult::Damaged:
+            R.Problem = Name + ": damaged log file";
+            break;
+        case LogReadResult::NoMemory:
+            R.Problem = Name + ": not enough memory";
             break;
     }
     return R;

@@ -66,6 +66,8 @@ public:
     virtual void Entry(const TEntryView* Value) = 0;
     // The record's line goes to the output.
     void End();
+    // True once a write of the output failed: what follows is not written.
+    bool Failed() const { return Out.Failed(); }
 
 protected:
     TRecordWriter(TFdWriter& AOut, std::span<const TField> AFields) : Fields(AFields), Out(AOut) {}

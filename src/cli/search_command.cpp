@@ -35,7 +35,8 @@ const char* const SearchHelpText =
     "         that pass them. With --format, a record per hit instead, in the order of\n"
     "         the lines: log (the DOS path it was read from), label, log_name and the\n"
     "         entry's fields; a file that is not a sound log is named on standard\n"
-    "         error, and the status is then 1.\n";
+    "         error: one that is no log at all is left out, for a damaged or\n"
+    "         unreadable log the status is then 1.\n";
 
 namespace {
 
@@ -169,7 +170,8 @@ private:
 };
 
 // A file that is not a sound log is named on standard error, and the search goes on;
-// the status is then 1.
+// for a log that cannot be read or is damaged the status is then 1, what is no log at
+// all is left out.
 int SearchRecords(const TSearchCriteria& Criteria, const TCommandOptions& O) {
     CommandStart(Criteria.CommandText);
     const std::vector<TSearchedFile> Files = FindSearchedFiles(Criteria.LogsMask);
@@ -179,16 +181,13 @@ int SearchRecords(const TSearchCriteria& Criteria, const TCommandOptions& O) {
     THitRecords Hits(Criteria, O.Filter, *Writer);
     int Status = 0;
     for (const TSearchedFile& F : Files) {
-        const std::string Name = Cp437ToUtf8(F.Path);
-        LogReadResult Why;
-        const auto Disk = ReadLogFile(F.Path, &Why);
-        if (!Disk) {
-            Status = Failure(Name + (Why == LogReadResult::Damaged    ? ": damaged log file"
-                                     : Why == LogReadResult::NoMemory ? ": not enough memory"
-                                                                      : ": not a log file"));
+        const TNamedLog L = ReadFoundLog(F);
+        if (!L.Disk) {
+            Failure(L.Problem);
+            if (L.Why != LogReadResult::NotLog) Status = 1;
             continue;
         }
-        Hits.Log(*Disk, SourceOf(Name, *Disk));
+        Hits.Log(*L.Disk, SourceOf(Cp437ToUtf8(F.Path), *L.Disk));
         if (Out.Failed()) break;
     }
     if (Files.empty()) Failure(NoFilesFoundLine, 0);

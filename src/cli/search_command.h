@@ -13,5 +13,5 @@ extern const char* const SearchHelpText;
 // --format it prints the window's lines; with it, a record per hit (record_writer.h):
 // the log it lies in (its DOS path), that log's label and own name, and the entry.
 // Exit status: 0 the search ran (also when it found nothing), 1 the results could not
-// be written, or with --format a file was not a sound log; 2 wrong usage.
+// be written, or with --format a log could not be read or was damaged; 2 wrong usage.
 int SearchCommand(std::span<const std::string> Args);

@@ -96,8 +96,8 @@ TEST_F(RecordCommands, SearchRecordsAreItsHitsInTheOrderOfItsLines) {
         Hit("C:\\LOGS\\WORK.LOG", "WORK", "C:\\LOGS\\WORK.LOG", {"C:", "DOCS", "A.TXT"}, 2048, "2002-02-03T04:05:06")};
     for (const char* Format : {"csv", "json"}) {
         const TCommandRun R = Run(std::string("search --min-size 1K --format ") + Format + " '*.LOG' '*.txt'");
-        EXPECT_EQ(R.Status, 1) << Format;
-        EXPECT_EQ(R.Err, "beltrix-log: C:\\LOGS\\TEXT.LOG: not a log file\n") << Format;
+        EXPECT_EQ(R.Status, 0) << Format;
+        EXPECT_EQ(R.Err, "beltrix-log: C:\\LOGS\\TEXT.LOG: not a log file, left out\n") << Format;
         EXPECT_EQ(ReadRecords(R.Out, Format), Expected) << Format;
     }
     // Without --format, the lines of the results window, of the hits that pass.
@@ -169,6 +169,28 @@ TEST_F(RecordCommands, HelpListsEveryOption) {
     for (const char* Word : {"diff", "dups", "--min-size", "--max-size", "--newer", "--older", "--attr", "--format",
                              "--all", "--by-size", "--unique", "csv", "json", "%HH", "\\uDCHH"})
         EXPECT_NE(R.Out.find(Word), std::string::npos) << Word;
+}
+
+// Output that cannot be written: status 1, or 2 where 1 means a difference.
+TEST_F(RecordCommands, AFailedWriteIsReported) {
+    Log("work.log", *Work());
+    Log("other.log", *MakeDisk({F("README.TXT", 100)}, "OTHER", "C:\\OTHER.LOG"));
+    struct TCase {
+        const char* Args;
+        int Status;
+        const char* Err;
+    };
+    const TCase Cases[] = {
+        {"list --format json work.log", 1, "cannot write the listing"},
+        {"search --format csv", 1, "cannot write the results"},
+        {"diff --format csv work.log other.log", 2, "cannot write the differences"},
+        {"dups", 2, "cannot write the list"},
+    };
+    for (const TCase& C : Cases) {
+        const TCommandRun R = Run(std::string(C.Args) + " >/dev/full");
+        EXPECT_EQ(R.Status, C.Status) << C.Args;
+        EXPECT_EQ(R.Err, std::string("beltrix-log: ") + C.Err + ": No space left on device\n") << C.Args;
+    }
 }
 
 }  // namespace
