@@ -82,9 +82,9 @@ private:
     void OneSide(const TLogEntry& E, TSide Side, size_t Depth) {
         std::vector<std::string_view>& Path = Side == TSide::Old ? OldPath : NewPath;
         Path.push_back(E.Name.Text());
-        const bool Shown = Options.Filter.Accepts(E);
+        const TEntryView View{&E, Path, {}, {}};
+        const bool Shown = Options.Filter.Accepts(View);
         if (Shown) {
-            const TEntryView View{&E, Path, {}, {}};
             Write(Side == TSide::Old ? "-" : "+", {}, &View, nullptr);
         }
         if (E.SubDir != nullptr && (Options.All || !Shown)) {
@@ -108,10 +108,9 @@ private:
         if (O.Time != N.Time) Changed[Count++] = "datetime";
         if (O.Size != N.Size) Changed[Count++] = "size";
         if (O.Note() != N.Note()) Changed[Count++] = "note";
-        if (Count > 0 && (Options.Filter.Accepts(O) || Options.Filter.Accepts(N))) {
-            const TEntryView Old{&O, OldPath, {}, {}}, New{&N, NewPath, {}, {}};
+        const TEntryView Old{&O, OldPath, {}, {}}, New{&N, NewPath, {}, {}};
+        if (Count > 0 && (Options.Filter.Accepts(Old) || Options.Filter.Accepts(New)))
             Write("~", {Changed, Count}, &New, &Old);
-        }
         if (O.SubDir != nullptr || N.SubDir != nullptr) Directories(O.SubDir, N.SubDir, Depth + 1);
         OldPath.pop_back();
         NewPath.pop_back();

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "catalog/log_entry.h"
+#include "cli/record_writer.h"
 #include "search/walk/hit_rule.h"
 
 // The attribute letters in the order of their bits, from 0x01 to 0x20.
@@ -37,6 +38,7 @@ public:
     // Size: the entry's size, or its true size where that is known.
     bool Accepts(const TLogEntry& Entry, int64_t Size) const;
     bool Accepts(const TLogEntry& Entry) const override { return Accepts(Entry, Entry.Size); }
+    bool Accepts(const TEntryView& View) const { return Accepts(*View.Entry, View.Size()); }
 
 private:
     std::optional<int64_t> MinSize, MaxSize;

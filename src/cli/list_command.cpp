@@ -30,8 +30,7 @@ private:
         for (const TLogEntry& E : *C) {
             if (Writer.Failed()) return;
             Path.push_back(E.Name.Text());
-            if (Filter.Accepts(E)) {
-                const TEntryView View{&E, Path, {}, {}};
+            if (const TEntryView View{&E, Path, {}, {}}; Filter.Accepts(View)) {
                 Writer.Text(Source.Log);
                 Writer.Text(Source.Label);
                 Writer.Text(Source.LogName);
