@@ -1,7 +1,6 @@
-// beltrix-log: scans drives into log files, lists and searches log files, without the
-// screen. The scan and the file are exactly those of the program's Log Disk command,
-// the search that of its Search command.
-
+// beltrix-log: scans drives into log files, lists, searches and compares log files and
+// finds the files they share, without the screen. The scan and the file are exactly
+// those of the program's Log Disk command, the search that of its Search command.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,7 +14,6 @@
 
 #include "catalog/disk_log.h"
 #include "catalog/drive_scan.h"
-#include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "cli/command_options.h"
 #include "cli/diff_command.h"
@@ -25,10 +23,8 @@
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_names.h"
-#include "host/dos_types.h"
 #include "host/drives.h"
 #include "platform/core/collections.h"
-#include "platform/core/streams.h"
 
 namespace {
 
