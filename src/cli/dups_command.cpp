@@ -45,10 +45,13 @@ struct TLoadedLog {
     std::vector<TDir> Dirs;
 };
 
-// One copy of a file: where it lies, and its place in the catalogue's order.
+// One copy of a file: its size and time (kept here for the sort), where it lies, and
+// its place in the catalogue's order.
 struct TCopy {
-    const TLogEntry* Entry;
+    int64_t Size;
+    uint32_t Time;
     uint32_t Log;
+    const TLogEntry* Entry;
     uint32_t Dir;
     uint32_t Order;
 };
@@ -72,7 +75,7 @@ public:
     };
     std::vector<TGroup> Groups() {
         std::sort(Copies.begin(), Copies.end(), [this](const TCopy& A, const TCopy& B) {
-            if (const int K = Compare(*A.Entry, *B.Entry); K != 0) return K < 0;
+            if (const int K = Compare(A, B); K != 0) return K < 0;
             return A.Log != B.Log ? A.Log < B.Log : A.Order < B.Order;
         });
         std::vector<TGroup> Listed;
@@ -80,10 +83,10 @@ public:
             size_t Logs = 1;
             bool Passes = false;
             int64_t Total = 0;
-            for (End = First; End < Copies.size() && Compare(*Copies[First].Entry, *Copies[End].Entry) == 0; ++End) {
+            for (End = First; End < Copies.size() && Compare(Copies[First], Copies[End]) == 0; ++End) {
                 if (End > First && Copies[End].Log != Copies[End - 1].Log) ++Logs;
-                Passes = Passes || Options.Filter.Accepts(*Copies[End].Entry);
-                Total += Copies[End].Entry->Size;
+                Passes = Passes || Options.Filter.Accepts(*Copies[End].Entry, Copies[End].Size);
+                Total += Copies[End].Size;
             }
             if (Passes && (Options.Unique ? Logs == 1 : Logs > 1)) Listed.push_back({First, End - First, Total});
         }
@@ -107,7 +110,7 @@ private:
         for (const TLogEntry& E : *C) {
             const bool Directory = (E.Attr & faDirectory) != 0;
             if (Options.All || (!Directory && E.Size != 0))
-                Copies.push_back({&E, LogIndex, Dir, uint32_t(Copies.size())});
+                Copies.push_back({E.Size, E.Time, LogIndex, &E, Dir, uint32_t(Copies.size())});
             if (E.SubDir == nullptr) continue;
             Log.Dirs.push_back({Dir, E.Name.Text()});
             Walk(Log, LogIndex, E.SubDir, uint32_t(Log.Dirs.size() - 1));
@@ -115,11 +118,11 @@ private:
     }
 
     // Size, then date and time, then (unless --by-size) the name.
-    int Compare(const TLogEntry& A, const TLogEntry& B) const {
+    int Compare(const TCopy& A, const TCopy& B) const {
         if (A.Size != B.Size) return A.Size < B.Size ? -1 : 1;
         if (A.Time != B.Time) return A.Time < B.Time ? -1 : 1;
         if (Options.BySize) return 0;
-        return A.Name.Text().compare(B.Name.Text());
+        return A.Entry->Name.Text().compare(B.Entry->Name.Text());
     }
 
     const TCommandOptions& Options;
