@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "catalog/log_file.h"
 #include "cli/command_options.h"
@@ -128,14 +129,14 @@ constexpr TField HitFields[] = {
 
 // The hits as records, in the order of the results window's lines: per log, a
 // directory's own hits before those of its subdirectories. Each log is read whole,
-// one at a time, by the same reader as the walk's rules follow.
+// one at a time, by the log reader, whose rules the walk follows too.
 class THitRecords {
 public:
     THitRecords(const TSearchCriteria& Criteria, const TEntryFilter& AFilter, TRecordWriter& AWriter)
         : Names(Criteria.FilesMask), Filter(AFilter), Writer(AWriter) {}
 
-    void Log(const TDiskLog& Disk, const TLogSource& ASource) {
-        Source = &ASource;
+    void Log(const TDiskLog& Disk, TLogSource ASource) {
+        Source = std::move(ASource);
         Path.assign(1, Disk.Drive.Text());
         Directory(Disk.Root);
     }
@@ -147,9 +148,9 @@ private:
             if (!HitCandidate(E.Attr, E.Name.Text(), Names) || !HitAccepted(E, &Filter)) continue;
             Path.push_back(E.Name.Text());
             const TEntryView View{&E, Path, {}, {}};
-            Writer.Text(Source->Log);
-            Writer.Text(Source->Label);
-            Writer.Text(Source->LogName);
+            Writer.Text(Source.Log);
+            Writer.Text(Source.Label);
+            Writer.Text(Source.LogName);
             Writer.Entry(&View);
             Writer.End();
             Path.pop_back();
@@ -165,7 +166,7 @@ private:
     const TNameFilter Names;
     const TEntryFilter& Filter;
     TRecordWriter& Writer;
-    const TLogSource* Source = nullptr;
+    TLogSource Source;
     std::vector<std::string_view> Path;
 };
 
