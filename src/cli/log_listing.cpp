@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/entry_filter.h"
 #include "cli/fd_writer.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
@@ -108,7 +109,7 @@ char* Fields(char* Out, const TLogEntry& E) {
 // path from there when its directory is entered.
 class TLogLister {
 public:
-    explicit TLogLister(TFdWriter& AOut) : Out(AOut) {}
+    TLogLister(TFdWriter& AOut, const TEntryFilter* AFilter) : Out(AOut), Filter(AFilter) {}
 
     void List(const TDiskLog& Disk) {
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
@@ -139,13 +140,16 @@ private:
             std::memcpy(P, Path.data(), Path.size());
             char* const NameStart = P + Path.size();
             char* const NameEnd = Utf8.Convert(Name, NameStart);
-            P = Fields(NameEnd, E);
-            if (E.HasNote()) {
-                *P++ = '\t';
-                P = Utf8.Convert(Note, P);
+            // An entry left out still has its name converted, for the paths below it.
+            if (Filter == nullptr || Filter->Accepts(E)) {
+                P = Fields(NameEnd, E);
+                if (E.HasNote()) {
+                    *P++ = '\t';
+                    P = Utf8.Convert(Note, P);
+                }
+                *P++ = '\n';
+                Out.Commit(P);
             }
-            *P++ = '\n';
-            Out.Commit(P);
             if (E.SubDir != nullptr) {
                 // The converted name is still in the buffer: nothing has been written since.
                 const size_t Keep = Path.size();
@@ -158,14 +162,15 @@ private:
     }
 
     TFdWriter& Out;
+    const TEntryFilter* Filter;
     const TUtf8Table Utf8;
 };
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd) {
+int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter) {
     TFdWriter Out(Fd);
-    TLogLister(Out).List(Disk);
+    TLogLister(Out, Filter).List(Disk);
     Out.Flush();
     return Out.Error();
 }

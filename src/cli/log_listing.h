@@ -9,6 +9,9 @@
 
 #include "catalog/disk_log.h"
 
-// Writes the listing of Disk to the file descriptor Fd. Gives 0, or the errno of the
-// write that failed; the listing stops there.
-int WriteLogListing(const TDiskLog& Disk, int Fd);
+class TEntryFilter;
+
+// Writes the listing of Disk to the file descriptor Fd, with Filter the lines of the
+// entries it accepts only (the head line always). Gives 0, or the errno of the write
+// that failed; the listing stops there.
+int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter = nullptr);
