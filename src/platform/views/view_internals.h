@@ -1,6 +1,7 @@
 // Framework-internal hooks shared by the view, group and program code. Not for views.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
