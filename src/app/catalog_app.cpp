@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/memory_view.h"
-#include "app/time_view.h"
+#include "app/detail/memory_view.h"
+#include "app/detail/time_view.h"
 #include "common/commands.h"
 #include "common/resources.h"
 #include "host/system.h"

@@ -1,9 +1,9 @@
 #include "browser/log_window.h"
 
+#include "browser/detail/totals_line.h"
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
 #include "browser/open_browser.h"
-#include "browser/totals_line.h"
 #include "common/commands.h"
 #include "platform/program/program.h"
 #include "platform/views/desktop.h"

@@ -7,8 +7,8 @@
 #include "platform/dialogs/button.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"
-#include "prefs/app_palette.h"
-#include "prefs/plain_file.h"
+#include "prefs/detail/app_palette.h"
+#include "prefs/detail/plain_file.h"
 
 TPaletteDialog::TPaletteDialog()
     : TFileDialog("*.PAL", "Select Color", "~P~alette Name", fdOpenButton, PaletteHistory),

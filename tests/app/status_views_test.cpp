@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/memory_view.h"
-#include "app/time_view.h"
+#include "app/detail/memory_view.h"
+#include "app/detail/time_view.h"
 #include "platform/views/group.h"
 #include "support/screen_text.h"
 

@@ -3,8 +3,8 @@
 // questions, cmCloseAll, and the totals line.
 #include <gtest/gtest.h>
 
+#include "browser/detail/totals_line.h"
 #include "browser/file_list.h"
-#include "browser/totals_line.h"
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
 #include "platform/views/scrollbar.h"

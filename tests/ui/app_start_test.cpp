@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "app/memory_view.h"
-#include "app/time_view.h"
+#include "app/detail/memory_view.h"
+#include "app/detail/time_view.h"
 #include "common/commands.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"

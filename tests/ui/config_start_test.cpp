@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/memory_view.h"
-#include "app/time_view.h"
+#include "app/detail/memory_view.h"
+#include "app/detail/time_view.h"
 #include "common/commands.h"
 #include "common/resources.h"
 #include "platform/views/palettes.h"

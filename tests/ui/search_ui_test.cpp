@@ -15,7 +15,7 @@
 #include "platform/dialogs/label.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
-#include "search/results_window.h"
+#include "search/detail/results_window.h"
 #include "search/run_search.h"
 #include "search/walk/search_logs.h"
 #include "support/app_fixture.h"

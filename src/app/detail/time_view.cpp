@@ -1,4 +1,4 @@
-#include "app/time_view.h"
+#include "app/detail/time_view.h"
 
 #include <cstdio>
 #include <utility>

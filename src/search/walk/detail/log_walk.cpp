@@ -1,4 +1,4 @@
-#include "search/walk/log_walk.h"
+#include "search/walk/detail/log_walk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "host/dos_types.h"
 #include "platform/core/collections.h"
 #include "platform/core/stream_types.h"
-#include "search/walk/command_filter.h"
+#include "search/walk/detail/command_filter.h"
 #include "search/walk/search_logs.h"
 
 namespace {

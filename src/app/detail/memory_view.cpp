@@ -1,4 +1,4 @@
-#include "app/memory_view.h"
+#include "app/detail/memory_view.h"
 
 #include <utility>
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "search/walk/block_reader.h"
-#include "search/walk/name_filter.h"
+#include "search/walk/detail/block_reader.h"
+#include "search/walk/detail/name_filter.h"
 
 class TLogEntry;
 

@@ -1,4 +1,4 @@
-#include "search/walk/name_filter.h"
+#include "search/walk/detail/name_filter.h"
 
 #include "catalog/name_match.h"
 

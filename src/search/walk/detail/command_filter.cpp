@@ -1,4 +1,4 @@
-#include "search/walk/command_filter.h"
+#include "search/walk/detail/command_filter.h"
 
 void CommandStart(std::string_view) {}
 
