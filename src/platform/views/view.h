@@ -37,7 +37,7 @@
 //     framework deletes it when the event that caused it has been handled.
 //  9. Streams. Load is a constructor TMyView(TStream& S) : TBase(S) { read own fields };
 //     Store(S) calls TBase::Store(S) then writes the same fields in the same order; give
-//     the class a TStreamRec (see platform/streams.h). Links to other views of the same
+//     the class a TStreamRec (see platform/core/streams.h). Links to other views of the same
 //     group are written with PutPeerViewPtr and read with GetPeerViewPtr (resolved when
 //     the whole group has been read).
 #pragma once
