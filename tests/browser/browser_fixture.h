@@ -79,14 +79,16 @@ protected:
         Term->PushText(Text);
         App->ProcessEvents();
     }
-    std::string Row(int Y, int X = 0, int Len = -1) const { return ScreenRow(Term->Screen(), Y, X, Len); }
+    std::string CodePageRow(int Y, int X = 0, int Len = -1) const {
+        return ScreenCodePageRow(Term->Screen(), Y, X, Len);
+    }
     // The tree's lines as a terminal shows them (graph and text), without the padding
     // on the right.
     std::vector<std::string> TreeLines(const TLogWindow& W) const {
         std::vector<std::string> Lines;
         const TPoint At = W.Tree->MakeGlobal({0, 0});
         for (int Y = 0; Y < W.Tree->Size.Y; ++Y) {
-            std::string L = ScreenRowUtf8(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X);
+            std::string L = ScreenUtf8Row(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X);
             L.erase(L.find_last_not_of(' ') + 1);
             if (!L.empty()) Lines.push_back(L);
         }

@@ -48,7 +48,7 @@ TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
     Term->PushKey(kbEsc);  // no save
     LogDisk([&](char D) {
         Read = D;
-        WhileReading = Term->Rows();  // what the terminal shows, not only the buffer
+        WhileReading = Term->CodePageRows();  // what the terminal shows, not only the buffer
         return ScanDrive(D);
     });
     EXPECT_EQ(Read, 'D');
