@@ -122,7 +122,7 @@ def main():
 
     for fault in faults:
         print(fault)
-    print(f"{len(files)} files of src/ read, {len(faults)} faults found")
+    print(f"{len(files)} files of src/ read, faults: {len(faults)}")
     return 1 if faults else 0
 
 
