@@ -17,6 +17,7 @@
 #include "support/hand_catalog.h"
 #include "support/screen_text.h"
 #include "support/test_app.h"
+#include "support/text.h"
 
 // Hears cmDirFocused in front of every window without taking part otherwise.
 class TDirFocusRecorder : public TView {
@@ -88,8 +89,7 @@ protected:
         std::vector<std::string> Lines;
         const TPoint At = W.Tree->MakeGlobal({0, 0});
         for (int Y = 0; Y < W.Tree->Size.Y; ++Y) {
-            std::string L = ScreenUtf8Row(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X);
-            L.erase(L.find_last_not_of(' ') + 1);
+            const std::string L = TrimRight(ScreenUtf8Row(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X));
             if (!L.empty()) Lines.push_back(L);
         }
         return Lines;

@@ -120,10 +120,7 @@ TEST_F(BrowserWindow, LowMemoryReleasesTheWindowAndItsCatalogue) {
 TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
     TLogWindow& W = Open(MakeDisk({}));
     const TPoint At = W.Totals->MakeGlobal({0, 0});
-    auto Shown = [&] {
-        std::string S = CodePageRow(At.Y, At.X, W.Totals->Size.X);
-        return S.erase(S.find_last_not_of(' ') + 1);
-    };
+    auto Shown = [&] { return TrimRight(CodePageRow(At.Y, At.X, W.Totals->Size.X)); };
     EXPECT_EQ(Shown(), "0 bytes in 0 files");
     struct TCase {
         TFileTotals Totals;
@@ -153,10 +150,7 @@ std::unique_ptr<TDiskLog> LargeFiles() {
 TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {
     TLogWindow& W = Open(LargeFiles());
     const TPoint At = W.Totals->MakeGlobal({0, 0});
-    auto Totals = [&] {
-        std::string S = CodePageRow(At.Y, At.X, W.Totals->Size.X);
-        return S.erase(S.find_last_not_of(' ') + 1);
-    };
+    auto Totals = [&] { return TrimRight(CodePageRow(At.Y, At.X, W.Totals->Size.X)); };
     // OpenBrowser announced the root; the list has taken its first entry already.
     EXPECT_EQ(W.FileList->Dir, "C:");
     EXPECT_EQ(W.FileList->Items.Count(), 1);

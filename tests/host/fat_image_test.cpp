@@ -46,8 +46,7 @@ std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
     while (std::getline(in, line)) {
         const std::string volume = " Volume in drive : is ";
         if (line.rfind(volume, 0) == 0 && label) {
-            *label = line.substr(volume.size());
-            while (!label->empty() && label->back() == ' ') label->pop_back();
+            *label = TrimRight(line.substr(volume.size()));
         }
         if (line.rfind("Directory for", 0) == 0) {
             body = true;
