@@ -57,11 +57,15 @@ private:
             Added = B.Add(TLogEntry(S));
             if (Added && (S.Attr & faDirectory)) {
                 std::string Sub = P + "\\" + S.Name;
-                if (Sub.size() + AllFiles.size() <= MaxPathLength) ScanDir(Sub);
+                if (Sub.size() + AllFiles.size() <= MaxPathLength)
+                    ScanDir(Sub);
+                else if (Observer)
+                    Observer->TooDeep(Sub);
             }
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
             if (Added) B.AbandonLast(Depth);
+            if (Observer) Observer->NoMemory(DisplayPath(P));
         }
     }
 
@@ -124,21 +128,25 @@ private:
         try {
             Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
             if (!Added || !(R.Attr & faDirectory)) return;
-            if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
-                const size_t Keep = Path.size();
-                Path += '\\';
-                Path += R.Alias.View();
-                try {
+            TTreeReader::TDir* Sub = Tree.Child(Dir, Index);
+            if (!Sub && !Observer) return;
+            const size_t Keep = Path.size();
+            Path += '\\';
+            Path += R.Alias.View();
+            try {
+                if (Sub)
                     ScanDir(Sub, false);
-                } catch (...) {
-                    Path.resize(Keep);
-                    throw;
-                }
+                else if (Path.size() + AllFiles.size() > MaxPathLength)
+                    Observer->TooDeep(Path);
+            } catch (...) {
                 Path.resize(Keep);
+                throw;
             }
+            Path.resize(Keep);
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
             if (Added) B.AbandonLast(Depth);
+            if (Observer) Observer->NoMemory(DisplayPath(Path));
         }
     }
 

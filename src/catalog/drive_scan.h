@@ -12,13 +12,20 @@
 
 #include "catalog/catalog_builder.h"
 
-// Told of what a scan could not take whole; called on the scanning thread.
+// Told of what a scan could not take whole; called on the scanning thread. Paths are
+// DOS paths ("C:\" or "C:\DOS") in code page 437.
 class TScanObserver {
 public:
     virtual ~TScanObserver() = default;
-    // The directory DosPath ("C:\" or "C:\DOS") held Entries entries, more than a
-    // collection takes: only its first Kept are catalogued.
+    // The directory DosPath held Entries entries, more than a collection takes: only its
+    // first Kept are catalogued.
     virtual void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) = 0;
+    // The directory DosPath is catalogued without its contents: a search of it would
+    // pass the 255 characters of a DOS path. Told once for each such directory.
+    virtual void TooDeep(std::string_view /*DosPath*/) {}
+    // An entry of the directory DosPath was left out, with everything below it, for
+    // want of memory: the catalogue is not whole.
+    virtual void NoMemory(std::string_view /*DosPath*/) {}
 };
 
 // A directory of a directory drive could not be opened for want of a file descriptor
