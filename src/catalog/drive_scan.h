@@ -58,8 +58,9 @@ struct TScanSettings {
 // MaxCollectionSize entries. A directory whose search path would pass 255 characters
 // is catalogued without its contents, as its path could not be searched or queried.
 // The whole tree of a directory drive is read ahead by worker threads, which end
-// before ScanTree returns; the catalogue is the same for any number of them. Throws
-// TScanFailure (a directory drive only) as that says.
+// before ScanTree returns; the catalogue is the same for any number of them. Image
+// drives are read directory by directory, each found by the first cluster its entry
+// holds (host/image_tree.h). Throws TScanFailure (a directory drive only) as that says.
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
                                  const TScanSettings& Settings = {}, bool* Listed = nullptr);
 
