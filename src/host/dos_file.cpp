@@ -172,13 +172,27 @@ bool IsDosPath(std::string_view p) {
 }
 
 namespace {
-// A directory opens for reading on Linux, but is no file to DOS: refuse it at the open,
-// so a stream over a folder fails to open instead of failing at its first read.
-int RefuseDirectory(int Fd) {
+// The descriptor of an open made without blocking (a fifo with no writer, a device
+// that waits for its line, would keep the open waiting for ever), made blocking again.
+// A directory opens for reading on Linux, but is no file to DOS: it is refused here,
+// so a stream over a folder fails to open instead of failing at its first read. A file
+// read is refused unless it is a regular file: reading a fifo waits for a writer, a
+// device may never end.
+int CheckOpened(int Fd, OpenMode Mode) {
+    if (Fd < 0) return Fd;
     struct stat st;
-    if (Fd >= 0 && fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int refused = 0;
+    if (fstat(Fd, &st) != 0)
+        refused = errno;
+    else if (S_ISDIR(st.st_mode))
+        refused = EISDIR;
+    else if (Mode == OpenMode::ReadOnly && !S_ISREG(st.st_mode))
+        refused = ENXIO;  // what Linux itself gives for the open of a socket
+    else if (fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refused = errno;
+    if (refused) {
         close(Fd);
-        errno = EISDIR;
+        errno = refused;
         return -1;
     }
     return Fd;
@@ -186,7 +200,8 @@ int RefuseDirectory(int Fd) {
 }  // namespace
 
 int OpenFile(std::string_view Path, OpenMode Mode) {
-    if (!IsDosPath(Path)) return RefuseDirectory(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC, 0666));
+    if (!IsDosPath(Path))
+        return CheckOpened(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC | O_NONBLOCK, 0666), Mode);
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
     if (ref && host.KindOf(ref->Drive) == TDriveKind::Image) {
@@ -202,7 +217,7 @@ int OpenFile(std::string_view Path, OpenMode Mode) {
         errno = ENOENT;
         return -1;
     }
-    return RefuseDirectory(OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666));
+    return CheckOpened(OpenBeneath(file->Root, RelOf(*file), Flags(Mode) | O_NONBLOCK, 0666), Mode);
 }
 
 bool RenameFile(std::string_view From, std::string_view To) {
