@@ -64,7 +64,7 @@ protected:
 
 TEST_F(LogQuery, RootByMaskAlone) {
     // "*" passes over any characters, lower case included.
-    const V All = {"COMMAND.COM", "DOS", "PROJECT.OLD", "EMPTY", "lower", "lower.txt", "LABEL"};
+    const V All = {"COMMAND.COM", "DOS", "PROJECT.OLD", "EMPTY", "lower", "lower.txt", "ZERO.DAT", "LABEL"};
     EXPECT_EQ(List("*.*"), All);
     EXPECT_EQ(List("\\*.*"), All);
     EXPECT_EQ(List("C:\\*.*"), All);
@@ -89,10 +89,12 @@ TEST_F(LogQuery, PathsThatLeadNowhere) {
 
 TEST_F(LogQuery, CaseAndAttributes) {
     // Lower-case catalogued names never match the letters of the upper-cased mask;
-    // Attr 0 matches no attribute mask.
+    // Attr 0 matches as a normal file (archive bit) does: not as a directory or label.
     EXPECT_EQ(List("C:\\LOWER.TXT"), V{"status 2"});
     EXPECT_EQ(List("C:\\*.txt"), V{"status 2"});
-    EXPECT_EQ(List("C:\\ZERO.DAT"), V{"status 2"});
+    EXPECT_EQ(List("C:\\ZERO.DAT"), V{"ZERO.DAT"});
+    EXPECT_EQ(List("C:\\ZERO.DAT", faArchive), V{"ZERO.DAT"});
+    for (const uint16_t Mask : {0x10, 0x08, 0x07}) EXPECT_EQ(List("C:\\ZERO.DAT", Mask), V{"status 2"}) << Mask;
     EXPECT_EQ(List("C:\\LABEL", faVolumeID), V{"LABEL"});
     TLogSearchRec R;
     ASSERT_EQ(LogFindFirst("C:\\DOS\\README", faAnyFile, R, *Disk), ssFound);

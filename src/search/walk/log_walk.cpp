@@ -25,6 +25,10 @@ constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
 constexpr size_t ItemMost = ItemHead + 255 + 2;
 
 uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
+
+// An entry the search may hit: any file (neither directory nor volume label), whatever
+// its archive bit (a backup clears it), and anything else with the archive bit.
+bool IsSearchedFile(uint8_t Attr) { return (Attr & faArchive) || !(Attr & (faDirectory | faVolumeID)); }
 uint32_t Long(const uint8_t* P) {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
 }
@@ -146,7 +150,7 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
         const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
-        if ((Item[15] & faArchive) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
+        if (IsSearchedFile(Item[15]) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;

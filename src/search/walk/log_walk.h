@@ -4,8 +4,9 @@
 //
 // Search gives every line of the log, in their order: the header line and, for each
 // directory with hits, its path line (the whole path, up to 255 characters) and a hit
-// line per entry with the archive bit whose name fits the mask and that the command
-// filter accepts. A file that cannot be read, or that the reader would not take whole,
+// line per file entry (neither directory nor volume label, whatever its archive bit) or
+// entry with the archive bit whose name fits the mask and that the command filter
+// accepts. A file that cannot be read, or that the reader would not take whole,
 // gives the one line "Not Log File: " and the found name instead.
 //
 // In the file a directory's own entries and the trees of its subdirectories are

@@ -9,7 +9,8 @@
 //    unreadable, empty, another kind of file, another signature, a log damaged anywhere
 //    after its signature) it gives "Not Log File: " and the found name.
 // 3. SearchDirectory gives the directory's path line before its first hit, then a hit
-//    line (FormatHitLine) for each entry with the archive bit whose name fits FilesMask
+//    line (FormatHitLine) for each file entry (neither directory nor volume label,
+//    whatever its archive bit) or entry with the archive bit whose name fits FilesMask
 //    and that the command filter accepts, in catalogue order; then the same for each
 //    subdirectory in catalogue order. Path lines keep the whole path, up to 255
 //    characters.
