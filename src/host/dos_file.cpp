@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "host/code_page.h"
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
 #include "host/file_descriptor.h"
@@ -15,42 +16,7 @@
 namespace {
 
 // The lower-case host form of a new DOS name.
-std::string NewHostName(std::string_view DosName) {
-    std::string lower(DosName);
-    for (auto& c : lower) {
-        const uint8_t b = uint8_t(c);
-        if (b >= 'A' && b <= 'Z') c = char(b + 0x20);
-        switch (b) {  // the capitals of code page 437 whose small letters it has
-            case 0x80:
-                c = char(0x87);
-                break;
-            case 0x9A:
-                c = char(0x81);
-                break;
-            case 0x90:
-                c = char(0x82);
-                break;
-            case 0x8E:
-                c = char(0x84);
-                break;
-            case 0x8F:
-                c = char(0x86);
-                break;
-            case 0x92:
-                c = char(0x91);
-                break;
-            case 0x99:
-                c = char(0x94);
-                break;
-            case 0xA5:
-                c = char(0xA4);
-                break;
-            default:
-                break;
-        }
-    }
-    return Cp437ToUtf8(lower);
-}
+std::string NewHostName(std::string_view DosName) { return Cp437ToUtf8(DosLowcase(DosName)); }
 
 // A file of a DOS path on a directory drive: its directory (relative to the root) and
 // its host name, existing or new.
