@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -26,7 +27,8 @@ const char* const SearchHelpText =
     "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
     "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
-    "         UTF-8 on the command line and in the output.\n";
+    "         UTF-8 on the command line and in the output. A log that does not fit in\n"
+    "         memory ends the search with a line on standard error and status 1.\n";
 
 namespace {
 
@@ -149,9 +151,23 @@ int SearchCommand(const std::vector<std::string>& Operands) {
     if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
     const int Workers = std::clamp(Processors, 1, 4);
     TUtf8LineOut Out;
-    SearchLogs(Criteria, Out, Workers);
+    TSearchOutcome Outcome;
+    try {
+        Outcome = SearchLogs(Criteria, Out, Workers);
+    } catch (const std::bad_alloc&) {
+        Outcome.NoMemory = true;
+    }
     if (!Out.Flush() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (Outcome.NoMemory) {
+        // A sound log that does not fit is not "Not Log File": the search was not done.
+        if (Outcome.Log.empty())
+            std::fprintf(stderr, "beltrix-log: not enough memory for the search\n");
+        else
+            std::fprintf(stderr, "beltrix-log: %s: not enough memory to search it, the search ends there\n",
+                         Cp437ToUtf8(Outcome.Log).c_str());
         return 1;
     }
     return 0;

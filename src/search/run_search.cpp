@@ -78,7 +78,12 @@ void RunSearch() {
     TView* Box = App->DeskTop->Insert(NewWorkingBox("Searching..."));
     App->UpdateScreen();
     Criteria.Upcase();
-    auto Window = NewResultsWindow(SearchLogs(Criteria));
+    std::unique_ptr<TLineCollection> Lines = SearchLogs(Criteria);
     App->DeskTop->Remove(Box);
-    App->InsertWindow(std::move(Window));
+    // Short of memory the search is not done: no window shows it as if it were.
+    if (!Lines) {
+        App->OutOfMemory();
+        return;
+    }
+    App->InsertWindow(NewResultsWindow(std::move(Lines)));
 }

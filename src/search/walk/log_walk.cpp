@@ -44,24 +44,23 @@ void PutLine(std::string& Lines, std::string_view Line) {
 
 TLogWalk::TLogWalk(std::string_view Mask) : Names(Mask), Open(TCatalogBuilder::MaxDepth + 2) {}
 
-void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
+bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
                       std::mutex* OpenLock) {
     Lines.clear();
-    bool Sound = false;
     try {
-        Sound = Walk(FilePath, OpenLock);
-        if (Sound) {
+        if (Walk(FilePath, OpenLock)) {
             PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
             for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+        } else {
+            Lines.clear();
+            PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
         }
+        return true;
     } catch (const std::bad_alloc&) {
-        // As the log reader: a catalogue without the memory for it is no catalogue.
+        // A sound log that does not fit is no damaged one: the search says so, not this.
         In.Close();
-        Sound = false;
-    }
-    if (!Sound) {
         Lines.clear();
-        PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+        return false;
     }
 }
 

@@ -7,7 +7,8 @@
 // line per file entry (neither directory nor volume label, whatever its archive bit) or
 // entry with the archive bit whose name fits the mask and that the command filter
 // accepts. A file that cannot be read, or that the reader would not take whole,
-// gives the one line "Not Log File: " and the found name instead.
+// gives the one line "Not Log File: " and the found name instead. A walk that ran out
+// of memory gives no line and false: the file was not judged.
 //
 // In the file a directory's own entries and the trees of its subdirectories are
 // interleaved, but its lines must come before theirs. So each directory gathers its
@@ -34,9 +35,10 @@ public:
     // Mask: the name mask, upper case as the search takes it.
     explicit TLogWalk(std::string_view Mask);
 
-    // The lines of the file at Path into Lines. OpenLock, when given, is held while the
-    // file is opened: the host's drive table is not to be walked by two threads at once.
-    void Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
+    // The lines of the file at Path into Lines; false, Lines empty, when memory ran out.
+    // OpenLock, when given, is held while the file is opened: the host's drive table is
+    // not to be walked by two threads at once.
+    bool Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
                 std::mutex* OpenLock = nullptr);
 
 private:

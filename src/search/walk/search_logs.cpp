@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,56 +70,78 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
+    TSearchOutcome Outcome;
     CommandStart(Criteria.CommandText);
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
     const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
-        std::string Lines;
-        bool AnyFile = false;
         TSearchRec Found;
-        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found)) {
-            AnyFile = true;
-            Walk.Search(Dir + Found.Name, Found.Name, Lines);
-            if (!GiveBlock(Lines, Sink)) return;
+        try {
+            TLogWalk Walk(Criteria.FilesMask);
+            std::string Lines;
+            bool AnyFile = false;
+            for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound;
+                 Status = FindNext(Found)) {
+                AnyFile = true;
+                if (!Walk.Search(Dir + Found.Name, Found.Name, Lines)) return {true, Found.Name};
+                if (!GiveBlock(Lines, Sink)) return Outcome;
+            }
+            if (!AnyFile) Sink.Add(NoFilesFoundLine);
+        } catch (const std::bad_alloc&) {
+            return {true, Found.Name};
         }
-        if (!AnyFile) Sink.Add(NoFilesFoundLine);
-        return;
+        return Outcome;
     }
 
     // Several logs at once: the workers take the files in turn, and their lines go to
     // the sink here, log after log in the order the host found the files.
-    std::vector<std::string> Names;
-    TSearchRec Found;
-    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
-        Names.push_back(Found.Name);
-    if (Names.empty()) {
-        Sink.Add(NoFilesFoundLine);
-        return;
-    }
     struct TLogResult {
         std::string Lines;
         bool Ready = false;
+        bool NoMemory = false;
     };
-    std::vector<TLogResult> Results(Names.size());
+    std::vector<std::string> Names;
+    std::vector<TLogResult> Results;
+    std::vector<std::thread> Threads;
+    try {
+        TSearchRec Found;
+        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
+            Names.push_back(Found.Name);
+        if (Names.empty()) {
+            Sink.Add(NoFilesFoundLine);
+            return Outcome;
+        }
+        Results.resize(Names.size());
+        Threads.reserve(size_t(std::min<int>(Workers, int(Names.size()))));
+    } catch (const std::bad_alloc&) {
+        return {true, {}};
+    }
     std::mutex Lock, OpenLock;
     std::condition_variable Finished;
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
+    // Every log taken gets its result, so the loop below never waits for one that no
+    // worker will give: a walk short of memory gives NoMemory.
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
+        std::optional<TLogWalk> Walk;
         std::string Lines;
         for (size_t I; !Stop && (I = Next++) < Names.size();) {
-            Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
+            bool Searched = false;
+            try {
+                if (!Walk) Walk.emplace(Criteria.FilesMask);
+                Searched = Walk->Search(Dir + Names[I], Names[I], Lines, &OpenLock);
+            } catch (const std::bad_alloc&) {
+                Lines.clear();
+            }
             std::lock_guard<std::mutex> Hold(Lock);
             Results[I].Lines.swap(Lines);
+            Results[I].NoMemory = !Searched;
             Results[I].Ready = true;
             Finished.notify_all();
         }
     };
-    std::vector<std::thread> Threads;
     for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) {
         try {
             Threads.emplace_back(Work);
@@ -126,25 +150,46 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         }
     }
     if (Threads.empty()) Work();
-    for (TLogResult& R : Results) {
+    for (size_t I = 0; I < Results.size(); ++I) {
+        TLogResult& R = Results[I];
         std::string Lines;
         {
             std::unique_lock<std::mutex> Hold(Lock);
             Finished.wait(Hold, [&] { return R.Ready; });
             Lines.swap(R.Lines);
         }
-        if (!GiveBlock(Lines, Sink)) {
+        bool More = !R.NoMemory;
+        try {
+            More = More && GiveBlock(Lines, Sink);
+        } catch (const std::bad_alloc&) {
+            R.NoMemory = true;
+            More = false;
+        }
+        if (!More) {
             Stop = true;
+            if (R.NoMemory) {
+                Outcome.NoMemory = true;
+                try {
+                    Outcome.Log = Names[I];
+                } catch (const std::bad_alloc&) {
+                    // The outcome says memory ran out, if not where.
+                }
+            }
             break;
         }
     }
     for (std::thread& T : Threads) T.join();
+    return Outcome;
 }
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {
-    TCollectionSink Sink;
-    SearchLogs(Criteria, Sink);
-    return Sink.Finish();
+    try {
+        TCollectionSink Sink;
+        if (SearchLogs(Criteria, Sink).NoMemory) return nullptr;
+        return Sink.Finish();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::string FormatHitLine(const TLogEntry& Entry) { return FormatFileLine(Entry); }

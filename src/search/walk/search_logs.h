@@ -15,6 +15,8 @@
 //    subdirectory in catalogue order. Path lines keep the whole path, up to 255
 //    characters.
 // 4. No file found at all gives the one line "No Files Found.".
+// 5. Memory that runs out, for a log's walk or for the lines, ends the search: the log
+//    it was at gives no line (it is not judged "Not Log File"), and the outcome names it.
 //
 // A log is judged by the same rules as the log reader (log_file.h) applies, but it is
 // walked in place in the file's own bytes, read once from start to end: no catalogue is
@@ -43,16 +45,22 @@ inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
 // A path line holds at most this many characters of the directory's path.
 inline constexpr size_t MaxPathLine = 255;
 
+// How a search ended: run to its end, or at a log for want of memory (5).
+struct TSearchOutcome {
+    bool NoMemory = false;
+    std::string Log;  // the found name of the log it ended at; empty when not known
+};
+
 // The criteria's texts are taken as they stand (RunSearch and the command line
 // upper-case them first). With Workers above 1 that many threads read and walk logs at
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
 // time, as the program does.
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
 
-// The lines gathered into a collection. A search that gives more lines than a
-// collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
-// with CutShortLine.
+// The lines gathered into a collection; none when memory ran out (5). A search that
+// gives more lines than a collection holds (MaxCollectionSize) keeps the first
+// MaxCollectionSize - 1 and ends with CutShortLine.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
