@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "catalog/scan_notes.h"
 #include "cli/log_listing.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
@@ -47,6 +49,9 @@ constexpr const char* HelpText =
     "         given; the old file is replaced only once the new one is complete. The\n"
     "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
     "         --force a file that appears at FILE.LOG during the scan is kept.\n"
+    "         Each folder catalogued in part (more than 16380 entries, or too deep\n"
+    "         for a DOS path of 255 characters) is named on standard error. A scan\n"
+    "         that runs out of memory saves nothing and fails.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
@@ -63,7 +68,7 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles); 2 wrong usage.\n";
+    "want of file handles, not enough memory); 2 wrong usage.\n";
 
 int Usage(const char* Problem) {
     std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
@@ -108,12 +113,17 @@ std::string LogNameFor(const std::string& HostPath) {
 
 std::string ExistsText(const std::string& File) { return File + ": file exists (use --force to replace it)"; }
 
-// One line on standard error for each directory the catalogue could not take whole.
-class TCutDirectoryWarning : public TScanObserver {
+// One line on standard error for each directory the catalogue could not take whole;
+// entries lost for want of memory are noted, to fail the scan at its end.
+class TCutDirectoryWarning : public TScanNotes {
 public:
     void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
         std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries,
                      Kept);
+    }
+    void TooDeep(std::string_view DosPath) override {
+        std::fprintf(stderr, "%s: too deep for a DOS path, its contents not catalogued\n",
+                     Cp437ToUtf8(DosPath).c_str());
     }
 };
 
@@ -146,7 +156,13 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
         return Fail(Unreadable.what());
     } catch (const TScanFailure& F) {
         return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
+    } catch (const std::bad_alloc&) {
+        return Fail(std::string(1, Letter) + ": not enough memory for the catalogue (nothing saved)");
     }
+    // A catalogue that lost entries for want of memory is never saved as if it were whole.
+    if (Warning.LostForMemory)
+        return Fail(std::string(1, Letter) + ": not enough memory for the whole catalogue, entries of " +
+                    Cp437ToUtf8(Warning.FirstLost) + " left out (nothing saved)");
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
     const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)
@@ -221,14 +237,19 @@ int main(int Argc, char** Argv) {
         else
             Operands.push_back(Args[I]);
     }
-    if (Command == "scan") {
-        if (Operands.size() != 2) return Usage("scan takes a drive and a file name");
-        return Scan(Operands[0], Operands[1], Force);
+    try {
+        if (Command == "scan") {
+            if (Operands.size() != 2) return Usage("scan takes a drive and a file name");
+            return Scan(Operands[0], Operands[1], Force);
+        }
+        if (Command == "list") {
+            if (Operands.size() != 1) return Usage("list takes one file name");
+            return List(Operands[0]);
+        }
+        if (Command == "search") return SearchCommand(Operands);
+    } catch (const std::bad_alloc&) {
+        std::fputs("beltrix-log: not enough memory\n", stderr);  // nothing allocated for it
+        return 1;
     }
-    if (Command == "list") {
-        if (Operands.size() != 1) return Usage("list takes one file name");
-        return List(Operands[0]);
-    }
-    if (Command == "search") return SearchCommand(Operands);
     return Usage(("unknown command " + Command).c_str());
 }

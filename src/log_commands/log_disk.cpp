@@ -13,6 +13,7 @@
 #include "common/working_box.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
+#include "log_commands/scan_notice.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -46,9 +47,11 @@ bool AskLogName(std::string& Name) {
 
 }  // namespace
 
-std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
+std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer) {
     try {
-        return std::make_unique<TDiskLog>(Drive);
+        TScanSettings Settings;
+        Settings.Observer = Observer;
+        return std::make_unique<TDiskLog>(Drive, Settings);
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const TDriveUnreadable&) {
@@ -58,22 +61,32 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
     }
 }
 
-void LogDisk() { LogDisk(ScanDrive); }
+void LogDisk() {
+    LogDisk([](char Drive, TScanObserver& Observer) { return ScanDrive(Drive, &Observer); });
+}
 
 void LogDisk(const TDriveReader& Read) {
     const char Letter = SelectDrive();
     if (Letter == ' ') return;
     const std::string DriveText{Letter, ':'};
+    TScanNotes Notes;
     std::unique_ptr<TDiskLog> Disk;
     {
         const TShownWorkingBox Box(FormatStr(GetString(sReadingDrive), DriveText));
-        Disk = Read(Letter);
+        Disk = Read(Letter, Notes);
     }
     if (!Disk) {
         MessageBox("Error Logging Disk", mfError | mfOKButton);
         return;
     }
-    SaveDiskToLog(*Disk);
+    ShowScanNotice(Notes);
+    if (Notes.LostForMemory) {
+        // Entries left out for want of memory: the catalogue is browsed, never saved as
+        // if it were whole.
+        if (TProgram::Application) TProgram::Application->OutOfMemory();
+    } else {
+        SaveDiskToLog(*Disk);
+    }
     OpenBrowser(std::move(Disk));
 }
 

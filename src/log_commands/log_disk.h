@@ -7,8 +7,11 @@
 //     screen before the scan starts and stays there while it runs.
 //  3. No catalogue (no memory for it, a drive whose root directory cannot be read,
 //     or a folder of the drive that could not be opened for want of file handles):
-//     the error box "Error Logging Disk". Else SaveDiskToLog, then OpenBrowser,
-//     whatever the save did; a drive read empty is offered and browsed.
+//     the error box "Error Logging Disk". Else the scan's notice of folders it could
+//     not take whole (scan_notice.h), if any; then SaveDiskToLog, then OpenBrowser,
+//     whatever the save did; a drive read empty is offered and browsed. A catalogue
+//     that lost entries for want of memory is not offered: the out-of-memory box
+//     stands in place of the save, and the catalogue is browsed.
 //
 // SaveDiskToLog:
 //  1. The file dialog "Save Disk To Log" ("*.LOG", "Log Name:", OK only, history 2)
@@ -30,14 +33,17 @@
 #include <string_view>
 
 #include "catalog/disk_log.h"
+#include "catalog/drive_scan.h"
 #include "catalog/log_save.h"
 
 void LogDisk();
 // The drive read into a catalogue: TDiskLog(Drive), or none without the memory or the
-// file handles for it, or when the drive's root directory cannot be read.
-std::unique_ptr<TDiskLog> ScanDrive(char Drive);
-// LogDisk with another reader of the drive in place of ScanDrive.
-using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive)>;
+// file handles for it, or when the drive's root directory cannot be read. Observer,
+// when given, hears what the scan could not take whole (drive_scan.h).
+std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer = nullptr);
+// LogDisk with another reader of the drive in place of ScanDrive; it tells Observer
+// what it could not take whole.
+using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive, TScanObserver& Observer)>;
 void LogDisk(const TDriveReader& Read);
 
 void SaveDiskToLog(TDiskLog& Disk);

@@ -1,11 +1,14 @@
 // Scans of hand-made FAT images that would make a naive walk of the tree run away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "catalog/disk_log.h"
+#include "catalog/drive_scan.h"
+#include "catalog/scan_notes.h"
 #include "host/fat12_builder.h"
 #include "support/temp_drive.h"
 
@@ -101,6 +104,31 @@ TEST_F(HostileImageScan, LoopedAndCrossLinkedChainsEnd) {
     EXPECT_EQ(PathsOf(D), Expected);
     for (int I : {0, 1}) EXPECT_EQ(D.Root->At(0)->SubDir->At(I)->SubDir, nullptr) << I;
     EXPECT_EQ(D.Root->At(2)->SubDir, nullptr);
+}
+
+// 30 nested directories of 8 characters: the 28th lies too deep for a DOS path, as on a
+// folder drive, and is told once; the files of the 27 above it are all catalogued.
+TEST_F(HostileImageScan, ADirectoryTooDeepForADosPathIsToldOnce) {
+    TFat12Builder B;
+    std::string Deepest = "A:";
+    for (uint32_t Level = 1; Level <= 30; ++Level) {
+        const std::string Name = "FOLDER" + std::string(Level < 10 ? "0" : "") + std::to_string(Level);
+        B.Entry(Level == 1 ? 0 : Level, Name, 0x10, Level + 1);
+        B.Dots(Level + 1, Level == 1 ? 0 : Level);
+        B.Entry(Level + 1, "F       TXT", 0x20, 0);
+        if (Level <= 28) Deepest += "\\" + Name;
+    }
+    B.Write((Top / "deep.img").string());
+    Map("A=deep.img");
+    TScanNotes Notes;
+    TScanSettings Settings;
+    Settings.Observer = &Notes;
+    TDiskLog D('A', Settings);
+    EXPECT_EQ(Notes.TooDeepDirs.Count, 1u);
+    EXPECT_EQ(Notes.TooDeepDirs.First, Deepest);
+    const auto Paths = PathsOf(D);
+    EXPECT_EQ(std::count_if(Paths.begin(), Paths.end(), [](const std::string& P) { return P.ends_with("F.TXT"); }), 27);
+    EXPECT_EQ(Paths.back(), Deepest);
 }
 
 // A volume whose FAT and directories are random, every cluster number in them one of

@@ -1,7 +1,10 @@
-// Load Log of a sound log that does not fit in memory: the program's out-of-memory box,
-// not "Log File Corrupt", and no window. Large allocations fail while the test arms it;
-// the reader's blocks and the screen's are smaller, a directory of thousands of entries is
+// The log commands short of memory. Large allocations fail while a test arms it; the
+// reader's blocks and the screen's are smaller, a directory of thousands of entries is
 // not.
+//  - Load Log of a sound log that does not fit: the program's out-of-memory box, not
+//    "Log File Corrupt", and no window.
+//  - Log Disk of a drive with a folder that does not fit: the out-of-memory box in place
+//    of the save offer, nothing written, the catalogue browsed without that folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,8 +12,12 @@
 #include <fstream>
 #include <new>
 
+#include "browser/log_window.h"
 #include "catalog/log_bytes.h"
+#include "common/commands.h"
+#include "host/drives.h"
 #include "log_commands/load_log.h"
+#include "log_commands/log_disk.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
 #include "support/replaced_new.h"
@@ -55,6 +62,38 @@ TEST_F(AppTest, ASoundLogThatDoesNotFitShowsTheMemoryBoxAndOpensNothing) {
     LoadLogFile(Path);
     Application->ProcessEvents();
     EXPECT_EQ(Application->DeskTop->Count(), 2u);
+}
+
+// A catalogue that lost entries for want of memory is never offered for saving as if
+// it were whole.
+TEST_F(AppTest, ACatalogueThatLostEntriesForWantOfMemoryIsNotOffered) {
+    TTempTree Dir;
+    Dir.Dir("c");
+    Dir.Dir("d/BIG");
+    Dir.File("d/EDIT.EXE", "edit");
+    for (int I = 0; I < 6000; ++I) Dir.File("d/BIG/F" + std::to_string(I) + ".DAT", "x");
+    SetDriveTable("C=" + Dir.Path("c") + ";D=" + Dir.Path("d"));
+    Start();
+    Term->Watched = &Application->Screen();
+    for (uint16_t Key : {kbDown, kbEnter, kbEnter}) Term->PushKey(Key);  // D:, then the box
+    LargeAllocationsFail = true;
+    LogDisk();
+    LargeAllocationsFail = false;
+    Application->ProcessEvents();
+    EXPECT_TRUE(Term->SawText("There is not enough memory to"));
+    EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
+    EXPECT_TRUE(std::filesystem::is_empty(Dir.Path("c")));
+    EXPECT_EQ(Term->Pending(), 0u);
+    auto* W = dynamic_cast<TLogWindow*>(Message(Application->DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
+    ASSERT_NE(W, nullptr) << "the catalogue is browsed";
+    ASSERT_NE(W->DiskLog->Root, nullptr);
+    EXPECT_EQ(W->DiskLog->Root->Count(), 1);  // EDIT.EXE; BIG went with what it holds
+
+    // With the memory there, the whole drive is offered.
+    for (uint16_t Key : {kbDown, kbEnter, kbEsc}) Term->PushKey(Key);
+    LogDisk();
+    EXPECT_TRUE(Term->SawText("Save Disk To Log"));
+    ResetDriveTable();
 }
 
 }  // namespace
