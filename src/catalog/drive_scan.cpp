@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "catalog/disk_log.h"
 #include "host/dos_names.h"
@@ -11,6 +12,7 @@
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "host/image_tree.h"
 #include "host/tree_reader.h"
 #include "platform/core/collections.h"
 
@@ -62,11 +64,15 @@ private:
             if (Added && !(S.Attr & (faDirectory | faVolumeID))) ++Counts.Files;
             if (Added && (S.Attr & faDirectory)) {
                 std::string Sub = P + "\\" + S.Name;
-                if (Sub.size() + AllFiles.size() <= MaxPathLength) ScanDir(Sub);
+                if (Sub.size() + AllFiles.size() <= MaxPathLength)
+                    ScanDir(Sub);
+                else if (Observer)
+                    Observer->TooDeep(Sub);
             }
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
             if (Added) B.AbandonLast(Depth);
+            if (Observer) Observer->NoMemory(DisplayPath(P));
         }
     }
 
@@ -132,21 +138,25 @@ private:
             Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
             if (Added && !(R.Attr & faDirectory)) ++Counts.Files;
             if (!Added || !(R.Attr & faDirectory)) return;
-            if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
-                const size_t Keep = Path.size();
-                Path += '\\';
-                Path += R.Alias.View();
-                try {
+            TTreeReader::TDir* Sub = Tree.Child(Dir, Index);
+            if (!Sub && !Observer) return;
+            const size_t Keep = Path.size();
+            Path += '\\';
+            Path += R.Alias.View();
+            try {
+                if (Sub)
                     ScanDir(Sub, false);
-                } catch (...) {
-                    Path.resize(Keep);
-                    throw;
-                }
+                else if (Path.size() + AllFiles.size() > MaxPathLength)
+                    Observer->TooDeep(Path);
+            } catch (...) {
                 Path.resize(Keep);
+                throw;
             }
+            Path.resize(Keep);
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
             if (Added) B.AbandonLast(Depth);
+            if (Observer) Observer->NoMemory(DisplayPath(Path));
         }
     }
 
@@ -160,6 +170,71 @@ private:
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
     bool RootListed = false;
+};
+
+// A scan of an image drive: each directory read by the first cluster of its entry, as
+// the image tree hands them down; the same entries in the same order as the file
+// search gives them, without finding any directory again by its path.
+class TImageScanner {
+public:
+    TImageScanner(TImageTree& ATree, uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver,
+                  std::string Top)
+        : Tree(ATree), AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Path(std::move(Top)) {}
+
+    const TEntryCollection* ScanTop(bool* Listed) {
+        if (!B.BeginDirectory()) return nullptr;
+        const auto Entries = Tree.Top();
+        if (Listed) *Listed = Entries.has_value();
+        return ScanEntries(Entries);
+    }
+
+private:
+    // With the directory's list begun: its entries, then its end.
+    const TEntryCollection* ScanEntries(const std::optional<std::vector<TFatEntry>>& Entries) {
+        size_t Count = 0;
+        if (Entries)
+            for (const TFatEntry& E : *Entries) {
+                if (!SearchAttrFits(E.Attr, AttrMask) || !DosMatchName(E.Name, "*.*") || E.Name.empty() ||
+                    E.Name[0] == '.')
+                    continue;
+                ++Count;
+                if (!B.Full()) AddEntry(E);
+            }
+        const TEntryCollection* Result = B.EndDirectory();
+        if (Observer && Count > size_t(MaxCollectionSize))
+            Observer->DirectoryCut(DisplayPath(Path), Count, size_t(MaxCollectionSize));
+        return Result;
+    }
+
+    void AddEntry(const TFatEntry& E) {
+        const int Depth = B.Depth();
+        const size_t Keep = Path.size();
+        bool Added = false;
+        try {
+            Added = B.Add(TLogEntry(E.Attr, E.Time, int32_t(E.Size), E.Name));
+            if (Added && (E.Attr & faDirectory)) {
+                Path += '\\';
+                Path += E.Name;
+                if (Path.size() + AllFiles.size() > MaxPathLength) {
+                    if (Observer) Observer->TooDeep(Path);
+                } else if (B.BeginDirectory()) {
+                    ScanEntries(Tree.Sub(E.FirstCluster));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // No memory for this entry or something below it: leave it out whole.
+            if (Added) B.AbandonLast(Depth);
+            Path.resize(Keep);
+            if (Observer) Observer->NoMemory(DisplayPath(Path));
+        }
+        Path.resize(Keep);
+    }
+
+    TImageTree& Tree;
+    uint8_t AttrMask;
+    TCatalogBuilder& B;
+    TScanObserver* Observer;
+    std::string Path;  // DOS path of the directory being scanned, "A:" at the root
 };
 
 // The root of a directory drive ("C:" or "C:\"), searched for every kind of entry.
@@ -183,7 +258,10 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
                                  const TScanSettings& Settings, bool* Listed) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
-    const TTreeWalk Walk;  // an image's shared directory clusters are read once
+    if (auto Image = TImageTree::Open(P)) {
+        if (P.size() >= 2 && P[1] == ':') P[0] = char(DosUpcase(uint8_t(P[0])));
+        return TImageScanner(*Image, AttrMask, Builder, Settings.Observer, P).ScanTop(Listed);
+    }
     if (auto Drive = DirectoryDriveRoot(P, AttrMask)) {
         TTreeReaderLimits Limits;
         Limits.Workers = Settings.Workers >= 0 ? Settings.Workers : DefaultScanWorkers();

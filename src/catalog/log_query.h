@@ -35,5 +35,6 @@ int LogFindFirst(std::string_view Path, uint16_t AttrMask, TLogSearchRec& Search
 int LogFindNext(TLogSearchRec& SearchRec);
 
 // True when the entry shares an attribute bit with the record's mask and its name fits
-// the record's name mask.
+// the record's name mask. An entry whose attribute byte is 0 matches as a normal file
+// with the archive bit does.
 bool EntryMatches(const TLogEntry& Entry, const TLogSearchRec& SearchRec);

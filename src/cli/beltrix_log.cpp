@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "catalog/disk_log.h"
 #include "catalog/drive_scan.h"
 #include "catalog/log_save.h"
+#include "catalog/scan_notes.h"
 #include "cli/command_options.h"
 #include "cli/diff_command.h"
 #include "cli/dups_command.h"
@@ -53,9 +55,12 @@ constexpr const char* HelpText =
     "         --force a file that appears at FILE.LOG during the scan is kept. The notes\n"
     "         of a log replaced with --force go to the same entries (same DOS path) of\n"
     "         the new one; those whose entries are gone are named on standard error and\n"
-    "         added to FILE.LOG.orphaned-notes.txt. When standard error is a\n"
-    "         terminal, a line there counts the folders and files read so far and\n"
-    "         shows the folder being read; --quiet turns it off.\n"
+    "         added to FILE.LOG.orphaned-notes.txt. Each folder catalogued in part\n"
+    "         (more than 16380 entries, or too deep for a DOS path of 255 characters)\n"
+    "         is named on standard error. A scan that runs out of memory saves nothing\n"
+    "         and fails. When standard error is a terminal, a line there counts the\n"
+    "         folders and files read so far and shows the folder being read; --quiet\n"
+    "         turns it off.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
@@ -75,10 +80,10 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles; for search with --format, a damaged or unreadable log);\n"
-    "2 wrong usage (one line on standard error). diff and dups: 0 nothing to report,\n"
-    "1 differences or groups listed, 2 wrong usage, a log that cannot be read or\n"
-    "output that cannot be written.\n";
+    "want of file handles, not enough memory; for search with --format, a damaged or\n"
+    "unreadable log); 2 wrong usage (one line on standard error). diff and dups: 0\n"
+    "nothing to report, 1 differences or groups listed, 2 wrong usage, a log that\n"
+    "cannot be read or output that cannot be written.\n";
 
 int Usage(const std::string& Problem) { return UsageError(Problem); }
 
@@ -146,7 +151,13 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
         return Fail(Unreadable.what());
     } catch (const TScanFailure& F) {
         return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
+    } catch (const std::bad_alloc&) {
+        return Fail(std::string(1, Letter) + ": not enough memory for the catalogue (nothing saved)");
     }
+    // A catalogue that lost entries for want of memory is never saved as if it were whole.
+    if (Report.LostForMemory)
+        return Fail(std::string(1, Letter) + ": not enough memory for the whole catalogue, entries of " +
+                    Cp437ToUtf8(Report.FirstLost) + " left out (nothing saved)");
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
     if (Force)
         if (const int Status = CarryNotesForScan(*Disk, Where.HostPath)) return Status;
@@ -157,23 +168,8 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     return 0;
 }
 
-}  // namespace
-
-int main(int Argc, char** Argv) {
-    std::vector<std::string> Args(Argv + 1, Argv + Argc);
-    if (AsksForHelp(Args)) {
-        std::printf(HelpText, SearchHelpText, NoteHelpText, DiffHelpText, DupsHelpText, RecordOptionsHelpText);
-        return 0;
-    }
-    for (const auto& A : Args)
-        if (A == "--version") {
-            std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
-            return 0;
-        }
-    if (Args.empty()) return Usage("no command given");
-    RegisterObjects();
-    RegisterCatalogTypes();
-
+// The command Args name, run.
+int RunCommand(const std::vector<std::string>& Args) {
     const std::string Command = Args[0];
     const std::span<const std::string> Rest(Args.begin() + 1, Args.end());
     if (Command == "list") return ListCommand(Rest);
@@ -202,4 +198,28 @@ int main(int Argc, char** Argv) {
     }
     if (Command == "note") return NoteCommand(Operands, Clear);
     return Usage("unknown command " + Command);
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    std::vector<std::string> Args(Argv + 1, Argv + Argc);
+    if (AsksForHelp(Args)) {
+        std::printf(HelpText, SearchHelpText, NoteHelpText, DiffHelpText, DupsHelpText, RecordOptionsHelpText);
+        return 0;
+    }
+    for (const auto& A : Args)
+        if (A == "--version") {
+            std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
+            return 0;
+        }
+    if (Args.empty()) return Usage("no command given");
+    RegisterObjects();
+    RegisterCatalogTypes();
+    try {
+        return RunCommand(Args);
+    } catch (const std::bad_alloc&) {
+        std::fputs("beltrix-log: not enough memory\n", stderr);  // nothing allocated for it
+        return 1;
+    }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -39,7 +40,8 @@ const char* const SearchHelpText =
     "         the lines: log (the DOS path it was read from), label, log_name and the\n"
     "         entry's fields; a file that is not a sound log is named on standard\n"
     "         error: one that is no log at all is left out, for a damaged or\n"
-    "         unreadable log the status is then 1.\n";
+    "         unreadable log the status is then 1. A log that does not fit in memory\n"
+    "         ends the search with a line on standard error and status 1.\n";
 
 namespace {
 
@@ -257,9 +259,23 @@ int SearchCommand(std::span<const std::string> Args) {
     if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
     const int Workers = std::clamp(Processors, 1, 4);
     TUtf8LineOut Out;
-    SearchLogs(Criteria, Out, Workers, O.Filter.Empty() ? nullptr : &O.Filter);
+    TSearchOutcome Outcome;
+    try {
+        Outcome = SearchLogs(Criteria, Out, Workers, O.Filter.Empty() ? nullptr : &O.Filter);
+    } catch (const std::bad_alloc&) {
+        Outcome.NoMemory = true;
+    }
     if (!Out.Flush() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (Outcome.NoMemory) {
+        // A sound log that does not fit is not "Not Log File": the search was not done.
+        if (Outcome.Log.empty())
+            std::fprintf(stderr, "beltrix-log: not enough memory for the search\n");
+        else
+            std::fprintf(stderr, "beltrix-log: %s: not enough memory to search it, the search ends there\n",
+                         Cp437ToUtf8(Outcome.Log).c_str());
         return 1;
     }
     return 0;

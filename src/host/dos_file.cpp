@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "host/code_page.h"
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
 #include "host/file_descriptor.h"
@@ -15,42 +16,7 @@
 namespace {
 
 // The lower-case host form of a new DOS name.
-std::string NewHostName(std::string_view DosName) {
-    std::string lower(DosName);
-    for (auto& c : lower) {
-        const uint8_t b = uint8_t(c);
-        if (b >= 'A' && b <= 'Z') c = char(b + 0x20);
-        switch (b) {  // the capitals of code page 437 whose small letters it has
-            case 0x80:
-                c = char(0x87);
-                break;
-            case 0x9A:
-                c = char(0x81);
-                break;
-            case 0x90:
-                c = char(0x82);
-                break;
-            case 0x8E:
-                c = char(0x84);
-                break;
-            case 0x8F:
-                c = char(0x86);
-                break;
-            case 0x92:
-                c = char(0x91);
-                break;
-            case 0x99:
-                c = char(0x94);
-                break;
-            case 0xA5:
-                c = char(0xA4);
-                break;
-            default:
-                break;
-        }
-    }
-    return Cp437ToUtf8(lower);
-}
+std::string NewHostName(std::string_view DosName) { return Cp437ToUtf8(DosLowcase(DosName)); }
 
 // A file of a DOS path on a directory drive: its directory (relative to the root) and
 // its host name, existing or new.
@@ -172,13 +138,27 @@ bool IsDosPath(std::string_view p) {
 }
 
 namespace {
-// A directory opens for reading on Linux, but is no file to DOS: refuse it at the open,
-// so a stream over a folder fails to open instead of failing at its first read.
-int RefuseDirectory(int Fd) {
+// The descriptor of an open made without blocking (a fifo with no writer, a device
+// that waits for its line, would keep the open waiting for ever), made blocking again.
+// A directory opens for reading on Linux, but is no file to DOS: it is refused here,
+// so a stream over a folder fails to open instead of failing at its first read. A file
+// read is refused unless it is a regular file: reading a fifo waits for a writer, a
+// device may never end.
+int CheckOpened(int Fd, OpenMode Mode) {
+    if (Fd < 0) return Fd;
     struct stat st;
-    if (Fd >= 0 && fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int refused = 0;
+    if (fstat(Fd, &st) != 0)
+        refused = errno;
+    else if (S_ISDIR(st.st_mode))
+        refused = EISDIR;
+    else if (Mode == OpenMode::ReadOnly && !S_ISREG(st.st_mode))
+        refused = ENXIO;  // what Linux itself gives for the open of a socket
+    else if (fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refused = errno;
+    if (refused) {
         close(Fd);
-        errno = EISDIR;
+        errno = refused;
         return -1;
     }
     return Fd;
@@ -186,7 +166,8 @@ int RefuseDirectory(int Fd) {
 }  // namespace
 
 int OpenFile(std::string_view Path, OpenMode Mode) {
-    if (!IsDosPath(Path)) return RefuseDirectory(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC, 0666));
+    if (!IsDosPath(Path))
+        return CheckOpened(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC | O_NONBLOCK, 0666), Mode);
     THostState& host = THostState::Get();
     auto ref = host.Parse(Path);
     if (ref && host.KindOf(ref->Drive) == TDriveKind::Image) {
@@ -202,7 +183,7 @@ int OpenFile(std::string_view Path, OpenMode Mode) {
         errno = ENOENT;
         return -1;
     }
-    return RefuseDirectory(OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666));
+    return CheckOpened(OpenBeneath(file->Root, RelOf(*file), Flags(Mode) | O_NONBLOCK, 0666), Mode);
 }
 
 bool RenameFile(std::string_view From, std::string_view To) {

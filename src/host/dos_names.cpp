@@ -124,23 +124,41 @@ size_t TableSize(size_t Expected) {
 enum : uint8_t { kExact, kCaseOnly, kTail, kTailFromUpper };
 }  // namespace
 
-bool IsDosLower(uint8_t b) {
-    if (b >= 'a' && b <= 'z') return true;
-    for (auto p : kAccented)
-        if (p.Lower == b) return true;
-    return false;
-}
+namespace {
+// Every byte's other case, by the one table: the names of a scan, what the user types
+// and what is shown in lower case all go by it.
+struct TCaseTables {
+    std::array<uint8_t, 256> Upper{}, Lower{};
+    constexpr TCaseTables() {
+        for (int b = 0; b < 256; ++b) Upper[size_t(b)] = Lower[size_t(b)] = uint8_t(b);
+        for (int b = 'a'; b <= 'z'; ++b) {
+            Upper[size_t(b)] = uint8_t(b - 0x20);
+            Lower[size_t(b - 0x20)] = uint8_t(b);
+        }
+        for (auto p : kAccented) {
+            Upper[p.Lower] = p.Upper;
+            Lower[p.Upper] = p.Lower;
+        }
+    }
+};
+constexpr TCaseTables kCase;
+}  // namespace
 
-uint8_t DosUpcase(uint8_t b) {
-    if (b >= 'a' && b <= 'z') return uint8_t(b - 0x20);
-    for (auto p : kAccented)
-        if (p.Lower == b) return p.Upper;
-    return b;
-}
+bool IsDosLower(uint8_t b) { return kCase.Upper[b] != b; }
+
+uint8_t DosUpcase(uint8_t b) { return kCase.Upper[b]; }
 
 std::string DosUpcase(std::string_view Text) {
     std::string out(Text);
-    for (auto& c : out) c = char(DosUpcase(uint8_t(c)));
+    for (auto& c : out) c = char(kCase.Upper[uint8_t(c)]);
+    return out;
+}
+
+uint8_t DosLowcase(uint8_t b) { return kCase.Lower[b]; }
+
+std::string DosLowcase(std::string_view Text) {
+    std::string out(Text);
+    for (auto& c : out) c = char(kCase.Lower[uint8_t(c)]);
     return out;
 }
 

@@ -9,9 +9,13 @@
 #include <vector>
 
 // The DOS upper case of a code-page byte: a-z, and the accented lower-case letters
-// whose capitals code page 437 has.
+// whose capitals code page 437 has. DosLowcase is the way back: A-Z and those
+// capitals; every other byte stays (the accented small letters without a capital in
+// the code page, such as a grave, stay small).
 uint8_t DosUpcase(uint8_t Byte);
 std::string DosUpcase(std::string_view Text);
+uint8_t DosLowcase(uint8_t Byte);
+std::string DosLowcase(std::string_view Text);
 bool IsDosLower(uint8_t Byte);
 
 // A character that may stand in a short name as it stands (upper case; bytes 0x80

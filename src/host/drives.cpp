@@ -208,8 +208,6 @@ std::string DriveStateText(char Letter, TDriveState State) {
 
 bool DriveExists(char Letter) { return ProbeDrive(Letter) == TDriveState::Present; }
 
-TTreeWalk::TTreeWalk() { THostState::Get().BeginTreeWalk(); }
-TTreeWalk::~TTreeWalk() { THostState::Get().EndTreeWalk(); }
 
 bool GetRedirectionEntry(int Index, std::string& LocalName, std::string& NetworkName) {
     if (Index < 0) return false;

@@ -44,12 +44,6 @@ std::string FcbForm(std::string_view name) {
     return out;
 }
 
-bool AttrFits(uint8_t entry, uint8_t mask) {
-    if (mask == faVolumeID) return entry & faVolumeID;
-    if (entry & faVolumeID) return mask & faVolumeID;
-    return (entry & (faHidden | faSysFile | faDirectory) & ~mask) == 0;
-}
-
 int Deliver(TSearchRec& S, int exhausted) {
     TSearchState& st = *S.Host;
     if (st.Label) {
@@ -64,7 +58,7 @@ int Deliver(TSearchRec& S, int exhausted) {
         const auto& entries = st.Listing->Entries;
         while (st.Index < entries.size()) {
             const TDirEntry& e = entries[st.Index++];
-            if (!AttrFits(e.Attr, st.AttrMask) || !DosMatchName(e.Name, st.Mask)) continue;
+            if (!SearchAttrFits(e.Attr, st.AttrMask) || !DosMatchName(e.Name, st.Mask)) continue;
             S.Attr = e.Attr;
             S.Time = e.Time;
             S.Size = e.Size;
@@ -76,6 +70,12 @@ int Deliver(TSearchRec& S, int exhausted) {
     return exhausted;
 }
 }  // namespace
+
+bool SearchAttrFits(uint8_t entry, uint8_t mask) {
+    if (mask == faVolumeID) return entry & faVolumeID;
+    if (entry & faVolumeID) return mask & faVolumeID;
+    return (entry & (faHidden | faSysFile | faDirectory) & ~mask) == 0;
+}
 
 bool DosMatchName(std::string_view Name, std::string_view Mask) {
     if (Name == "." || Name == "..") {

@@ -39,6 +39,10 @@ struct TSearchRec {
 int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S);
 int FindNext(TSearchRec& S);
 
+// Whether an entry with attributes EntryAttr is found by a search with attribute mask
+// Mask (rule 3).
+bool SearchAttrFits(uint8_t EntryAttr, uint8_t Mask);
+
 // The DOS wildcard match of a name against a mask ("*" runs to the next "." or the end,
 // "?" takes one character or nothing at the end, "." of the mask also matches the end
 // of the name). Bytes compare exactly. "." and ".." fit every mask that fits all names.

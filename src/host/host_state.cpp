@@ -22,7 +22,6 @@
 namespace {
 // Listings kept for path resolution; beyond this many entries the cache starts afresh.
 constexpr size_t kMaxCachedEntries = 2'000'000;
-constexpr size_t kMaxImageDirs = 200'000;
 
 std::string DriveKey(char Drive, const std::string& Rel) { return std::string(1, Drive) + ":" + Rel; }
 
@@ -348,7 +347,6 @@ TFatImage* THostState::Image(char Drive, bool Revalidate) {
         auto source = OpenFileSource(m->HostPath, Drive);
         if (!source) return nullptr;
         slot.Image = TFatImage::Open(std::move(source));
-        if (slot.Image && Walks_ > 0) slot.Image->BeginWalk();
         slot.Dev = st.st_dev;
         slot.Ino = st.st_ino;
         slot.MTime = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
@@ -365,48 +363,17 @@ void THostState::NoteProbeReadError(char Drive, const struct stat& St) {
     slot.Ino = St.st_ino;
 }
 
-void THostState::BeginTreeWalk() {
-    if (Walks_++ > 0) return;
-    for (auto& slot : Images_)
-        if (slot.Image) slot.Image->BeginWalk();
-}
-
-void THostState::EndTreeWalk() {
-    if (Walks_ == 0 || --Walks_ > 0) return;
-    for (auto& slot : Images_)
-        if (slot.Image) slot.Image->EndWalk();
-}
-
 std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const std::vector<std::string>& Components) {
     TFatImage* image = Image(Drive, Components.empty());
     if (!image) return nullptr;
-    TImageSlot& slot = Images_[size_t(Drive - 'A')];
-    std::string key;
-    for (auto& c : Components) key += (key.empty() ? "" : "\\") + c;
-    // The clusters of the directories along the path, from the cache while it holds them
-    // all: a subdirectory entry that leads back onto them is never descended into.
-    std::vector<uint32_t> path;
-    path.reserve(Components.size());
-    {
-        std::string prefix;
-        for (auto& c : Components) {
-            prefix += (prefix.empty() ? "" : "\\") + c;
-            auto it = slot.DirClusters.find(prefix);
-            if (it == slot.DirClusters.end()) break;
-            path.push_back(it->second);
-        }
-    }
-    if (path.size() != Components.size()) {
-        auto found = image->FindDirectoryPath(Components);
-        if (!found) return nullptr;
-        path = std::move(*found);
-    }
-    const uint32_t cluster = path.empty() ? 0 : path.back();
-    auto entries = image->ReadWalkDirectory(cluster);
+    // Found from the root: a path of a scan is never searched (host/image_tree.h), and
+    // a few directories along one path cost little.
+    const auto cluster = image->FindDirectory(Components);
+    if (!cluster) return nullptr;
+    auto entries = image->ReadDirectory(*cluster);
     if (!entries) return nullptr;
     auto listing = std::make_shared<TDirListing>();
     listing->IsRoot = Components.empty();
-    if (slot.DirClusters.size() > kMaxImageDirs) slot.DirClusters.clear();
     for (auto& fe : *entries) {
         TDirEntry e;
         e.Name = (fe.Attr & faVolumeID) ? LabelAsEntryName(fe.Name) : fe.Name;
@@ -414,9 +381,6 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         e.Time = fe.Time;
         e.Size = ClampHostSize(fe.Size);
         e.FirstCluster = fe.FirstCluster;
-        const bool special = (e.Attr & faVolumeID) || e.Name == "." || e.Name == "..";
-        if (!special && (e.Attr & faDirectory) && !image->LeadsBack(e.FirstCluster, path))
-            slot.DirClusters[key.empty() ? e.Name : key + "\\" + e.Name] = e.FirstCluster;
         listing->Entries.push_back(std::move(e));
     }
     return listing;

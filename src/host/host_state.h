@@ -97,9 +97,6 @@ public:
     // of that file asks the user (the critical-error prompt) before it reads again, so
     // the probe's failed read is reported once, at the first use of the drive.
     void NoteProbeReadError(char Drive, const struct stat& St);
-    // While a walk is on (TTreeWalk), image drives list each directory under one path.
-    void BeginTreeWalk();
-    void EndTreeWalk();
 
 private:
     THostState();
@@ -118,11 +115,9 @@ private:
         ino_t Ino = 0;
         int64_t MTime = 0;
         int64_t Size = 0;
-        std::unordered_map<std::string, uint32_t> DirClusters;  // "A\B" -> first cluster
-        bool ProbeReadError = false;                            // for the file Dev, Ino, with no image open
+        bool ProbeReadError = false;  // for the file Dev, Ino, with no image open
     };
     std::array<TImageSlot, 26> Images_;
-    int Walks_ = 0;
 };
 
 std::vector<TDriveMapping> DefaultDriveTable();

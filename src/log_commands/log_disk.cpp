@@ -17,8 +17,9 @@
 #include "common/work_progress.h"
 #include "drives/select_drive.h"
 #include "host/dos_file.h"
-#include "log_commands/scan_progress.h"
 #include "log_commands/carry_notes.h"
+#include "log_commands/scan_notice.h"
+#include "log_commands/scan_progress.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -53,9 +54,9 @@ bool AskLogName(std::string& Name) {
 }  // namespace
 
 std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer) {
-    TScanSettings Settings;
-    Settings.Observer = Observer;
     try {
+        TScanSettings Settings;
+        Settings.Observer = Observer;
         return std::make_unique<TDiskLog>(Drive, Settings);
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -67,22 +68,31 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer) {
 }
 
 void LogDisk() {
-    LogDisk([](char Drive, TScanObserver* Progress) { return ScanDrive(Drive, Progress); });
+    LogDisk([](char Drive, TScanObserver& Progress) { return ScanDrive(Drive, &Progress); });
 }
 
 void LogDisk(const TDriveReader& Read) {
     const char Letter = SelectDrive();
     if (Letter == ' ') return;
     const std::string DriveText{Letter, ':'};
+    TScanNotes Notes;
     std::unique_ptr<TDiskLog> Disk;
     try {
-        TScanProgressBox Box(FormatStr(GetString(sReadingDrive), DriveText));
-        Disk = Read(Letter, &Box);
+        TScanProgressBox Box(FormatStr(GetString(sReadingDrive), DriveText), Notes);
+        Disk = Read(Letter, Box);
     } catch (const TScanAbandoned&) {
         return;  // the user gave it up: nothing to save or show
     }
     if (!Disk) {
         MessageBox("Error Logging Disk", mfError | mfOKButton);
+        return;
+    }
+    ShowScanNotice(Notes);
+    if (Notes.LostForMemory) {
+        // Entries left out for want of memory: the catalogue is browsed, never saved as
+        // if it were whole.
+        if (TProgram::Application) TProgram::Application->OutOfMemory();
+        OpenBrowser(std::move(Disk));
         return;
     }
     std::optional<TLogFileLink> Saved = SaveDiskToLog(*Disk);

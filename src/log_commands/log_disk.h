@@ -9,8 +9,11 @@
 //     the command ends with nothing saved and no window opened.
 //  3. No catalogue (no memory for it, a drive whose root directory cannot be read,
 //     or a folder of the drive that could not be opened for want of file handles):
-//     the error box "Error Logging Disk". Else SaveDiskToLog, then OpenBrowser,
-//     whatever the save did; a drive read empty is offered and browsed.
+//     the error box "Error Logging Disk". Else the scan's notice of folders it could
+//     not take whole (scan_notice.h), if any; then SaveDiskToLog, then OpenBrowser,
+//     whatever the save did; a drive read empty is offered and browsed. A catalogue
+//     that lost entries for want of memory is not offered: the out-of-memory box
+//     stands in place of the save, and the catalogue is browsed.
 //
 // SaveDiskToLog:
 //  1. The file dialog "Save Disk To Log" ("*.LOG", "Log Name:", OK only, history 2)
@@ -45,11 +48,12 @@ class TLogWindow;
 void LogDisk();
 // The drive read into a catalogue: TDiskLog(Drive), or none without the memory or the
 // file handles for it, or when the drive's root directory cannot be read. Observer,
-// when given, follows the scan; TScanAbandoned from it passes through.
+// when given, follows the scan and hears what it could not take whole (drive_scan.h);
+// TScanAbandoned from it passes through.
 std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer = nullptr);
 // LogDisk with another reader of the drive in place of ScanDrive; it is handed the
 // progress box, which a reader that scans passes on to the scan.
-using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive, TScanObserver* Progress)>;
+using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive, TScanObserver& Progress)>;
 void LogDisk(const TDriveReader& Read);
 
 // The link to the log file written, or none when nothing was saved. OwnLog: the host

@@ -80,9 +80,14 @@ void RunSearch() {
     // The search runs to its end without handling events; the box shows meanwhile.
     TWorkProgress Box("Searching...");
     Criteria.Upcase();
-    auto Window = NewResultsWindow(SearchLogs(Criteria, [&](size_t Done, size_t Total) {
+    std::unique_ptr<TLineCollection> Lines = SearchLogs(Criteria, [&](size_t Done, size_t Total) {
         if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
-    }));
+    });
     Box.Close();
-    App->InsertWindow(std::move(Window));
+    // Short of memory the search is not done: no window shows it as if it were.
+    if (!Lines) {
+        App->OutOfMemory();
+        return;
+    }
+    App->InsertWindow(NewResultsWindow(std::move(Lines)));
 }

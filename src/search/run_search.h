@@ -37,5 +37,6 @@ inline constexpr uint16_t hlNoteText = 12;
 std::unique_ptr<TDialog> NewSearchDialog();
 
 // cmSearch: asks for the criteria (the defaults afresh each time); any end but OK
-// shows "Search Aborted". Then searches and inserts the results window.
+// shows "Search Aborted". Then searches and inserts the results window; a search that
+// ran out of memory shows the out-of-memory box instead, and no window.
 void RunSearch();

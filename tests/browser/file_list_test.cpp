@@ -142,9 +142,10 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
         const char* Mask;
         std::vector<std::string> Listed;
     } Cases[] = {
-        {HiddenAttrsDefault, "*.*", {"PLAIN.TXT", "RO.TXT", "lower.txt"}},
-        {HiddenAttrsShown, "*.*", {"HIDDEN.TXT", "PLAIN.TXT", "RO.TXT", "SYSTEM.DOC", "lower.txt"}},
-        {HiddenAttrsShown, "*.TXT", {"HIDDEN.TXT", "PLAIN.TXT", "RO.TXT"}},
+        // A file of attribute 0 (its archive bit cleared by a backup) is a plain file.
+        {HiddenAttrsDefault, "*.*", {"NOATTR.TXT", "PLAIN.TXT", "RO.TXT", "lower.txt"}},
+        {HiddenAttrsShown, "*.*", {"HIDDEN.TXT", "NOATTR.TXT", "PLAIN.TXT", "RO.TXT", "SYSTEM.DOC", "lower.txt"}},
+        {HiddenAttrsShown, "*.TXT", {"HIDDEN.TXT", "NOATTR.TXT", "PLAIN.TXT", "RO.TXT"}},
         {HiddenAttrsDefault, "*.DOC", {}},
     };
     auto W = InsertListWindow(*App->DeskTop, D);

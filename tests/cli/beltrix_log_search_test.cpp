@@ -100,6 +100,18 @@ TEST_F(BeltrixLogSearch, NotesFindEntriesByTheirNotes) {
     }
 }
 
+// Accented letters typed in either case find the names a scan upper-cased, and the
+// hits show them in lower case (the default display settings), as the program does.
+TEST_F(BeltrixLogSearch, AccentedLettersAreCasedByTheCodePageTable) {
+    WriteLog("c/logs/cv.log", *MakeDisk({Dir("CAF\x90", {File("R\x90SUM\x90.TXT", 7)})}, "CV", "C:\\CV.LOG"));
+    for (const char* Mask : {"r\u00e9sum\u00e9.*", "R\u00c9SUM\u00c9.TXT"}) {
+        const TRun R = Run(std::string("search '*.log' '") + Mask + "'");
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, ProgramLines("*.LOG", "R\x90SUM\x90.*", "ALLFILES")) << Mask;
+        EXPECT_NE(R.Out.find("C:\\CAF\u00c9\\\n r\u00e9sum\u00e9   txt        7 "), std::string::npos) << R.Out;
+    }
+}
+
 TEST_F(BeltrixLogSearch, NothingFoundIsARunToo) {
     const TRun R = Run("search 'D:\\NOWHERE\\*.LOG'");
     EXPECT_EQ(R.Status, 0);

@@ -13,6 +13,7 @@
 #include "host/drives.h"
 #include "host/fat_image.h"
 #include "host/file_search.h"
+#include "host/image_tree.h"
 #include "search_all.h"
 #include "support/command_run.h"
 #include "support/temp_drive.h"
@@ -364,25 +365,30 @@ TEST(FanOutImage, AWalkReadsEachDirectoryOnce) {
     EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
 }
 
-TEST(FanOutImage, ThroughTheFileSearchTheSecondPathFailsOnlyDuringAWalk) {
+// The image tree of a scan reads a directory once, by the cluster its entry gives: the
+// second entry that leads to it gets nothing, and neither does an entry that leads back
+// to the root. The host's file search, meanwhile, finds every path as before.
+TEST(FanOutImage, TheImageTreeReadsEachDirectoryOnceWhileTheFileSearchFindsEveryPath) {
     TTempTree t;
     FanOutVolume(30).Write(t.Path("fan.img"));
     SetDriveTable("A=" + t.Path("fan.img"));
+    auto tree = TImageTree::Open("A:\\");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(CountOf(tree->Top()), 2u);
+    const auto a = tree->Sub(2);
+    ASSERT_TRUE(a);
+    std::vector<std::string> names;
+    for (const TFatEntry& e : *a) names.push_back(e.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A", "B"}));
+    EXPECT_FALSE(tree->Sub(2));  // B: the cluster A gave
+    EXPECT_FALSE(tree->Sub(0));  // "..": the root
+    EXPECT_EQ(CountOf(tree->Sub(3)), 4u);
     int status = -1;
-    {
-        TTreeWalk walk;
-        EXPECT_EQ(SearchAll("A:\\*.*", faAnyFile).size(), 2u);
-        EXPECT_EQ(NamesOf(SearchAll("A:\\A\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "A", "B"}));
-        SearchAll("A:\\B\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-        SearchAll("A:\\A\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-        EXPECT_EQ(SearchAll("A:\\A\\A\\*.*", faAnyFile).size(), 4u);
-        SearchAll("A:\\A\\B\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-    }
     SearchAll("A:\\B\\A\\*.*", faAnyFile, &status);
     EXPECT_EQ(status, ssFound);
+    EXPECT_EQ(CountOf(TImageTree::Open("A:\\A\\B")->Top()), 4u);
+    EXPECT_FALSE(TImageTree::Open("A:\\C")->Top());
+    EXPECT_FALSE(TImageTree::Open("Q:\\"));  // no image drive
     ResetDriveTable();
 }
 

@@ -2,6 +2,8 @@
 // opens, and "Log File Corrupt" for anything that is not a sound log file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -36,6 +38,11 @@ protected:
         const std::string Path = Dir.Path(Name);
         std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+        return Path;
+    }
+    std::string Fifo(const std::string& Name) {
+        const std::string Path = Dir.Path(Name);
+        EXPECT_EQ(::mkfifo(Path.c_str(), 0600), 0);
         return Path;
     }
     TLogWindow* FrontBrowser() {
@@ -83,6 +90,7 @@ TEST_F(LoadLogTest, AnythingButASoundLogIsCorruptAndOpensNothing) {
         {"another signature", Write("CASE.LOG", OtherCase)},
         {"cut short inside the tree", Write("CUT.LOG", Damaged)},
         {"a folder", Dir.Root()},
+        {"a fifo that no one writes to", Fifo("PIPE.LOG")},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);

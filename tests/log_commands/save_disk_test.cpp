@@ -188,6 +188,22 @@ TEST_F(SaveDiskTest, ANameThatIsAFolderFailsAndTheFolderStays) {
     EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"sub.log"});
 }
 
+// A fifo at the chosen name is no file to replace: the save fails at once, without the
+// question for a file that exists, and the fifo stays. (Asked whether it exists, an
+// open for reading would wait for a writer.)
+TEST_F(SaveDiskTest, AFifoAtTheNameFailsAtOnceAndStays) {
+    ASSERT_EQ(::mkfifo((Logs() / "pipe.log").c_str(), 0600), 0);
+    Term->PushText("C:\\LOGS\\PIPE.LOG");
+    Term->PushKey(kbEnter);  // the dialog's OK
+    Term->PushKey(kbEnter);  // the error box
+    SaveDiskToLog(*Disk);
+    EXPECT_FALSE(Term->SawText("File Exists"));
+    EXPECT_TRUE(Term->SawText("Unable to save C:\\LOGS\\PIPE.LOG"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Logs() / "pipe.log"));
+    EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"pipe.log"});
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
 // A large catalogue, so that a write cannot fit where space is short.
 std::unique_ptr<TDiskLog> LargeDisk(int Dirs, int FilesEach) {
     std::vector<TEntryPlan> Root;

@@ -2,6 +2,8 @@
 // screen before, while and after it runs, for each way of leaving it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -226,6 +228,21 @@ TEST_F(PaletteDialogTest, AFileThatCannotBeOpenedIsReportedAndTheColoursStay) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Desktop, Before.Desktop);
     EXPECT_EQ(Colours(), Before);
+    EXPECT_EQ(App->CurrentPalette(), StandardAppPalette(apColor));
+}
+
+// A fifo is refused at once, as a file that cannot be read: reading it would wait for
+// a writer.
+TEST_F(PaletteDialogTest, AFifoIsRefusedAtOnceAndTheColoursStay) {
+    ASSERT_EQ(::mkfifo((Top / "pals" / "pipe.pal").c_str(), 0600), 0);
+    TPaletteDialog D;
+    D.FileName->SetText("PIPE.PAL");
+    Term->Steps.push_back([this] {
+        EXPECT_TRUE(Term->Find("Unable to load C:\\PIPE.PAL").X >= 0);
+        Term->PushKey(kbEnter);
+    });
+    EXPECT_FALSE(D.LoadPalette());
+    EXPECT_TRUE(Term->Steps.empty());
     EXPECT_EQ(App->CurrentPalette(), StandardAppPalette(apColor));
 }
 

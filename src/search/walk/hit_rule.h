@@ -1,5 +1,5 @@
-// Which entries the search lists: an entry with the archive bit whose name fits the
-// mask (or, searching the notes, one whose note holds the text), and that the command
+// Which entries the search lists: a file entry, or an entry with the archive bit, whose
+// name fits the mask (or, searching the notes, one whose note holds the text), and that the command
 // filter accepts, and the caller's own test when it gives one. The walk over a log file tests the first two on the file's own bytes, before it
 // builds the entry; beltrix-log's records of the hits take the same two steps.
 #pragma once
@@ -22,8 +22,12 @@ public:
     virtual bool Accepts(const TLogEntry& Entry) const = 0;
 };
 
+// A file entry (neither directory nor volume label) whatever its archive bit, which
+// backup programs clear, or any entry with the archive bit.
+inline bool IsSearchedFile(uint8_t Attr) { return (Attr & faArchive) || !(Attr & (faDirectory | faVolumeID)); }
+
 inline bool HitCandidate(uint8_t Attr, std::string_view Name, const TNameFilter& Names) {
-    return (Attr & faArchive) && Names.Fits(Name);
+    return IsSearchedFile(Attr) && Names.Fits(Name);
 }
 
 // With a note text to look for: an entry whose name fits and whose note holds the

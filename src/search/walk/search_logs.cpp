@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -84,22 +86,33 @@ std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask) {
     return Files;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also) {
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also) {
+    TSearchOutcome Outcome;
     CommandStart(Criteria.CommandText);
-    const std::vector<TSearchedFile> Files = FindSearchedFiles(Criteria.LogsMask);
+    std::vector<TSearchedFile> Files;
+    try {
+        Files = FindSearchedFiles(Criteria.LogsMask);
+    } catch (const std::bad_alloc&) {
+        return {true, {}};
+    }
     if (Files.empty()) {
         Sink.Add(NoFilesFoundLine);
-        return;
+        return Outcome;
     }
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
-        std::string Lines;
-        for (size_t I = 0; I < Files.size(); ++I) {
-            Walk.Search(Files[I].Path, Files[I].Name, Lines);
-            if (!GiveBlock(Lines, Sink)) return;
-            Sink.LogDone(I + 1, Files.size());
+        size_t I = 0;
+        try {
+            TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
+            std::string Lines;
+            for (; I < Files.size(); ++I) {
+                if (!Walk.Search(Files[I].Path, Files[I].Name, Lines)) return {true, Files[I].Name};
+                if (!GiveBlock(Lines, Sink)) return Outcome;
+                Sink.LogDone(I + 1, Files.size());
+            }
+        } catch (const std::bad_alloc&) {
+            return {true, I < Files.size() ? Files[I].Name : std::string()};
         }
-        return;
+        return Outcome;
     }
 
     // Several logs at once: the workers take the files in turn, and their lines go to
@@ -107,24 +120,40 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers,
     struct TLogResult {
         std::string Lines;
         bool Ready = false;
+        bool NoMemory = false;
     };
-    std::vector<TLogResult> Results(Files.size());
+    std::vector<TLogResult> Results;
+    std::vector<std::thread> Threads;
+    try {
+        Results.resize(Files.size());
+        Threads.reserve(size_t(std::min<int>(Workers, int(Files.size()))));
+    } catch (const std::bad_alloc&) {
+        return {true, {}};
+    }
     std::mutex Lock, OpenLock;
     std::condition_variable Finished;
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
+    // Every log taken gets its result, so the loop below never waits for one that no
+    // worker will give: a walk short of memory gives NoMemory.
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
+        std::optional<TLogWalk> Walk;
         std::string Lines;
         for (size_t I; !Stop && (I = Next++) < Files.size();) {
-            Walk.Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
+            bool Searched = false;
+            try {
+                if (!Walk) Walk.emplace(Criteria.FilesMask, Criteria.NoteText, Also);
+                Searched = Walk->Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
+            } catch (const std::bad_alloc&) {
+                Lines.clear();
+            }
             std::lock_guard<std::mutex> Hold(Lock);
             Results[I].Lines.swap(Lines);
+            Results[I].NoMemory = !Searched;
             Results[I].Ready = true;
             Finished.notify_all();
         }
     };
-    std::vector<std::thread> Threads;
     for (int T = 0; T < std::min<int>(Workers, int(Files.size())); ++T) {
         try {
             Threads.emplace_back(Work);
@@ -141,19 +170,39 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers,
             Finished.wait(Hold, [&] { return R.Ready; });
             Lines.swap(R.Lines);
         }
-        if (!GiveBlock(Lines, Sink)) {
+        bool More = !R.NoMemory;
+        try {
+            More = More && GiveBlock(Lines, Sink);
+        } catch (const std::bad_alloc&) {
+            R.NoMemory = true;
+            More = false;
+        }
+        if (!More) {
             Stop = true;
+            if (R.NoMemory) {
+                Outcome.NoMemory = true;
+                try {
+                    Outcome.Log = Files[I].Name;
+                } catch (const std::bad_alloc&) {
+                    // The outcome says memory ran out, if not where.
+                }
+            }
             break;
         }
         Sink.LogDone(I + 1, Results.size());
     }
     for (std::thread& T : Threads) T.join();
+    return Outcome;
 }
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress) {
-    TCollectionSink Sink(Progress);
-    SearchLogs(Criteria, Sink);
-    return Sink.Finish();
+    try {
+        TCollectionSink Sink(Progress);
+        if (SearchLogs(Criteria, Sink).NoMemory) return nullptr;
+        return Sink.Finish();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::string FormatHitLine(const TLogEntry& Entry) { return FormatFileLine(Entry); }

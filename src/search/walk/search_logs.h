@@ -9,13 +9,16 @@
 //    unreadable, empty, another kind of file, another signature, a log damaged anywhere
 //    after its signature) it gives "Not Log File: " and the found name.
 // 3. SearchDirectory gives the directory's path line before its first hit, then a hit
-//    line (FormatHitLine) for each entry with the archive bit whose name fits FilesMask
+//    line (FormatHitLine) for each file entry (neither directory nor volume label,
+//    whatever its archive bit) or entry with the archive bit whose name fits FilesMask
 //    and that the command filter accepts, in catalogue order (with a NoteText: each
-//    entry whose name fits and whose note holds that text, whatever its archive bit,
+//    entry whose name fits and whose note holds that text, whatever its attributes,
 //    that the filter accepts); then the same for each
 //    subdirectory in catalogue order. Path lines keep the whole path, up to 255
 //    characters.
 // 4. No file found at all gives the one line "No Files Found.".
+// 5. Memory that runs out, for a log's walk or for the lines, ends the search: the log
+//    it was at gives no line (it is not judged "Not Log File"), and the outcome names it.
 //
 // A log is judged by the same rules as the log reader (log_file.h) applies, but it is
 // walked in place in the file's own bytes, read once from start to end: no catalogue is
@@ -49,13 +52,20 @@ inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
 // A path line holds at most this many characters of the directory's path.
 inline constexpr size_t MaxPathLine = 255;
 
+// How a search ended: run to its end, or at a log for want of memory (5).
+struct TSearchOutcome {
+    bool NoMemory = false;
+    std::string Log;  // the found name of the log it ended at; empty when not known
+};
+
 // The criteria's texts are taken as they stand (RunSearch and the command line
 // upper-case them first). With Workers above 1 that many threads read and walk logs at
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
 // time, as the program does. Also, when given, has the last word on every hit
 // (hit_rule.h).
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1, const THitTest* Also = nullptr);
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1,
+                          const THitTest* Also = nullptr);
 
 // A file the search reads: the name the host found (name and extension) and the DOS
 // path it is opened by (the drive and directory of LogsMask in front of it).
@@ -66,10 +76,10 @@ struct TSearchedFile {
 // The files that LogsMask names, in the host's order, as the search takes them.
 std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask);
 
-// The lines gathered into a collection. A search that gives more lines than a
-// collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
-// with CutShortLine.
-// Progress, when given, is told as each log is done.
+// The lines gathered into a collection; none when memory ran out (5). A search that
+// gives more lines than a collection holds (MaxCollectionSize) keeps the first
+// MaxCollectionSize - 1 and ends with CutShortLine. Progress, when given, is told as
+// each log is done.
 using TLogsDone = std::function<void(size_t Done, size_t Total)>;
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {});
 // Short enough to show whole in the results window's list.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "catalog/name_match.h"
+#include "host/dos_types.h"
 #include "search/walk/detail/block_reader.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
@@ -32,7 +33,8 @@ private:
     void Directory(const TEntryCollection& C, const std::string& Path) {
         bool Any = false;
         for (const TLogEntry& E : C) {
-            if (!(E.Attr & 0x20) || !MatchMask(E.Name.Text(), Mask) || !CommandAccepts(E)) continue;
+            const bool File = !(E.Attr & (faDirectory | faVolumeID));
+            if (!(File || (E.Attr & faArchive)) || !MatchMask(E.Name.Text(), Mask) || !CommandAccepts(E)) continue;
             if (!Any) Lines.push_back(Path.substr(0, 255));
             Any = true;
             Lines.push_back(FormatFileLine(E));

@@ -158,10 +158,11 @@ TEST_F(SearchEdges, Table) {
              return std::vector<std::string>{"Not Log File: EMPTY.LOG", "Not Log File: SHORT.LOG",
                                              "Not Log File: WRONGSIG.LOG"};
          }},
-        {"a name that fits but has no archive bit is no hit; a directory with it is one",
+        {"a file is a hit whatever its archive bit; a directory only with it",
          [](SearchEdges& T) {
              T.WriteLog("c/a.log",
                         *MakeDisk({File("PLAIN.TXT", 1, 0x00), File("RO.TXT", 2, 0x01), File("ARC.TXT", 3, 0x21),
+                                   TEntryPlan{"D.TXT", 0x10, 0, 0, {}, {}}, TEntryPlan{"VOL.TXT", 0x08, 0, 0, {}, {}},
                                    TEntryPlan{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
                                   "A", "C:\\A.LOG"));
          },
@@ -169,6 +170,8 @@ TEST_F(SearchEdges, Table) {
          [] {
              return std::vector<std::string>{Header("A", "C:\\A.LOG"),
                                              "C:\\",
+                                             Hit(File("PLAIN.TXT", 1, 0x00)),
+                                             Hit(File("RO.TXT", 2, 0x01)),
                                              Hit(File("ARC.TXT", 3, 0x21)),
                                              Hit(TEntryPlan{"DIR.TXT", 0x30, 0, 0, {}, {}}),
                                              "C:\\DIR.TXT\\",

@@ -24,6 +24,9 @@ constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
 constexpr size_t ItemMost = ItemHead + 255 + 2;
 
 uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
+
+// An entry the search may hit: any file (neither directory nor volume label), whatever
+// its archive bit (a backup clears it), and anything else with the archive bit.
 uint32_t Long(const uint8_t* P) {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
 }
@@ -40,24 +43,23 @@ void PutLine(std::string& Lines, std::string_view Line) {
 TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText, const THitTest* AAlso)
     : Names(Mask), Notes(NoteText), Also(AAlso), Open(TCatalogBuilder::MaxDepth + 2) {}
 
-void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
+bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
                       std::mutex* OpenLock) {
     Lines.clear();
-    bool Sound = false;
     try {
-        Sound = Walk(FilePath, OpenLock);
-        if (Sound) {
+        if (Walk(FilePath, OpenLock)) {
             PutLine(Lines, LogHeaderLine(VolumeLabel, LogName));
             for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+        } else {
+            Lines.clear();
+            PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
         }
+        return true;
     } catch (const std::bad_alloc&) {
-        // As the log reader: a catalogue without the memory for it is no catalogue.
+        // A sound log that does not fit is no damaged one: the search says so, not this.
         In.Close();
-        Sound = false;
-    }
-    if (!Sound) {
         Lines.clear();
-        PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+        return false;
     }
 }
 

@@ -4,10 +4,13 @@
 //
 // Search gives every line of the log, in their order: the header line and, for each
 // directory with hits, its path line (the whole path, up to 255 characters) and a hit
-// line per entry with the archive bit whose name fits the mask and that the command
-// filter accepts. With a note text, an entry is a hit when its name fits and its note
-// holds the text, whatever its archive bit. A file that cannot be read, or that the reader would not take whole,
-// gives the one line "Not Log File: " and the found name instead.
+// line per file entry (neither directory nor volume label, whatever its archive bit) or
+// entry with the archive bit whose name fits the mask and that the command filter
+// accepts. With a note text, an entry is a hit when its name fits and its note holds
+// the text, whatever its attributes. A file that cannot be read, or that the reader
+// would not take whole, gives the one line "Not Log File: " and the found name
+// instead. A walk that ran out of memory gives no line and false: the file was not
+// judged.
 //
 // In the file a directory's own entries and the trees of its subdirectories are
 // interleaved, but its lines must come before theirs. So each directory gathers its
@@ -38,9 +41,10 @@ public:
     // test of the hits, none for the program's search.
     explicit TLogWalk(std::string_view Mask, std::string_view NoteText = {}, const THitTest* Also = nullptr);
 
-    // The lines of the file at Path into Lines. OpenLock, when given, is held while the
-    // file is opened: the host's drive table is not to be walked by two threads at once.
-    void Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
+    // The lines of the file at Path into Lines; false, Lines empty, when memory ran out.
+    // OpenLock, when given, is held while the file is opened: the host's drive table is
+    // not to be walked by two threads at once.
+    bool Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
                 std::mutex* OpenLock = nullptr);
 
 private:
