@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/streams.h"
 
 class TResourceFile : public TObject {
@@ -34,12 +35,7 @@ public:
     std::unique_ptr<TStreamable> Get(std::string_view Key);
     template <class T>
     std::unique_ptr<T> GetAs(std::string_view Key) {
-        auto P = Get(Key);
-        if (auto* Typed = dynamic_cast<T*>(P.get())) {
-            P.release();
-            return std::unique_ptr<T>(Typed);
-        }
-        return nullptr;
+        return DowncastOwned<T>(Get(Key));
     }
 
     // The stream stays open as long as the resource file: objects that read lazily from

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/objects.h"
 
 class TStream;
@@ -140,12 +141,7 @@ public:
     // As Get, and none also when the object is not a T (the object is released).
     template <class T>
     std::unique_ptr<T> GetAs() {
-        auto P = Get();
-        if (auto* Typed = dynamic_cast<T*>(P.get())) {
-            P.release();
-            return std::unique_ptr<T>(Typed);
-        }
-        return nullptr;
+        return DowncastOwned<T>(Get());
     }
 
     // Objects nested deeper than this are treated as damage.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/stream_types.h"
 #include "platform/views/view_internals.h"
 
@@ -20,15 +21,13 @@ TGroup::TGroup(TStream& S) : TView(S) {
     } Pop;
     int N = S.ReadWord();
     for (int I = 0; I < N && S.Status == stOk; ++I) {
-        auto Obj = S.Get();
-        auto* V = dynamic_cast<TView*>(Obj.get());
+        auto V = DowncastOwned<TView>(S.Get());
         if (!V) {
             // A stored group holds only views; anything else is damage.
             S.SetError(stError, 0);
             break;
         }
-        Obj.release();
-        InsertView(std::unique_ptr<TView>(V), First());
+        InsertView(std::move(V), First());
     }
     for (auto& F : Fixups) F.Fix(At(F.Index - 1));
     TView* Cur = nullptr;
