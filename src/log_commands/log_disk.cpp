@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
@@ -30,18 +32,18 @@ bool FileExists(std::string_view Name) {
     return true;
 }
 
-// The name the file dialog hands back, or none when it did not end with its OK.
-bool AskLogName(std::string& Name) {
+// The name the file dialog hands back, starting from Proposed; none when it did not
+// end with its OK.
+std::optional<std::string> AskLogName(std::string_view Proposed) {
     uint8_t Data[TFileDialog::DataRecordSize] = {};
-    const size_t Len = std::min(Name.size(), TFileDialog::DataRecordSize - 1);
+    const size_t Len = std::min(Proposed.size(), TFileDialog::DataRecordSize - 1);
     Data[0] = static_cast<uint8_t>(Len);
-    std::memcpy(Data + 1, Name.data(), Len);
+    std::memcpy(Data + 1, Proposed.data(), Len);
     TProgram* App = TProgram::Application;
-    if (!App) return false;
+    if (!App) return std::nullopt;
     auto D = std::make_unique<TFileDialog>("*.LOG", "Save Disk To Log", "Log Name:", fdOKButton, LogHistory);
-    if (App->ExecuteDialog(std::move(D), Data) != cmFileOpen) return false;
-    Name.assign(reinterpret_cast<const char*>(Data + 1), Data[0]);
-    return true;
+    if (App->ExecuteDialog(std::move(D), Data) != cmFileOpen) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(Data + 1), Data[0]);
 }
 
 }  // namespace
@@ -78,8 +80,9 @@ void LogDisk(const TDriveReader& Read) {
 }
 
 void SaveDiskToLog(TDiskLog& Disk) {
-    std::string Name(Disk.LogName.Text());
-    if (!AskLogName(Name)) return;
+    const std::optional<std::string> Asked = AskLogName(Disk.LogName.Text());
+    if (!Asked) return;
+    const std::string& Name = *Asked;
     const bool Exists = FileExists(Name);
     if (Exists && MessageBox("File Exists. Replace it?", mfWarning | mfOKButton | mfCancelButton) != cmOK) return;
     WriteDiskToLog(Disk, Name, Exists ? TLogReplace::Allowed : TLogReplace::Never);

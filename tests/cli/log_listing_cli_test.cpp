@@ -36,8 +36,8 @@ protected:
 
     std::string SaveLog(const TDiskLog& Disk, const std::string& Name = "disk.log") {
         const std::string Path = (Top / Name).string();
-        std::string Why;
-        EXPECT_TRUE(SaveDiskLog(Disk, Path, &Why)) << Why;
+        const TLogSaveResult Saved = SaveDiskLog(Disk, Path);
+        EXPECT_TRUE(Saved) << Saved.Reason;
         return Path;
     }
 
