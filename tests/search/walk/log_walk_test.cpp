@@ -10,6 +10,7 @@
 #include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/search_fixture.h"
+#include "support/sparse_file.h"
 
 namespace {
 
@@ -96,6 +97,19 @@ TEST_F(LogWalk, EveryFileCutShortOrWithOneByteChangedIsJudgedAsTheReaderJudgesIt
             Changed[At] = Value;
             ExpectSame(Changed, "*.*", "byte " + std::to_string(At) + " := " + std::to_string(Value));
         }
+}
+
+// A log file over 2 GiB (here a small log and a hole after it: what follows a log is
+// not the log's) is searched like any other.
+TEST_F(LogWalk, AFileOverTwoGiBIsSearched) {
+    Map("C=c");
+    const std::vector<uint8_t> Log = SampleLog();
+    WriteFile("c/x.log", Log);
+    BELTRIX_EXTEND_SPARSE_OR_SKIP((Top / "c/x.log").string(), 3 * sparse::GiB);
+    TReferenceSearch Reference("*.TXT");
+    const auto Lines = Search("C:\\X.LOG", "*.TXT");
+    EXPECT_EQ(Lines, Reference.Log(Log, "X.LOG"));
+    EXPECT_GT(Lines.size(), 2u);
 }
 
 TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
