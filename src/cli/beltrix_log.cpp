@@ -28,7 +28,6 @@
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "platform/core/collections.h"
-#include "platform/core/streams.h"
 
 namespace {
 
@@ -169,15 +168,19 @@ std::string NotAFileToRead(const std::string& File) {
 
 int List(const std::string& File) {
     if (const std::string Why = NotAFileToRead(File); !Why.empty()) return Fail(Why);
-    TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
-    if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
-    LogReadResult Why;
-    auto Disk = ReadDiskLog(S, &Why);
-    switch (Why) {
+    // A reader that goes away (a pipe closed early) or a file size limit is a failed
+    // write like any other: reported, with status 1, rather than the end of the
+    // program by SIGPIPE or SIGXFSZ.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const TLogListing Listed = ListLogFile(File, STDOUT_FILENO);
+    if (Listed.WriteError != 0)
+        return Fail(std::string("cannot write the listing: ") + std::strerror(Listed.WriteError));
+    switch (Listed.Read) {
         case LogReadResult::Ok:
-            break;
+            return 0;
         case LogReadResult::CannotOpen:
-            return Fail(File + ": cannot read");
+            return Fail(File + ": cannot open: " + std::strerror(Listed.OpenError));
         case LogReadResult::NotLog:
             return Fail(File + ": not a log file");
         case LogReadResult::Damaged:
@@ -185,13 +188,6 @@ int List(const std::string& File) {
         case LogReadResult::NoMemory:
             return Fail(File + ": not enough memory");
     }
-    // A reader that goes away (a pipe closed early) or a file size limit is a failed
-    // write like any other: reported, with status 1, rather than the end of the
-    // program by SIGPIPE or SIGXFSZ.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
-        return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
     return 0;
 }
 

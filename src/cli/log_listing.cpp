@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/fd_writer.h"
+#include "cli/log_file_walk.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
 
@@ -83,7 +85,7 @@ char* Decimal(char* Out, int32_t V) {
 // TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
 constexpr size_t FieldsRoom = 40;
 
-char* Fields(char* Out, const TLogEntry& E) {
+char* Fields(char* Out, const TWalkedEntry& E) {
     const DateTime T = UnpackTime(E.Time);
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
@@ -103,15 +105,14 @@ char* Fields(char* Out, const TLogEntry& E) {
     return Decimal(Out, E.Size);
 }
 
-// Lines go straight into the writer's buffer. The path of the directory being listed
-// is kept converted, so each name is converted once, for its own line, and joins the
-// path from there when its directory is entered.
-class TLogLister {
+// Lines go straight into the writer's buffer as the walk hands over the entries. The
+// path of the directory being listed is kept converted, so each name is converted
+// once, for its own line, and joins the path from there when its directory is entered.
+class TLogLister : public TLogVisitor {
 public:
     explicit TLogLister(TFdWriter& AOut) : Out(AOut) {}
 
-    void List(const TDiskLog& Disk) {
-        const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
+    void Head(std::string_view Label, std::string_view Drive, std::string_view Name) override {
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
         P = Utf8.Convert(Label, P);
         *P++ = '\t';
@@ -121,51 +122,64 @@ public:
         *P++ = '\n';
         Out.Commit(P);
 
-        std::string Path(Utf8.RoomFor(Drive), '\0');
+        Path.assign(Utf8.RoomFor(Drive), '\0');
         Path.resize(size_t(Utf8.Convert(Drive, Path.data()) - Path.data()));
         Path += '\\';
-        Directory(Disk.Root, Path);
     }
+
+    void Entry(const TWalkedEntry& E) override {
+        char* P = Out.Room(Path.size() + Utf8.RoomFor(E.Name) + FieldsRoom + Utf8.RoomFor(E.Note) + 2);
+        std::memcpy(P, Path.data(), Path.size());
+        NameStart = P + Path.size();
+        NameEnd = Utf8.Convert(E.Name, NameStart);
+        P = Fields(NameEnd, E);
+        if (!E.Note.empty()) {
+            *P++ = '\t';
+            P = Utf8.Convert(E.Note, P);
+        }
+        *P++ = '\n';
+        Out.Commit(P);
+    }
+
+    // The converted name of the entry just listed is still in the buffer: nothing has
+    // been written since.
+    void Enter() override {
+        Opened.push_back(Path.size());
+        Path.append(NameStart, size_t(NameEnd - NameStart));
+        Path += '\\';
+    }
+    void Leave() override {
+        Path.resize(Opened.back());
+        Opened.pop_back();
+    }
+
+    bool WantsMore() const override { return !Out.Failed(); }
 
 private:
-    // Path: the converted path of the directory with its closing "\".
-    void Directory(const TEntryCollection* C, std::string& Path) {
-        if (C == nullptr) return;
-        for (const TLogEntry& E : *C) {
-            if (Out.Failed()) return;
-            const std::string_view Name = E.Name.Text();
-            const std::string_view Note = E.Note();
-            char* P = Out.Room(Path.size() + Utf8.RoomFor(Name) + FieldsRoom + Utf8.RoomFor(Note) + 2);
-            std::memcpy(P, Path.data(), Path.size());
-            char* const NameStart = P + Path.size();
-            char* const NameEnd = Utf8.Convert(Name, NameStart);
-            P = Fields(NameEnd, E);
-            if (E.HasNote()) {
-                *P++ = '\t';
-                P = Utf8.Convert(Note, P);
-            }
-            *P++ = '\n';
-            Out.Commit(P);
-            if (E.SubDir != nullptr) {
-                // The converted name is still in the buffer: nothing has been written since.
-                const size_t Keep = Path.size();
-                Path.append(NameStart, size_t(NameEnd - NameStart));
-                Path += '\\';
-                Directory(E.SubDir, Path);
-                Path.resize(Keep);
-            }
-        }
-    }
-
     TFdWriter& Out;
     const TUtf8Table Utf8;
+    std::string Path;            // converted, with its closing "\"
+    std::vector<size_t> Opened;  // by depth: the length of Path before each directory
+    char* NameStart = nullptr;
+    char* NameEnd = nullptr;
 };
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd) {
-    TFdWriter Out(Fd);
-    TLogLister(Out).List(Disk);
-    Out.Flush();
-    return Out.Error();
+TLogListing ListLogFile(const std::string& Path, int Fd) {
+    TLogListing Result;
+    TLogFileWalk Walk;
+    // A first walk judges the file, so that nothing is written for one that is no
+    // sound log; the second lists it.
+    TLogVisitor Judge;
+    Result.Read = Walk.Walk(Path, Judge);
+    if (Result.Read == LogReadResult::Ok) {
+        TFdWriter Out(Fd);
+        TLogLister Lister(Out);
+        Result.Read = Walk.Walk(Path, Lister);
+        Out.Flush();
+        Result.WriteError = Out.Error();
+    }
+    Result.OpenError = Walk.OpenError;
+    return Result;
 }
