@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/fd_writer.h"
-#include "cli/log_file_walk.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
+#include "search/walk/log_file_walk.h"
 
 namespace {
 

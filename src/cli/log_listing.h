@@ -5,7 +5,7 @@
 //                  YYYY-MM-DD TAB HH:MM:SS TAB size (signed decimal) [TAB note]
 // Every text is converted from code page 437 to UTF-8 (Cp437ToUtf8), so control
 // bytes in a name show as their PC graphics and cannot break a line or a field.
-// The log is read as the search reads it (cli/log_file_walk.h): twice, once to judge
+// The log is read as the search reads it (search/walk/log_file_walk.h): twice, once to judge
 // it and once to list it, so that a damaged log lists nothing and memory stays the
 // same whatever the size of the log. A file changed between the two walks may list
 // part of the way and then be found damaged.

@@ -1,7 +1,8 @@
 // One log file read from start to end in blocks, as the search reads it
-// (search/walk/block_reader.h), judged by the log reader's rules (catalog/log_file.h)
-// as it goes and handed to a visitor entry by entry. No catalogue is built: memory does
-// not grow with the log, whatever its size (positions are 64-bit).
+// (block_reader.h), judged by the log reader's rules (catalog/log_file.h) as it goes
+// and handed to a visitor entry by entry: beltrix-log list reads logs this way (the
+// search has a walk of its own, log_walk.h, shaped by its hits). No catalogue is
+// built: memory does not grow with the log, whatever its size.
 //
 // The visitor is told, in this order:
 //  1. Head, once the disk record has been read;

@@ -1,4 +1,4 @@
-#include "cli/log_file_walk.h"
+#include "search/walk/log_file_walk.h"
 
 #include <cerrno>
 #include <cstring>
