@@ -166,8 +166,6 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
     return Outcome(TLogSaveResult::TCode::Saved, {}, Target);
 }
 
-bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error) {
-    TLogSaveResult R = WriteLogFile(Disk, FileName, TLogReplace::Allowed);
-    if (!R && Error) *Error = R.Reason;
-    return bool(R);
+TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName) {
+    return WriteLogFile(Disk, FileName, TLogReplace::Allowed);
 }

@@ -52,9 +52,8 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
                             const std::function<void(uint64_t Written)>& Progress = {});
 
-// WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
-// if given, then says why.
-bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error = nullptr);
+// WriteLogFile with TLogReplace::Allowed.
+TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName);
 
 // What is added to a target's name for the new file while it is written.
 inline constexpr std::string_view kLogTempSuffix = kNewFileSuffix;

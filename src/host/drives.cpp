@@ -209,18 +209,17 @@ std::string DriveStateText(char Letter, TDriveState State) {
 bool DriveExists(char Letter) { return ProbeDrive(Letter) == TDriveState::Present; }
 
 
-bool GetRedirectionEntry(int Index, std::string& LocalName, std::string& NetworkName) {
-    if (Index < 0) return false;
+std::optional<TRedirection> GetRedirectionEntry(int Index) {
+    if (Index < 0) return std::nullopt;
     int i = 0;
     for (auto& m : THostState::Get().Table()) {
         if (m.Letter < 'D') continue;
         if (i++ != Index) continue;
-        LocalName = std::string(1, m.Letter) + ":";
-        NetworkName = "\\\\" + Utf8ToCp437Lossy(m.HostPath);
-        if (NetworkName.size() > 127) NetworkName.resize(127);
-        return true;
+        TRedirection Entry{std::string(1, m.Letter) + ":", "\\\\" + Utf8ToCp437Lossy(m.HostPath)};
+        if (Entry.NetworkName.size() > 127) Entry.NetworkName.resize(127);
+        return Entry;
     }
-    return false;
+    return std::nullopt;
 }
 
 char GetCurrentDrive() { return THostState::Get().CurrentDrive; }

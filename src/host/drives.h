@@ -56,10 +56,16 @@ std::string DriveStateText(char Letter, TDriveState State);
 // True when the drive is present (ProbeDrive). Leaves the current drive as it found it.
 bool DriveExists(char Letter);
 
+// One entry of the redirection list: a drive's local name and its network name.
+struct TRedirection {
+    std::string LocalName;
+    std::string NetworkName;
+};
+
 // Entry Index of the redirection list: every mapped drive D: to Z: in letter order,
 // local name "X:" and network name "\\" followed by the host path (code page 437,
-// at most 127 characters). False past the end of the list.
-bool GetRedirectionEntry(int Index, std::string& LocalName, std::string& NetworkName);
+// at most 127 characters). None past the end of the list.
+std::optional<TRedirection> GetRedirectionEntry(int Index);
 
 // The current drive letter, and selecting it (false, nothing changed, when the drive
 // is not present).

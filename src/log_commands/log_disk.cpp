@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
@@ -37,18 +39,18 @@ bool FileExists(std::string_view Name) {
     return true;
 }
 
-// The name the file dialog hands back, or none when it did not end with its OK.
-bool AskLogName(std::string& Name) {
+// The name the file dialog hands back, starting from Proposed; none when it did not
+// end with its OK.
+std::optional<std::string> AskLogName(std::string_view Proposed) {
     uint8_t Data[TFileDialog::DataRecordSize] = {};
-    const size_t Len = std::min(Name.size(), TFileDialog::DataRecordSize - 1);
+    const size_t Len = std::min(Proposed.size(), TFileDialog::DataRecordSize - 1);
     Data[0] = static_cast<uint8_t>(Len);
-    std::memcpy(Data + 1, Name.data(), Len);
+    std::memcpy(Data + 1, Proposed.data(), Len);
     TProgram* App = TProgram::Application;
-    if (!App) return false;
+    if (!App) return std::nullopt;
     auto D = std::make_unique<TFileDialog>("*.LOG", "Save Disk To Log", "Log Name:", fdOKButton, LogHistory);
-    if (App->ExecuteDialog(std::move(D), Data) != cmFileOpen) return false;
-    Name.assign(reinterpret_cast<const char*>(Data + 1), Data[0]);
-    return true;
+    if (App->ExecuteDialog(std::move(D), Data) != cmFileOpen) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(Data + 1), Data[0]);
 }
 
 }  // namespace
@@ -102,8 +104,9 @@ void LogDisk(const TDriveReader& Read) {
 }
 
 std::optional<TLogFileLink> SaveDiskToLog(TDiskLog& Disk, std::string_view OwnLog) {
-    std::string Name(Disk.LogName.Text());
-    if (!AskLogName(Name)) return std::nullopt;
+    const std::optional<std::string> Asked = AskLogName(Disk.LogName.Text());
+    if (!Asked) return std::nullopt;
+    const std::string& Name = *Asked;
     const bool Exists = FileExists(Name);
     if (Exists && MessageBox("File Exists. Replace it?", mfWarning | mfOKButton | mfCancelButton) != cmOK)
         return std::nullopt;

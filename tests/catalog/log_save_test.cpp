@@ -28,8 +28,8 @@ TEST_F(LogSave, ReplacesTheTargetWithTheWholeCatalogue) {
     auto D = MakeDisk({Dir("DOS", {File("EDIT.EXE", 5)})});
     const auto Target = Top / "disk.log";
     std::ofstream(Target) << "old contents";
-    std::string Why;
-    ASSERT_TRUE(SaveDiskLog(*D, Target.string(), &Why)) << Why;
+    const TLogSaveResult Saved = SaveDiskLog(*D, Target.string());
+    ASSERT_TRUE(Saved) << Saved.Reason;
     EXPECT_EQ(FileBytes(Target), StoreBytes(*D));
     EXPECT_EQ(NamesIn(Top).size(), 1u);  // nothing left beside it
 }
@@ -44,17 +44,18 @@ TEST_F(LogSave, ThroughADosPath) {
 
 TEST_F(LogSave, AFailedSaveChangesNothing) {
     auto D = MakeDisk({File("A")});
-    std::string Why;
-    EXPECT_FALSE(SaveDiskLog(*D, (Top / "missing/dir/x.log").string(), &Why));
-    EXPECT_NE(Why, "");
+    TLogSaveResult Saved = SaveDiskLog(*D, (Top / "missing/dir/x.log").string());
+    EXPECT_EQ(Saved.Code, TLogSaveResult::TCode::Failed);
+    EXPECT_NE(Saved.Reason, "");
     // A directory in the way: the write succeeds, the rename cannot replace it.
     MakeFile("taken.log/inside", 3);
-    EXPECT_FALSE(SaveDiskLog(*D, (Top / "taken.log").string(), &Why));
-    EXPECT_NE(Why.find("is a directory"), std::string::npos) << Why;
+    Saved = SaveDiskLog(*D, (Top / "taken.log").string());
+    EXPECT_EQ(Saved.Code, TLogSaveResult::TCode::Failed);
+    EXPECT_NE(Saved.Reason.find("is a directory"), std::string::npos) << Saved.Reason;
     EXPECT_EQ(NamesIn(Top).size(), 1u);
     EXPECT_EQ(FileBytes(Top / "taken.log/inside").size(), 3u);
     Map("C=c");
-    EXPECT_FALSE(SaveDiskLog(*D, "Q:\\X.LOG", &Why));
+    EXPECT_FALSE(SaveDiskLog(*D, "Q:\\X.LOG"));
 }
 
 TEST_F(LogSave, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {

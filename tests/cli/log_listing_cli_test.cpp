@@ -17,6 +17,7 @@
 #include "catalog/log_save.h"
 #include "support/command_run.h"
 #include "support/hand_catalog.h"
+#include "support/sparse_file.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -31,8 +32,8 @@ protected:
 
     std::string SaveLog(const TDiskLog& Disk, const std::string& Name = "disk.log") {
         const std::string Path = (Top / Name).string();
-        std::string Why;
-        EXPECT_TRUE(SaveDiskLog(Disk, Path, &Why)) << Why;
+        const TLogSaveResult Saved = SaveDiskLog(Disk, Path);
+        EXPECT_TRUE(Saved) << Saved.Reason;
         return Path;
     }
 
@@ -109,6 +110,19 @@ TEST_F(LogListingCli, ALargeListingArrivesWhole) {
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 30 * 101);
     const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t1980-00-00\t00:00:00\t99\n";
     EXPECT_EQ(R.Out.substr(R.Out.size() - LastLine.size()), LastLine);
+}
+
+// A log file over 2 GiB (here a log and a hole after it, which is not the log's) lists
+// as the log alone does.
+TEST_F(LogListingCli, AFileOverTwoGiBIsListed) {
+    const std::string Log = SaveLog(*MakeDisk({File("A.TXT", 1), Dir("SUB", {File("B.DAT", 2)})}, "BIG"));
+    const TCommandRun Small = RunList(Log);
+    ASSERT_EQ(Small.Status, 0) << Small.Err;
+    BELTRIX_EXTEND_SPARSE_OR_SKIP(Log, 3 * sparse::GiB);
+    const TCommandRun Large = RunList(Log);
+    EXPECT_EQ(Large.Status, 0) << Large.Err;
+    EXPECT_EQ(Large.Out, Small.Out);
+    EXPECT_EQ(std::count(Large.Out.begin(), Large.Out.end(), '\n'), 4);
 }
 
 // Each way the output can fail ends with status 1 and the reason, never with 0 and a

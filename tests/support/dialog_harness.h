@@ -29,12 +29,17 @@ struct TDialogHarness {
         Shown->Select();
         Shown->SelectNext(false);
     }
-    TDialog* D() { return Shown ? Shown : Dialog.get(); }
+    // The dialog wherever it is: shown, running (the root holds it then) or being built.
+    TDialog* D() { return Shown ? Shown : Running ? Running : Dialog.get(); }
 
     // Runs the dialog modally over the script fed so far; returns the ending command.
     uint16_t Run() {
         Dialog->SelectNext(false);
-        return Root.ExecView(Dialog.get());
+        Running = Dialog.get();
+        auto [Command, Back] = Root.ExecView(std::move(Dialog));
+        Running = nullptr;
+        Dialog = std::move(Back);
+        return Command;
     }
 
     void Key(uint16_t Code, uint16_t Shift = 0) { Root.Feed(TEvent::Key(Code, Shift)); }
@@ -52,4 +57,5 @@ struct TDialogHarness {
     uint8_t Attr(int X, int Y) const { return Root.AttrAt(X, Y); }
 
     TDialog* Shown = nullptr;
+    TDialog* Running = nullptr;
 };

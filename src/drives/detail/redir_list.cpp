@@ -22,11 +22,13 @@ const TRedirEntry* TRedirList::Find(char Letter) const {
 
 std::unique_ptr<TRedirList> GetRedirList(const TRedirSource& Source) {
     auto List = std::make_unique<TRedirList>();
-    std::string Local, Net;
-    for (int Index = 0; Index < MaxEntries && Source(Index, Local, Net); ++Index) {
-        if (!IsDriveName(Local)) continue;
+    for (int Index = 0; Index < MaxEntries; ++Index) {
+        const std::optional<TRedirection> Entry = Source(Index);
+        if (!Entry) break;
+        if (!IsDriveName(Entry->LocalName)) continue;
+        const std::string& Net = Entry->NetworkName;
         std::string Name = Net.size() > 2 ? Net.substr(2, MaxNetName) : std::string();
-        List->Insert(std::make_unique<TRedirEntry>(Local[0], std::move(Name)));
+        List->Insert(std::make_unique<TRedirEntry>(Entry->LocalName[0], std::move(Name)));
     }
     if (List->Count() == 0) return nullptr;
     return List;

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "host/drives.h"
 #include "platform/core/collections.h"
 
 // One usable entry. The TObject base is only what lets a collection hold it.
@@ -30,9 +32,9 @@ public:
     const TRedirEntry* Find(char Letter) const;
 };
 
-// Entry Index of a redirection list: true with the local and the network name, false
-// past its end (or when there is no list at all).
-using TRedirSource = std::function<bool(int Index, std::string& LocalName, std::string& NetworkName)>;
+// Entry Index of a redirection list: the local and the network name, none past its end
+// (or when there is no list at all).
+using TRedirSource = std::function<std::optional<TRedirection>(int Index)>;
 
 // The host's list (GetRedirectionEntry); none when no entry is usable.
 std::unique_ptr<TRedirList> GetRedirList();

@@ -41,10 +41,11 @@ TRect Centred(int W, int H) {
     return R;
 }
 
-uint16_t RunBox(TDialog& D) {
+// The box comes back with the command, so that its controls can be read.
+TExecResult<TDialog> RunBox(std::unique_ptr<TDialog> D) {
     TGroup* Owner = BoxOwner();
-    if (!Owner) return cmCancel;
-    return Owner->ExecView(&D);
+    if (!Owner) return {cmCancel, std::move(D)};
+    return Owner->ExecView(std::move(D));
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ uint16_t MessageBoxRect(const TRect& R, std::string_view Msg, uint16_t Options) 
         X += W + 2;
     }
     D->SelectNext(false);
-    return RunBox(*D);
+    return RunBox(std::move(D)).Command;
 }
 
 uint16_t MessageBox(std::string_view Msg, uint16_t Options) { return MessageBoxRect(Centred(40, 9), Msg, Options); }
@@ -87,8 +88,8 @@ uint16_t InputBoxRect(const TRect& R, std::string_view Title, std::string_view A
                                         cmCancel, bfNormal));
     D->SelectNext(false);
     Line->SetText(Text);
-    const uint16_t Result = RunBox(*D);
-    if (Result != cmCancel) Text = Line->Text();
+    const auto [Result, Box] = RunBox(std::move(D));
+    if (Result != cmCancel && Box) Text = Line->Text();
     return Result;
 }
 

@@ -104,8 +104,9 @@ uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> D, void* Data) {
     D = ValidView(std::move(D));
     if (!D) return cmCancel;
     if (Data) D->SetData(Data);
-    uint16_t C = DeskTop ? DeskTop->ExecView(D.get()) : ExecView(D.get());
-    if (C != cmCancel && Data) D->GetData(Data);
+    TGroup* Runner = DeskTop ? static_cast<TGroup*>(DeskTop) : this;
+    auto [C, Back] = Runner->ExecView(std::move(D));
+    if (C != cmCancel && Data && Back) Back->GetData(Data);
     return C;
 }
 

@@ -74,7 +74,11 @@ TView::TView(TStream& S) {
     }
 }
 
-TView::~TView() = default;
+TView::~TView() {
+    // Links this view read from a stream point into it: they must not outlive it.
+    for (std::vector<TPeerFixup>* Fixups : FixupStack())
+        std::erase_if(*Fixups, [this](const TPeerFixup& F) { return F.Holder == this; });
+}
 
 void TView::Store(TStream& S) const {
     S.WritePoint(Origin);
@@ -572,7 +576,7 @@ void TView::PutPeerViewPtr(TStream& S, const TView* P) const {
 
 void TView::RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix) {
     if (Index == 0 || FixupStack().empty()) return;
-    FixupStack().back()->push_back(TPeerFixup{Index, std::move(Fix)});
+    FixupStack().back()->push_back(TPeerFixup{this, Index, std::move(Fix)});
 }
 
 namespace {

@@ -306,7 +306,9 @@ protected:
     void DrawUnderRect(TRect R, TView* LastView);
 
 private:
-    static void RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix);
+    // Fix runs when the group being loaded has all its subviews, unless this view is
+    // destroyed before that.
+    void RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix);
 
     // Where the view stood when its owner's size last began to change (From, in an owner
     // of FromOwner), and what the last change gave it. Moving or sizing the view in any

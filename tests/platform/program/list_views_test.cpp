@@ -111,6 +111,25 @@ TEST_F(ViewsLists, AnEmptyListSaysSoAndShrinkingKeepsTheFocusInRange) {
     EXPECT_EQ(Term->CodePageRow(2).substr(2, 7), "<empty>");
 }
 
+// A list of no height (a stored one may have it) in one or more columns: every key
+// moves the focus within the range and the page arithmetic keeps it on the page, as
+// if each column had one row.
+TEST(ViewsListWithoutHeight, KeysKeepTheFocusOnThePage) {
+    for (int Columns : {1, 2, 3}) {
+        TTextList List(TRect(0, 0, 30, 0), Columns, nullptr, nullptr);
+        List.SetRange(10);
+        for (uint16_t Key :
+             {kbDown, kbRight, kbRight, kbPgDn, kbEnd, kbLeft, kbUp, kbPgUp, kbCtrlPgDn, kbHome, kbCtrlPgUp}) {
+            TEvent E = TEvent::Key(Key);
+            List.HandleEvent(E);
+            EXPECT_GE(List.Focused, 0) << Columns << " columns, key " << Key;
+            EXPECT_LT(List.Focused, 10) << Columns << " columns, key " << Key;
+            EXPECT_LE(List.TopItem, List.Focused) << Columns << " columns, key " << Key;
+            EXPECT_LT(List.Focused, List.TopItem + Columns) << Columns << " columns, key " << Key;
+        }
+    }
+}
+
 // A scroller that shows the number of each row of its area.
 class TRowScroller : public TScroller {
 public:

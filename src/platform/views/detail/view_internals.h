@@ -9,8 +9,11 @@ class TView;
 
 namespace ViewInternals {
 
-// A link to a peer view read from a stream, resolved once its group is loaded.
+// A link to a peer view read from a stream, resolved once its group is loaded. Fix
+// writes into Holder, the view that read the link: when Holder is destroyed before
+// that (a reader threw away an object of the wrong kind), its links are withdrawn.
 struct TPeerFixup {
+    const TView* Holder;
     uint16_t Index;  // 1 + insertion index in the group
     std::function<void(TView*)> Fix;
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 #include "host/dos_file.h"
 
@@ -21,7 +20,7 @@ bool TBlockReader::Open(const std::string& Path) {
     Fd = OpenFile(Path, OpenMode::ReadOnly);
     if (Fd < 0) return false;
     struct stat St {};
-    if (::fstat(Fd, &St) != 0 || St.st_size > std::numeric_limits<int32_t>::max()) {
+    if (::fstat(Fd, &St) != 0) {
         Close();
         return false;
     }

@@ -23,8 +23,7 @@ public:
     TBlockReader(const TBlockReader&) = delete;
     TBlockReader& operator=(const TBlockReader&) = delete;
 
-    // False when the file cannot be opened, or is larger than 2 GiB (the streams of
-    // the log reader cannot address such a file, so it is no log).
+    // False when the file cannot be opened.
     bool Open(const std::string& Path);
     void Close();
 

@@ -1,0 +1,118 @@
+#include "search/walk/log_file_walk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "catalog/catalog_builder.h"
+#include "platform/core/collections.h"
+#include "platform/core/stream_types.h"
+
+namespace {
+
+// The least an item takes: type word, 22 bytes, empty note, type word 0.
+constexpr size_t SmallestItem = 27;
+// The disk record's texts and reserved bytes: LogName (80), VolumeLabel (13), Drive (3),
+// Reserved (4); each text a length byte and its positions.
+constexpr size_t DiskFields = 80 + 13 + 3 + 4;
+
+uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
+uint32_t Long(const uint8_t* P) {
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}
+std::string_view Text(const uint8_t* P) { return {reinterpret_cast<const char*>(P + 1), P[0]}; }
+
+}  // namespace
+
+LogReadResult TLogFileWalk::Walk(const std::string& Path, TLogVisitor& Visitor) {
+    OpenError = 0;
+    try {
+        if (!In.Open(Path)) {
+            OpenError = errno;
+            return LogReadResult::CannotOpen;
+        }
+        const LogReadResult Result = WalkDisk(Visitor);
+        In.Close();
+        return Result;
+    } catch (const std::bad_alloc&) {
+        In.Close();
+        return LogReadResult::NoMemory;
+    }
+}
+
+const uint8_t* TLogFileWalk::Take(size_t N) {
+    In.Ensure(N);
+    if (size_t(In.End - In.Pos) < N) return nullptr;
+    const uint8_t* P = In.Pos;
+    In.Pos += N;
+    return P;
+}
+
+LogReadResult TLogFileWalk::WalkDisk(TLogVisitor& V) {
+    Promised = 0;
+    const uint8_t* P = Take(2);
+    if (P == nullptr || Word(P) != StreamType::DiskLog) return LogReadResult::NotLog;
+    P = Take(1);
+    if (P == nullptr || P[0] != LogSignature.size()) return LogReadResult::NotLog;
+    P = Take(LogSignature.size());
+    if (P == nullptr || std::memcmp(P, LogSignature.data(), LogSignature.size()) != 0) return LogReadResult::NotLog;
+    P = Take(DiskFields);
+    if (P == nullptr || P[0] > 79 || P[80] > 12 || P[93] > 2) return LogReadResult::Damaged;
+    V.Head(Text(P + 80), Text(P + 93), Text(P));
+    return OptionalCollection(1, V) ? LogReadResult::Ok : LogReadResult::Damaged;
+}
+
+// Root or SubDir: type word 0, or a collection record.
+bool TLogFileWalk::OptionalCollection(int Depth, TLogVisitor& V) {
+    const uint8_t* P = Take(2);
+    if (P == nullptr) return false;
+    const uint16_t Type = Word(P);
+    if (Type == 0) return true;
+    return Type == StreamType::Collection && Collection(Depth, V);
+}
+
+// A collection record from its count on, and its items.
+bool TLogFileWalk::Collection(int Depth, TLogVisitor& V) {
+    const uint8_t* P = Take(6);
+    if (P == nullptr) return false;
+    const int Count = int16_t(Word(P));
+    if (Count < 0 || Count > MaxCollectionSize || Depth > TCatalogBuilder::MaxDepth) return false;
+    // As the reader: the rest of the file must hold these items besides those that the
+    // open collections above still wait for.
+    const size_t Need = size_t(Count) * SmallestItem;
+    if (Need + Promised > In.Left()) return false;
+    Promised += Need;
+    for (int I = 0; I < Count; ++I) {
+        if (!V.WantsMore()) return true;
+        Promised -= SmallestItem;
+        In.Ensure(SmallestItem);
+        if (size_t(In.End - In.Pos) < SmallestItem || Word(In.Pos) != StreamType::LogEntry) return false;
+        // Type word, Name (13), Attr, Time, Size, note length: the item's head.
+        P = Take(2 + 13 + 1 + 4 + 4 + 1) + 2;
+        if (P[0] > 12) return false;
+        // The head is copied out: taking the note may refill the buffer.
+        char Name[12];
+        TWalkedEntry E;
+        std::memcpy(Name, P + 1, P[0]);
+        E.Name = {Name, P[0]};
+        E.Attr = P[13];
+        E.Time = Long(P + 14);
+        E.Size = int32_t(Long(P + 18));
+        const uint8_t NoteLen = P[22];
+        if (NoteLen > 0) {
+            const uint8_t* Note = Take(NoteLen);
+            if (Note == nullptr) return false;
+            E.Note = {reinterpret_cast<const char*>(Note), NoteLen};
+        }
+        V.Entry(E);
+        P = Take(2);
+        if (P == nullptr) return false;
+        const uint16_t Sub = Word(P);
+        if (Sub == 0) continue;
+        if (Sub != StreamType::Collection) return false;
+        V.Enter();
+        if (!Collection(Depth + 1, V)) return false;
+        V.Leave();
+    }
+    return true;
+}
