@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "cli/fd_writer.h"
 #include "cli/log_listing.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
@@ -51,7 +51,12 @@ constexpr const char* HelpText =
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
-    "         Texts are converted from code page 437 to UTF-8.\n"
+    "         Texts are converted from code page 437 to UTF-8. A date or time that is\n"
+    "         no real one (a zero date word, month 13, hour 25) is printed as the packed\n"
+    "         word in hex, such as 0x0000. Control bytes (tab, line feed, NUL...), \"%%\"\n"
+    "         and, inside a name, \"\\\" are printed as \"%%\" and two hex digits (%%09,\n"
+    "         %%25, %%5C), so that every line splits at its tabs into the same fields and\n"
+    "         every path at its \"\\\" into the same names.\n"
     "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
@@ -185,11 +190,7 @@ int List(const std::string& File) {
         case LogReadResult::NoMemory:
             return Fail(File + ": not enough memory");
     }
-    // A reader that goes away (a pipe closed early) or a file size limit is a failed
-    // write like any other: reported, with status 1, rather than the end of the
-    // program by SIGPIPE or SIGXFSZ.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    ReportOutputSignalsAsErrors();
     if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
         return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
     return 0;

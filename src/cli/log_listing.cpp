@@ -9,28 +9,38 @@
 #include "cli/fd_writer.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
+#include "listing/field_escape.h"
 
 namespace {
 
-// The UTF-8 form of each code-page byte, taken once from Cp437ToUtf8 so that the
-// listing converts exactly as the rest of the program does.
+// The form of each code-page byte in the listing, taken once: its UTF-8 form from
+// Cp437ToUtf8, so that the listing converts exactly as the rest of the program does, or
+// its escaped form (listing/field_escape.h) where the field needs one.
 class TUtf8Table {
 public:
-    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points
+    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points; "%XX"
 
     TUtf8Table() {
-        for (size_t B = 0; B < Forms.size(); ++B) {
+        for (size_t B = 0; B < 256; ++B) {
             const std::string U = Cp437ToUtf8(std::string(1, char(B)));
-            Forms[B].Length = uint8_t(U.size());
-            std::memcpy(Forms[B].Bytes.data(), U.data(), U.size());
+            for (const TFieldKind Kind : {TFieldKind::Text, TFieldKind::Name}) {
+                TForm& F = Forms[size_t(Kind)][B];
+                if (EscapedInField(uint8_t(B), Kind)) {
+                    F.Length = uint8_t(WriteEscapedByte(uint8_t(B), F.Bytes.data()) - F.Bytes.data());
+                } else {
+                    F.Length = uint8_t(U.size());
+                    std::memcpy(F.Bytes.data(), U.data(), U.size());
+                }
+            }
         }
     }
 
-    // Writes the UTF-8 form of Text at Out and gives its end. Writes up to one byte
+    // Writes the listed form of Text at Out and gives its end. Writes up to one byte
     // beyond the end, so Out needs room for MaxBytes * size + 1.
-    char* Convert(std::string_view Text, char* Out) const {
+    char* Convert(std::string_view Text, char* Out, TFieldKind Kind) const {
+        const auto& Table = Forms[size_t(Kind)];
         for (const char C : Text) {
-            const TForm& F = Forms[uint8_t(C)];
+            const TForm& F = Table[uint8_t(C)];
             std::memcpy(Out, F.Bytes.data(), F.Bytes.size());
             Out += F.Length;
         }
@@ -44,7 +54,7 @@ private:
         std::array<char, MaxBytes + 1> Bytes{};
         uint8_t Length = 0;
     };
-    std::array<TForm, 256> Forms;
+    std::array<std::array<TForm, 256>, 2> Forms;
 };
 
 // Fixed-width number fields. The packed date and time never need more digits than
@@ -80,25 +90,54 @@ char* Decimal(char* Out, int32_t V) {
     return Out;
 }
 
+char* HexWord(char* Out, uint16_t V) {
+    *Out++ = '0';
+    *Out++ = 'x';
+    return Hex2(Hex2(Out, uint8_t(V >> 8)), uint8_t(V & 0xFF));
+}
+
+bool IsLeapYear(unsigned Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+
+// A packed date that names a day of the calendar: month 1 to 12, a day that month has.
+bool IsRealDate(const DateTime& T) {
+    constexpr uint8_t Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (T.Month < 1 || T.Month > 12 || T.Day < 1 || T.Day > Days[T.Month - 1]) return false;
+    return T.Month != 2 || T.Day < 29 || IsLeapYear(T.Year);
+}
+
+// A packed time of a real clock: hours below 24, minutes and seconds below 60.
+bool IsRealTime(const DateTime& T) { return T.Hour < 24 && T.Min < 60 && T.Sec < 60; }
+
 // TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
 constexpr size_t FieldsRoom = 40;
 
+// A date or time word that names no real day or time (a zero date word, month 13,
+// 25 o'clock) is written as the word itself in hex, 0x0000, which no reader takes for
+// a date or a time.
 char* Fields(char* Out, const TLogEntry& E) {
     const DateTime T = UnpackTime(E.Time);
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
     *Out++ = '\t';
-    Out = FourDigits(Out, T.Year);
-    *Out++ = '-';
-    Out = TwoDigits(Out, T.Month);
-    *Out++ = '-';
-    Out = TwoDigits(Out, T.Day);
+    if (IsRealDate(T)) {
+        Out = FourDigits(Out, T.Year);
+        *Out++ = '-';
+        Out = TwoDigits(Out, T.Month);
+        *Out++ = '-';
+        Out = TwoDigits(Out, T.Day);
+    } else {
+        Out = HexWord(Out, uint16_t(E.Time >> 16));
+    }
     *Out++ = '\t';
-    Out = TwoDigits(Out, T.Hour);
-    *Out++ = ':';
-    Out = TwoDigits(Out, T.Min);
-    *Out++ = ':';
-    Out = TwoDigits(Out, T.Sec);
+    if (IsRealTime(T)) {
+        Out = TwoDigits(Out, T.Hour);
+        *Out++ = ':';
+        Out = TwoDigits(Out, T.Min);
+        *Out++ = ':';
+        Out = TwoDigits(Out, T.Sec);
+    } else {
+        Out = HexWord(Out, uint16_t(E.Time & 0xFFFF));
+    }
     *Out++ = '\t';
     return Decimal(Out, E.Size);
 }
@@ -113,16 +152,16 @@ public:
     void List(const TDiskLog& Disk) {
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
-        P = Utf8.Convert(Label, P);
+        P = Utf8.Convert(Label, P, TFieldKind::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Drive, P);
+        P = Utf8.Convert(Drive, P, TFieldKind::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Name, P);
+        P = Utf8.Convert(Name, P, TFieldKind::Text);
         *P++ = '\n';
         Out.Commit(P);
 
         std::string Path(Utf8.RoomFor(Drive), '\0');
-        Path.resize(size_t(Utf8.Convert(Drive, Path.data()) - Path.data()));
+        Path.resize(size_t(Utf8.Convert(Drive, Path.data(), TFieldKind::Name) - Path.data()));
         Path += '\\';
         Directory(Disk.Root, Path);
     }
@@ -138,11 +177,11 @@ private:
             char* P = Out.Room(Path.size() + Utf8.RoomFor(Name) + FieldsRoom + Utf8.RoomFor(Note) + 2);
             std::memcpy(P, Path.data(), Path.size());
             char* const NameStart = P + Path.size();
-            char* const NameEnd = Utf8.Convert(Name, NameStart);
+            char* const NameEnd = Utf8.Convert(Name, NameStart, TFieldKind::Name);
             P = Fields(NameEnd, E);
             if (E.HasNote()) {
                 *P++ = '\t';
-                P = Utf8.Convert(Note, P);
+                P = Utf8.Convert(Note, P, TFieldKind::Text);
             }
             *P++ = '\n';
             Out.Commit(P);
