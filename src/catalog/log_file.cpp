@@ -225,9 +225,10 @@ private:
 
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why) { return ReadBody(S, true, Why); }
 
-std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why) {
+std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why, int* OpenError) {
     // The cursor reads in blocks of 64 KiB; a stream buffer as large keeps each one read.
     TBufStream S(FileName, StreamMode::OpenRead, 64 * 1024);
+    if (OpenError) *OpenError = S.Status == stInitError ? S.ErrorInfo : 0;
     return ReadBody(S, true, Why);
 }
 

@@ -35,7 +35,9 @@ enum class LogReadResult {
 // stream stands just after it.
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why = nullptr);
 // Opens the file (a host path, or a DOS path through the drive table) and reads it.
-std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why = nullptr);
+// When it cannot be opened (Why: CannotOpen), OpenError, if given, receives the errno.
+std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why = nullptr,
+                                      int* OpenError = nullptr);
 
 // The load functions of the two stream records; each is called by TStream::Get after
 // the type word and gives none for a refused object.

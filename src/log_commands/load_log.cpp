@@ -8,6 +8,7 @@
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
 #include "common/working_box.h"
+#include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"
@@ -36,12 +37,17 @@ void LoadLog() {
 void LoadLogFile(std::string_view FileName) {
     TShownWorkingBox Box(FileName);
     LogReadResult Why = LogReadResult::Ok;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why);
+    int OpenError = 0;
+    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why, &OpenError);
     if (Disk) {
         OpenBrowser(std::move(Disk));
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();
+    } else if (Why == LogReadResult::CannotOpen && OpenError != 0) {
+        // Neither is a file that could not be opened (missing, not permitted): say why.
+        MessageBox("Unable to read " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(std::strerror(OpenError)),
+                   mfError | mfOKButton);
     } else {
         MessageBox("Log File Corrupt", mfError | mfOKButton);
     }

@@ -12,6 +12,7 @@
 #include "common/resources.h"
 #include "common/working_box.h"
 #include "drives/select_drive.h"
+#include "host/code_page.h"
 #include "host/dos_file.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
@@ -92,6 +93,9 @@ bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Repla
         Disk.LogName.Assign(FileName);
         Saved = WriteLogFile(Disk, FileName, Replace);
     }
-    if (!Saved) MessageBox("Unable to save " + std::string(FileName), mfError | mfOKButton);
+    // The text the user knows, and why on a line of its own.
+    if (!Saved)
+        MessageBox("Unable to save " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Saved.Reason),
+                   mfError | mfOKButton);
     return bool(Saved);
 }

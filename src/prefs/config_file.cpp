@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "host/code_page.h"
 #include "host/system.h"
 #include "platform/core/streams.h"
 #include "platform/program/message_box.h"
@@ -51,6 +52,10 @@ TDisplaySettings SettingsOf(const TBlock& B) {
     return S;
 }
 
+// The file's name on a line of its own under a message about it, so that the user
+// can find the file the message speaks of.
+std::string FileLine(std::string_view FileName) { return "\n" + Utf8ToCp437Lossy(FileName); }
+
 }  // namespace
 
 std::string ConfigFileName() { return GetExeBase() + ".cfg"; }
@@ -93,7 +98,7 @@ int SaveConfig(std::string_view FileName, std::string_view CannotSaveText) {
     TMemoryStream Contents;
     WriteConfig(Contents, DisplaySettings, PaletteInUse());
     const int Status = SaveWholeFile(FileName, Contents.Bytes());
-    if (Status != stOk) MessageBox(CannotSaveText, {Status}, mfError | mfOKButton);
+    if (Status != stOk) MessageBox(FormatStrList(CannotSaveText, {Status}) + FileLine(FileName), mfError | mfOKButton);
     return Status;
 }
 
@@ -105,7 +110,7 @@ ConfigLoad LoadConfig(std::string_view FileName, std::string_view BadFileText) {
         Contents = ReadConfig(F);
     }
     if (!Contents) {
-        MessageBox(BadFileText, mfError | mfOKButton);
+        MessageBox(std::string(BadFileText) + FileLine(FileName), mfError | mfOKButton);
         return ConfigLoad::Refused;
     }
     ApplyConfig(*Contents);

@@ -50,10 +50,12 @@ void ApplyConfig(const TConfigContents& Contents);
 // at all, as SaveWholeFile (whole_file.h) does: a failed save leaves the old file as it
 // was. A file that cannot be created, or a write, flush, close or rename that fails,
 // shows CannotSaveText in an error box with the stream status for its "%d" (-2: cannot
-// create, -4: cannot write). Returns that status, 0 when saved.
+// create, -4: cannot write) and the file's name on the next line. Returns that status,
+// 0 when saved.
 int SaveConfig(std::string_view FileName, std::string_view CannotSaveText);
 
 enum class ConfigLoad { NoFile, Refused, Loaded };
 // Start-up: reads FileName into the program's settings and palette. No file is silent;
-// a refused file shows BadFileText in an error box and changes nothing.
+// a refused file shows BadFileText in an error box, with the file's name on the next
+// line, and changes nothing.
 ConfigLoad LoadConfig(std::string_view FileName, std::string_view BadFileText);

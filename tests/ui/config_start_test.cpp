@@ -121,6 +121,7 @@ TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     WriteConfig("KPLW Configuration File?");
     TCatalogApp& App = Start(80, 25, true, {kbEnter, kbEsc});
     EXPECT_TRUE(Term->EverShowed(GetString(sBadCfgSignature).substr(0, 20)));
+    EXPECT_TRUE(Term->EverShowed(Cfg));  // the file, so that the user can find it
     EXPECT_TRUE(Term->EverShowed("Version"));
     EXPECT_EQ(DisplaySettings.FileMask.Text(), "*.*");
 
@@ -130,6 +131,7 @@ TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     Term->PushKey(kbEnter);
     App.ProcessEvents();
     EXPECT_TRUE(Term->EverShowed("(status -2)"));
+    EXPECT_TRUE(Term->EverShowed(Cfg));
 }
 
 }  // namespace
