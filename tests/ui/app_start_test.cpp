@@ -177,11 +177,13 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     EXPECT_TRUE(IsClockText(Row(0).substr(71, 9))) << Row(0);
 }
 
-TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClear) {
+TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClearAndSaysSo) {
     TCatalogApp& App = Start();
     Term->HonourRowRequests = false;
     Term->PushCommand(cmScreenLines);
+    Term->PushKey(kbEnter);  // the notice
     App.ProcessEvents();
+    EXPECT_TRUE(Term->EverShowed("The terminal keeps its 25 lines:"));
     EXPECT_EQ(Term->Size().Y, 25);
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));

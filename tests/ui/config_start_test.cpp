@@ -117,6 +117,25 @@ TEST_F(ConfigStartTest, SaveConfigurationKeepsTheModeAndPaletteForTheNextStart) 
     EXPECT_EQ(Term->AttrAt(0, 1), 0x1E);
 }
 
+// The mode saved is that of the rows the terminal has when the user saves, whatever
+// the last switch asked for.
+TEST_F(ConfigStartTest, TheSavedModeFollowsTheRowsTheTerminalHasNow) {
+    TCatalogApp& App = Start(80, 25);
+    const auto SaveAt = [&](int Rows) {
+        Term->SetSize(80, Rows);
+        Term->PushCommand(cmSaveConfig);
+        App.ProcessEvents();
+        return SavedBytes();
+    };
+    EXPECT_EQ(SaveAt(50), Saved(0x100));
+    Term->PushCommand(cmScreenLines);  // back to 25 lines, then made taller by hand
+    App.ProcessEvents();
+    ASSERT_EQ(App.Size.Y, 25);
+    EXPECT_EQ(SaveAt(43), Saved(0x100));
+    EXPECT_EQ(SaveAt(25), Saved(0));
+    EXPECT_EQ(SaveAt(42), Saved(0));
+}
+
 TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     WriteConfig("KPLW Configuration File?");
     TCatalogApp& App = Start(80, 25, true, {kbEnter, kbEsc});
