@@ -121,10 +121,18 @@ void TWindow::SizeLimits(TPoint& Min, TPoint& Max) {
     Min = MinWinSize;
 }
 
-void TWindow::Zoom() {
+bool TWindow::IsZoomed() {
     TPoint Min, Max;
     SizeLimits(Min, Max);
-    if (Size != Max) {
+    return Size == Max;
+}
+
+TRect TWindow::UnzoomedBounds() { return IsZoomed() && !ZoomRect.Empty() ? ZoomRect : GetBounds(); }
+
+void TWindow::Zoom() {
+    if (!IsZoomed()) {
+        TPoint Min, Max;
+        SizeLimits(Min, Max);
         ZoomRect = GetBounds();
         Locate(TRect(TPoint{0, 0}, Max));
     } else {

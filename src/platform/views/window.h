@@ -35,7 +35,14 @@ public:
     virtual void Close();
     // The title the frame shows; MaxSize is the room the frame has.
     virtual std::string GetTitle(int MaxSize);
+    // Zoom toggles between the largest size the limits allow, at the owner's top left,
+    // and ZoomRect, the bounds the window had before.
     virtual void Zoom();
+    // True while the window has the largest size its limits allow (what Zoom gives).
+    bool IsZoomed();
+    // The bounds the window has when it is not zoomed: ZoomRect while zoomed (unless the
+    // window grew to that size by hand and has none), else its bounds.
+    TRect UnzoomedBounds();
     TScrollBar* StandardScrollBar(uint16_t AOptions);
 
     void HandleEvent(TEvent& Event) override;
