@@ -121,6 +121,16 @@ void TWindow::SizeLimits(TPoint& Min, TPoint& Max) {
     Min = MinWinSize;
 }
 
+TRect TWindow::ChildClip(const TView& Child) const {
+    TRect R = GetExtent();
+    if (!Frame || &Child == Frame) return R;
+    const TRect B = Child.GetBounds();
+    const bool OnFrame = B.B.X <= 1 || B.B.Y <= 1 || (B.A.X == Size.X - 1 && (Child.GrowMode & gfGrowLoX)) ||
+                         (B.A.Y == Size.Y - 1 && (Child.GrowMode & gfGrowLoY));
+    if (!OnFrame) R.Grow(-1, -1);
+    return R;
+}
+
 bool TWindow::IsZoomed() {
     TPoint Min, Max;
     SizeLimits(Min, Max);

@@ -49,6 +49,10 @@ public:
     TPalette GetPalette() const override;
     void SetState(uint16_t AState, bool Enable) override;
     void SizeLimits(TPoint& Min, TPoint& Max) override;
+    // A view on the frame (a scroll bar along an edge: on the left or top line, or on the
+    // right or bottom line and following that edge) draws there; every other view is kept
+    // inside the frame, also when the window has been made smaller than its contents.
+    TRect ChildClip(const TView& Child) const override;
 
     const TStreamRec* StreamRec() const override { return &RWindow; }
     void Store(TStream& S) const override;
