@@ -29,8 +29,10 @@ const char* const SearchHelpText =
     "         that is not a sound log, \"No Files Found.\" when no file fits LOGSMASK.\n"
     "         LOGSMASK (default *.LOG) is a DOS path ending in a file mask, taken\n"
     "         against the current drive and directory, so *.LOG means the logs in the\n"
-    "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
-    "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
+    "         working directory when it lies on a drive (from a working directory on\n"
+    "         no drive, the first drive's root, and a line on standard error says\n"
+    "         so); FILESMASK (default *.*) is the mask of the entry names; COMMAND\n"
+    "         (default ALLFILES) is the command text.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
     "         UTF-8 on the command line and in the output.\n";
 
