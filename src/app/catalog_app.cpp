@@ -6,7 +6,7 @@
 #include "app/time_view.h"
 #include "common/commands.h"
 #include "common/resources.h"
-#include "host/system.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "log_commands/load_log.h"
 #include "log_commands/log_disk.h"
@@ -39,21 +39,24 @@ std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
     return Backend;
 }
 
+TConfigPlace PlaceOf(std::string_view ConfigFileName) {
+    if (ConfigFileName.empty()) return UserConfigPlace();
+    return {std::string(ConfigFileName), {}, false};
+}
+
 }  // namespace
 
-std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
+std::string TCatalogApp::DefaultResourceFileName() { return ProgramFiles().ResourceFile; }
 
 TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName,
                          std::string_view ConfigFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)),
-      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
+    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)), Config(PlaceOf(ConfigFileName)) {
     Start();
 }
 
 TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName,
                          std::string_view ConfigFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))),
-      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
+    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))), Config(PlaceOf(ConfigFileName)) {
     Start();
 }
 
@@ -63,7 +66,7 @@ void TCatalogApp::Start() {
     InsertClock();
     InsertFreeMemView();
     DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
-    LoadConfig(ConfigFile, GetString(sBadCfgSignature));
+    LoadConfig(Config, GetString(sBadCfgSignature));
     if ((ScreenMode & smFont8x8) != DisplaySettings.ScreenMode) ToggleScreenMode();
     ShowAbout();
 }
@@ -131,7 +134,7 @@ void TCatalogApp::HandleEvent(TEvent& Event) {
             // The mode saved is that of the rows the terminal has now, which a resize
             // may have changed since the last switch.
             DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
-            SaveConfig(ConfigFile, GetString(sCannotCreateCfg));
+            SaveConfig(Config, GetString(sCannotCreateCfg));
             break;
         case cmColors:
             RunColors();

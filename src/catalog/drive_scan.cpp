@@ -36,6 +36,8 @@ public:
         size_t Entries = 0;
         int Status = FindFirst(P + std::string(AllFiles), AttrMask, S);
         if (Listed) *Listed = Status == ssFound || Status == ssNoMatch;
+        ++Counts.Folders;
+        if (Observer) Observer->DirectoryRead(DisplayPath(P), Counts);
         while (Status == ssFound) {
             if (!S.Name.empty() && S.Name[0] != '.') {
                 ++Entries;
@@ -49,12 +51,15 @@ public:
         return Result;
     }
 
+    TScanCounts Counts;
+
 private:
     void AddEntry(const std::string& P, const TSearchRec& S) {
         const int Depth = B.Depth();
         bool Added = false;
         try {
             Added = B.Add(TLogEntry(S));
+            if (Added && !(S.Attr & (faDirectory | faVolumeID))) ++Counts.Files;
             if (Added && (S.Attr & faDirectory)) {
                 std::string Sub = P + "\\" + S.Name;
                 if (Sub.size() + AllFiles.size() <= MaxPathLength) ScanDir(Sub);
@@ -103,6 +108,8 @@ private:
             throw TScanFailure(DisplayPath(Path), E.code().value());
         }
         if (IsRoot) RootListed = R != nullptr;
+        ++Counts.Folders;
+        if (Observer) Observer->DirectoryRead(DisplayPath(Path), Counts);
         size_t Entries = 0;
         if (R) {
             if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {
@@ -123,6 +130,7 @@ private:
         bool Added = false;
         try {
             Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
+            if (Added && !(R.Attr & faDirectory)) ++Counts.Files;
             if (!Added || !(R.Attr & faDirectory)) return;
             if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
                 const size_t Keep = Path.size();
@@ -142,6 +150,10 @@ private:
         }
     }
 
+public:
+    TScanCounts Counts;
+
+private:
     TTreeReader& Tree;
     TCatalogBuilder& B;
     TScanObserver* Observer;
@@ -182,10 +194,29 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
             if (AttrMask & faVolumeID)
                 if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);
             P[0] = *Drive;
-            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label)).ScanRoot(Listed);
+            TTreeScanner Scanner(*Tree, Builder, Settings.Observer, P, std::move(Label));
+            const TEntryCollection* Result = Scanner.ScanRoot(Listed);
+            if (Settings.Observer) Settings.Observer->ScanEnded(Scanner.Counts);
+            return Result;
         }
     }
-    return TSearchScanner(AttrMask, Builder, Settings.Observer).ScanDir(P, Listed);
+    TSearchScanner Scanner(AttrMask, Builder, Settings.Observer);
+    const TEntryCollection* Result = Scanner.ScanDir(P, Listed);
+    if (Settings.Observer) Settings.Observer->ScanEnded(Scanner.Counts);
+    return Result;
+}
+
+namespace {
+std::string Grouped(uint64_t N) {
+    std::string Digits = std::to_string(N);
+    for (int I = int(Digits.size()) - 3; I > 0; I -= 3) Digits.insert(size_t(I), ",");
+    return Digits;
+}
+}  // namespace
+
+std::string ScanCountsText(const TScanCounts& Counts) {
+    return Grouped(Counts.Folders) + (Counts.Folders == 1 ? " folder, " : " folders, ") + Grouped(Counts.Files) +
+           (Counts.Files == 1 ? " file" : " files");
 }
 
 TDriveUnreadable::TDriveUnreadable(char ADrive) : std::runtime_error(UnreadableRootText(ADrive)), Drive(ADrive) {}

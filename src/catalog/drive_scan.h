@@ -12,13 +12,36 @@
 
 #include "catalog/catalog_builder.h"
 
-// Told of what a scan could not take whole; called on the scanning thread.
+// How far a scan has come: the directories (the one being read included) and the
+// other entries catalogued so far.
+struct TScanCounts {
+    uint64_t Folders = 0;
+    uint64_t Files = 0;
+};
+
+// Told of a scan's progress and of what it could not take whole; called on the
+// scanning thread, between directories.
 class TScanObserver {
 public:
     virtual ~TScanObserver() = default;
     // The directory DosPath ("C:\" or "C:\DOS") held Entries entries, more than a
     // collection takes: only its first Kept are catalogued.
     virtual void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) = 0;
+    // The directory DosPath is being read; Counts include it. Called once a directory,
+    // so it must be cheap; it may throw TScanAbandoned to end the scan.
+    virtual void DirectoryRead(std::string_view /*DosPath*/, const TScanCounts& /*Counts*/) {}
+    // The scan is through: Counts are the whole catalogue's.
+    virtual void ScanEnded(const TScanCounts& /*Counts*/) {}
+};
+
+// "1,204 folders, 18,331 files": the counts as the progress of a scan shows them.
+std::string ScanCountsText(const TScanCounts& Counts);
+
+// Thrown by an observer to give up a scan: the scan ends at once, its threads and
+// handles are released, and nothing of the catalogue remains.
+class TScanAbandoned : public std::runtime_error {
+public:
+    TScanAbandoned() : std::runtime_error("scan abandoned") {}
 };
 
 // A directory of a directory drive could not be opened for want of a file descriptor

@@ -225,11 +225,39 @@ private:
 
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why) { return ReadBody(S, true, Why); }
 
-std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why, int* OpenError) {
+std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why,
+                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress,
+                                      int* OpenError) {
     // The cursor reads in blocks of 64 KiB; a stream buffer as large keeps each one read.
     TBufStream S(FileName, StreamMode::OpenRead, 64 * 1024);
     if (OpenError) *OpenError = S.Status == stInitError ? S.ErrorInfo : 0;
+    if (Progress && S.Status == stOk) {
+        const uint64_t Size = uint64_t(std::max<int64_t>(S.GetSize(), 0));
+        S.Progress = [&Progress, Size](uint64_t Position) { Progress(std::min(Position, Size), Size); };
+    }
     return ReadBody(S, true, Why);
+}
+
+namespace {
+// Counts what is written to it and keeps nothing.
+class TCountingStream : public TStream {
+public:
+    int32_t GetPos() override { return int32_t(std::min<uint64_t>(Count, INT32_MAX)); }
+    int32_t GetSize() override { return GetPos(); }
+    void Seek(int32_t) override {}
+    void Truncate() override {}
+    uint64_t Count = 0;
+
+protected:
+    size_t DoRead(uint8_t*, size_t) override { return 0; }
+    void DoWrite(const uint8_t*, size_t N) override { Count += N; }
+};
+}  // namespace
+
+uint64_t StoredLogSize(const TDiskLog& Disk) {
+    TCountingStream S;
+    S.Put(&Disk);
+    return S.Count;
 }
 
 std::unique_ptr<TStreamable> LoadDiskLogObject(TStream& S) { return ReadBody(S, false, nullptr); }

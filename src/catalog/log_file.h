@@ -15,6 +15,8 @@
 // than the rest of the file could hold.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -35,9 +37,14 @@ enum class LogReadResult {
 // stream stands just after it.
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why = nullptr);
 // Opens the file (a host path, or a DOS path through the drive table) and reads it.
-// When it cannot be opened (Why: CannotOpen), OpenError, if given, receives the errno.
+// Progress, when given, is called with the bytes read so far and the file's size
+// every 64 KiB. When the file cannot be opened (Why: CannotOpen), OpenError, if given,
+// receives the errno.
 std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why = nullptr,
+                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress = {},
                                       int* OpenError = nullptr);
+// The bytes the log of Disk takes, as Store writes them.
+uint64_t StoredLogSize(const TDiskLog& Disk);
 
 // The load functions of the two stream records; each is called by TStream::Get after
 // the type word and gives none for a refused object.

@@ -124,7 +124,8 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace) {
     return CheckHostTarget(Where.HostPath, Replace, &Old, &HasOld);
 }
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            const std::function<void(uint64_t Written)>& Progress) {
     TLogSaveResult Where = ResolveLogTarget(FileName);
     if (!Where) return Where;
     const std::string Target = Where.HostPath;
@@ -147,6 +148,7 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
             Status = stInitError;
             Info = EEXIST;
         } else {
+            S.Progress = Progress;
             S.Put(&Disk);
             if (S.Status == stOk) S.Sync();
             Status = S.Status;

@@ -23,6 +23,8 @@
 // The catalogue's types must be registered.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,7 +48,9 @@ TLogSaveResult ResolveLogTarget(std::string_view FileName);
 // Code Saved when a log could be saved at FileName now; else Exists or Failed and why.
 TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace);
+// Progress, when given, is called with the bytes written so far every 64 KiB.
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            const std::function<void(uint64_t Written)>& Progress = {});
 
 // WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
 // if given, then says why.

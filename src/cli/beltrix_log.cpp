@@ -21,21 +21,24 @@
 #include "catalog/log_save.h"
 #include "cli/fd_writer.h"
 #include "cli/log_listing.h"
+#include "cli/scan_report.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
+#include "host/program_files.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
 
 namespace {
 
 constexpr const char* HelpText =
-    "Usage: beltrix-log scan [--force] DRIVE FILE.LOG\n"
+    "Usage: beltrix-log scan [--force] [--quiet] DRIVE FILE.LOG\n"
     "       beltrix-log list FILE.LOG\n"
     "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log --help | --version\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
@@ -47,6 +50,9 @@ constexpr const char* HelpText =
     "         given; the old file is replaced only once the new one is complete. The\n"
     "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
     "         --force a file that appears at FILE.LOG during the scan is kept.\n"
+    "         When standard error is a terminal, a line there counts the folders\n"
+    "         and files read so far and shows the folder being read; --quiet turns\n"
+    "         it off.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
@@ -113,16 +119,7 @@ std::string LogNameFor(const std::string& HostPath) {
 
 std::string ExistsText(const std::string& File) { return File + ": file exists (use --force to replace it)"; }
 
-// One line on standard error for each directory the catalogue could not take whole.
-class TCutDirectoryWarning : public TScanObserver {
-public:
-    void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
-        std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries,
-                     Kept);
-    }
-};
-
-int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
+int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Quiet) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
         return Usage(("not a drive letter: " + std::string(DriveArg)).c_str());
@@ -141,9 +138,9 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
     if (Checked.Code == TLogSaveResult::TCode::Exists) return Fail(ExistsText(File));
     if (!Checked) return Fail(Checked.Reason);
 
-    TCutDirectoryWarning Warning;
+    TScanReport Report(!Quiet);
     TScanSettings Settings;
-    Settings.Observer = &Warning;
+    Settings.Observer = &Report;
     std::optional<TDiskLog> Disk;
     try {
         Disk.emplace(Letter, Settings);
@@ -204,17 +201,22 @@ int main(int Argc, char** Argv) {
         if (A == "--help" || A == "-h") {
             std::printf(HelpText, SearchHelpText);
             return 0;
+        } else if (A == "--version") {
+            std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
+            return 0;
         }
     if (Args.empty()) return Usage("no command given");
     RegisterObjects();
     RegisterCatalogTypes();
 
     const std::string Command = Args[0];
-    bool Force = false;
+    bool Force = false, Quiet = false;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
         if (Args[I] == "--force" && Command == "scan")
             Force = true;
+        else if (Args[I] == "--quiet" && Command == "scan")
+            Quiet = true;
         else if (Args[I] == "--")
             Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
         else if (Args[I].size() > 1 && Args[I][0] == '-')
@@ -224,7 +226,7 @@ int main(int Argc, char** Argv) {
     }
     if (Command == "scan") {
         if (Operands.size() != 2) return Usage("scan takes a drive and a file name");
-        return Scan(Operands[0], Operands[1], Force);
+        return Scan(Operands[0], Operands[1], Force, Quiet);
     }
     if (Command == "list") {
         if (Operands.size() != 1) return Usage("list takes one file name");

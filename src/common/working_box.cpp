@@ -28,4 +28,32 @@ TShownWorkingBox::TShownWorkingBox(std::string_view Text) {
 void TShownWorkingBox::Close() {
     if (Box && Box->Owner == Desk) Desk->Remove(Box);
     Box = nullptr;
+    Lines[0] = Lines[1] = nullptr;
+}
+
+int TShownWorkingBox::ProgressWidth() const { return Box ? Box->Size.X - 4 : 0; }
+
+void TShownWorkingBox::ShowProgress(std::string_view First, std::string_view Second) {
+    if (!Box || Box->Owner != Desk) return;
+    const int W = ProgressWidth();
+    const std::string_view Texts[2] = {First, Second};
+    bool Changed = false;
+    for (int I = 0; I < 2; ++I) {
+        std::string Shown(Texts[I]);
+        if (int(Shown.size()) > W) {
+            // "..." and the end of the line: a path keeps the folder being read.
+            Shown = Shown.starts_with("...") && W > 3 ? "..." + Shown.substr(Shown.size() - size_t(W - 3))
+                                                      : Shown.substr(0, size_t(W));
+        }
+        if (!Lines[I]) {
+            // Under the centred text, one column in from the frame's inner edge.
+            Lines[I] = Box->Insert(std::make_unique<TStaticText>(TRect(2, 4 + I, 2 + W, 5 + I), Shown));
+            Changed = true;
+        } else if (Lines[I]->Text != Shown) {
+            Lines[I]->Text = std::move(Shown);
+            Lines[I]->DrawView();
+            Changed = true;
+        }
+    }
+    if (Changed && TProgram::Application) TProgram::Application->UpdateScreen();
 }

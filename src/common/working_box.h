@@ -8,6 +8,8 @@
 
 #include "platform/dialogs/dialog.h"
 
+class TStaticText;
+
 // A box 7 lines high, at least 40 columns wide (the text and 4 more when longer),
 // titled with string 10001, centred in its owner, neither movable nor closable, with
 // Text (at most 255 characters) centred on its fourth line.
@@ -27,7 +29,15 @@ public:
     // Takes the box off the desktop (once).
     void Close();
 
+    // Shows two lines of progress under the text (the fifth and sixth lines of the
+    // box), each cut to the box's width, and sends the changed cells to the terminal.
+    // A line that starts with "..." is cut from the left, so its end stays in sight.
+    void ShowProgress(std::string_view First, std::string_view Second);
+    // Columns a progress line may take.
+    int ProgressWidth() const;
+
 private:
     TGroup* Desk = nullptr;
-    TView* Box = nullptr;
+    TDialog* Box = nullptr;
+    TStaticText* Lines[2] = {};
 };

@@ -7,7 +7,7 @@
 
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
-#include "common/working_box.h"
+#include "common/work_progress.h"
 #include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -35,10 +35,15 @@ void LoadLog() {
 }
 
 void LoadLogFile(std::string_view FileName) {
-    TShownWorkingBox Box(FileName);
+    TWorkProgress Box(FileName);
     LogReadResult Why = LogReadResult::Ok;
     int OpenError = 0;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why, &OpenError);
+    std::unique_ptr<TDiskLog> Disk = ReadLogFile(
+        FileName, &Why,
+        [&](uint64_t Read, uint64_t Size) {
+            if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
+        },
+        &OpenError);
     if (Disk) {
         OpenBrowser(std::move(Disk));
     } else if (Why == LogReadResult::NoMemory) {

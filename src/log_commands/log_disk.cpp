@@ -9,11 +9,13 @@
 
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
+#include "catalog/log_file.h"
 #include "common/resources.h"
-#include "common/working_box.h"
+#include "common/work_progress.h"
 #include "drives/select_drive.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
+#include "log_commands/scan_progress.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -47,9 +49,11 @@ bool AskLogName(std::string& Name) {
 
 }  // namespace
 
-std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
+std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer) {
+    TScanSettings Settings;
+    Settings.Observer = Observer;
     try {
-        return std::make_unique<TDiskLog>(Drive);
+        return std::make_unique<TDiskLog>(Drive, Settings);
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const TDriveUnreadable&) {
@@ -59,16 +63,20 @@ std::unique_ptr<TDiskLog> ScanDrive(char Drive) {
     }
 }
 
-void LogDisk() { LogDisk(ScanDrive); }
+void LogDisk() {
+    LogDisk([](char Drive, TScanObserver* Progress) { return ScanDrive(Drive, Progress); });
+}
 
 void LogDisk(const TDriveReader& Read) {
     const char Letter = SelectDrive();
     if (Letter == ' ') return;
     const std::string DriveText{Letter, ':'};
     std::unique_ptr<TDiskLog> Disk;
-    {
-        const TShownWorkingBox Box(FormatStr(GetString(sReadingDrive), DriveText));
-        Disk = Read(Letter);
+    try {
+        TScanProgressBox Box(FormatStr(GetString(sReadingDrive), DriveText));
+        Disk = Read(Letter, &Box);
+    } catch (const TScanAbandoned&) {
+        return;  // the user gave it up: nothing to save or show
     }
     if (!Disk) {
         MessageBox("Error Logging Disk", mfError | mfOKButton);
@@ -89,9 +97,14 @@ void SaveDiskToLog(TDiskLog& Disk) {
 bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
     TLogSaveResult Saved;
     {
-        const TShownWorkingBox Box("Saving...");
+        TWorkProgress Box("Saving...");
         Disk.LogName.Assign(FileName);
-        Saved = WriteLogFile(Disk, FileName, Replace);
+        uint64_t Total = 0;  // counted once the save turns out to take a while
+        Saved = WriteLogFile(Disk, FileName, Replace, [&](uint64_t Written) {
+            if (!Box.Due()) return;
+            if (Total == 0) Total = StoredLogSize(Disk);
+            Box.Show(TWorkProgress::OfBytes(Written, Total));
+        });
     }
     // The text the user knows, and why on a line of its own.
     if (!Saved)

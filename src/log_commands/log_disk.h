@@ -4,7 +4,9 @@
 // LogDisk:
 //  1. SelectDrive; a space ends the command with nothing done.
 //  2. The progress box with string 10025 formatted with the drive ("C:") goes on the
-//     screen before the scan starts and stays there while it runs.
+//     screen before the scan starts and stays there while it runs, counting what has
+//     been read (log_commands/scan_progress.h); Esc and OK there give up the scan:
+//     the command ends with nothing saved and no window opened.
 //  3. No catalogue (no memory for it, a drive whose root directory cannot be read,
 //     or a folder of the drive that could not be opened for want of file handles):
 //     the error box "Error Logging Disk". Else SaveDiskToLog, then OpenBrowser,
@@ -30,14 +32,17 @@
 #include <string_view>
 
 #include "catalog/disk_log.h"
+#include "catalog/drive_scan.h"
 #include "catalog/log_save.h"
 
 void LogDisk();
 // The drive read into a catalogue: TDiskLog(Drive), or none without the memory or the
-// file handles for it, or when the drive's root directory cannot be read.
-std::unique_ptr<TDiskLog> ScanDrive(char Drive);
-// LogDisk with another reader of the drive in place of ScanDrive.
-using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive)>;
+// file handles for it, or when the drive's root directory cannot be read. Observer,
+// when given, follows the scan; TScanAbandoned from it passes through.
+std::unique_ptr<TDiskLog> ScanDrive(char Drive, TScanObserver* Observer = nullptr);
+// LogDisk with another reader of the drive in place of ScanDrive; it is handed the
+// progress box, which a reader that scans passes on to the scan.
+using TDriveReader = std::function<std::unique_ptr<TDiskLog>(char Drive, TScanObserver* Progress)>;
 void LogDisk(const TDriveReader& Read);
 
 void SaveDiskToLog(TDiskLog& Disk);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/working_box.h"
+#include "common/work_progress.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
@@ -75,10 +75,11 @@ void RunSearch() {
     TSearchCriteria Criteria = Record.Criteria();
 
     // The search runs to its end without handling events; the box shows meanwhile.
-    TView* Box = App->DeskTop->Insert(NewWorkingBox("Searching..."));
-    App->UpdateScreen();
+    TWorkProgress Box("Searching...");
     Criteria.Upcase();
-    auto Window = NewResultsWindow(SearchLogs(Criteria));
-    App->DeskTop->Remove(Box);
+    auto Window = NewResultsWindow(SearchLogs(Criteria, [&](size_t Done, size_t Total) {
+        if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
+    }));
+    Box.Close();
     App->InsertWindow(std::move(Window));
 }

@@ -10,6 +10,7 @@
 #include "common/app_status_line.h"
 #include "common/commands.h"
 #include "common/resources.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "platform/core/format_str.h"
 #include "platform/dialogs/button.h"
@@ -203,7 +204,7 @@ TEST_F(BuiltResources, AboutBoxNamesTheProgramAndItsVersion) {
         if (auto* S = dynamic_cast<TStaticText*>(V)) Text += S->Text;
     });
     EXPECT_NE(Text.find("beltrix"), std::string::npos);
-    EXPECT_NE(Text.find("Version"), std::string::npos);
+    EXPECT_NE(Text.find("Version " + std::string(ProgramVersion()) + "\n"), std::string::npos);
     EXPECT_EQ(About->DataSize(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include "commands_fixture.h"
 #include "host/drives.h"
 #include "log_commands/log_disk.h"
+#include "log_commands/scan_progress.h"
 #include "platform/core/format_str.h"
 #include "support/child_run.h"
 
@@ -29,9 +30,9 @@ protected:
 TEST_F(LogDiskTest, CancelledDriveSelectionReadsNothingAndOpensNothing) {
     int Reads = 0;
     Term->PushKey(kbEsc);
-    LogDisk([&](char D) {
+    LogDisk([&](char D, TScanObserver* Progress) {
         ++Reads;
-        return ScanDrive(D);
+        return ScanDrive(D, Progress);
     });
     EXPECT_EQ(Reads, 0);
     EXPECT_TRUE(Windows().empty());
@@ -46,10 +47,10 @@ TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
     char Read = 0;
     ChooseD();
     Term->PushKey(kbEsc);  // no save
-    LogDisk([&](char D) {
+    LogDisk([&](char D, TScanObserver* Progress) {
         Read = D;
         WhileReading = Term->Rows();  // what the terminal shows, not only the buffer
-        return ScanDrive(D);
+        return ScanDrive(D, Progress);
     });
     EXPECT_EQ(Read, 'D');
     // A box of 40 columns centred on the desktop, the text on its fourth line.
@@ -65,10 +66,61 @@ TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
         for (const auto& Row : Screen) EXPECT_EQ(Row.find(Text), std::string::npos);
 }
 
+TEST_F(LogDiskTest, TheProgressBoxCountsWhatWasRead) {
+    std::vector<std::string> AtTheEnd;
+    ChooseD();
+    Term->PushKey(kbEsc);  // no save
+    LogDisk([&](char D, TScanObserver* Progress) {
+        auto Disk = ScanDrive(D, Progress);
+        AtTheEnd = Term->Rows();  // the box is still up, with the totals
+        return Disk;
+    });
+    // The box on rows 9 to 15: the text on row 12, then the counts and the folder.
+    ASSERT_EQ(AtTheEnd.size(), 25u);
+    EXPECT_EQ(AtTheEnd[13].substr(22, 36), "2 folders, 2 files                  ");
+    EXPECT_EQ(AtTheEnd[14].substr(22, 36), std::string(36, ' '));
+}
+
+// A scan that has run long enough for the progress box to look at the input.
+std::unique_ptr<TDiskLog> SlowScan(TMemoryBackend& Term, char D, TScanObserver* Progress) {
+    Term.AdvanceClock(TScanProgressBox::RedrawMs);
+    return ScanDrive(D, Progress);
+}
+
+TEST_F(LogDiskTest, EscAndOkGiveUpTheScan) {
+    ChooseD();
+    Term->PushKey(kbEsc);
+    Term->PushKey(kbEnter);  // OK: stop reading
+    LogDisk([&](char D, TScanObserver* Progress) { return SlowScan(*Term, D, Progress); });
+    EXPECT_TRUE(Term->SawText("Stop reading the drive?"));
+    EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
+    EXPECT_FALSE(Term->SawText("Error Logging Disk"));
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(Top / "c"));
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
+TEST_F(LogDiskTest, EscAndCancelGoOnToTheSameLog) {
+    ChooseD();
+    Term->PushKey(kbEnter);  // saved under the proposed name
+    LogDisk();
+    const auto Plain = FileBytes(Top / "c" / "nolabel.log");
+    std::filesystem::remove(Top / "c" / "nolabel.log");
+    ChooseD();
+    Term->PushKey(kbEsc);
+    Term->PushKey(kbEsc);  // Cancel: go on reading
+    Term->PushKey(kbEnter);
+    LogDisk([&](char D, TScanObserver* Progress) { return SlowScan(*Term, D, Progress); });
+    EXPECT_TRUE(Term->SawText("Stop reading the drive?"));
+    EXPECT_EQ(FileBytes(Top / "c" / "nolabel.log"), Plain);
+    EXPECT_EQ(Windows().size(), 2u);
+    EXPECT_EQ(Term->Pending(), 0u);
+}
+
 TEST_F(LogDiskTest, NoCatalogueShowsTheErrorAndOffersNothing) {
     ChooseD();
     Term->PushKey(kbEnter);  // the error box
-    LogDisk([](char) { return std::unique_ptr<TDiskLog>(); });
+    LogDisk([](char, TScanObserver*) { return std::unique_ptr<TDiskLog>(); });
     EXPECT_TRUE(Term->SawText("Error Logging Disk"));
     EXPECT_TRUE(Term->SawText(" Error "));
     EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));

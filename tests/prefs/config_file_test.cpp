@@ -121,7 +121,75 @@ TEST_F(ConfigFileTest, AFailedSaveShowsTheStreamStatus) {
         AnswerNextBox();
         EXPECT_EQ(SaveConfig(C.File, "Not saved, status %d."), C.Status);
         EXPECT_TRUE(BoxShowed("Not saved, status " + std::to_string(C.Status) + "."));
+        EXPECT_TRUE(BoxShowed(C.File.substr(0, 30))) << "the box names the file";
     }
+}
+
+// The user's file is read when it is there, even when it cannot be read; only a
+// missing one lets the system-wide defaults stand in, the first there is.
+TEST_F(ConfigFileTest, AtStartTheUsersFileElseTheFirstDefaultThereIs) {
+    BELTRIX_RUN_UNPRIVILEGED();
+    TConfigWords Sorted;
+    Sorted.SortKey = 2;
+    const std::string UserBytes = ConfigFileBytes("*.USR", TConfigWords{}, "");
+    const std::string SystemBytes = ConfigFileBytes("*.SYS", Sorted, "");
+    const std::string ShareBytes = ConfigFileBytes("*.SHR", TConfigWords{}, "");
+    enum { None, Good, Unreadable, Bad };
+    struct Case {
+        const char* What;
+        int User, Beside, InShare;
+        ConfigLoad Result;
+        const char* MaskAfter;
+        bool Box;
+    };
+    const Case Cases[] = {
+        {"the user's file", Good, Good, Good, ConfigLoad::Loaded, "*.USR", false},
+        {"the default beside the program", None, Good, Good, ConfigLoad::Loaded, "*.SYS", false},
+        {"the default in the share folder", None, None, Good, ConfigLoad::Loaded, "*.SHR", false},
+        {"none at all", None, None, None, ConfigLoad::NoFile, "*.OLD", false},
+        {"a user's file that cannot be read", Unreadable, Good, Good, ConfigLoad::NoFile, "*.OLD", false},
+        {"a refused default", None, Bad, Good, ConfigLoad::Refused, "*.OLD", true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TTempTree Home, Bin, Share;
+        const TConfigPlace Place{Home.Path("beltrix.cfg"), {Bin.Path("beltrix.cfg"), Share.Path("beltrix.cfg")}, true};
+        auto Put = [](const std::string& File, int What, const std::string& Bytes) {
+            if (What == None) return;
+            std::ofstream(File, std::ios::binary) << (What == Bad ? std::string("not a configuration") : Bytes);
+            if (What == Unreadable) ::chmod(File.c_str(), 0);
+        };
+        Put(Place.File, C.User, UserBytes);
+        Put(Place.Defaults[0], C.Beside, SystemBytes);
+        Put(Place.Defaults[1], C.InShare, ShareBytes);
+        DisplaySettings.FileMask.Assign("*.OLD");
+        AnswerNextBox();
+        EXPECT_EQ(LoadConfig(Place, "Not a configuration file."), C.Result);
+        EXPECT_EQ(DisplaySettings.FileMask.Text(), C.MaskAfter);
+        EXPECT_EQ(BoxShowed("Not a configuration file."), C.Box);
+        if (C.Box) {
+            EXPECT_TRUE(BoxShowed(Place.Defaults[0].substr(0, 30))) << "the box names the file";
+        }
+    }
+}
+
+// Saving makes the user's folders, private, and writes no default.
+TEST_F(ConfigFileTest, SavingMakesTheUsersFoldersAndNeverWritesADefault) {
+    TTempTree Home, Bin;
+    const TConfigPlace Place{Home.Path(".config/beltrix/beltrix.cfg"), {Bin.Path("beltrix.cfg")}, true};
+    EXPECT_EQ(SaveConfig(Place, "status %d"), 0);
+    EXPECT_EQ(FileBytes(Place.File), ConfigFileBytes("*.*", TConfigWords{}, StandardAppPalette(apColor)));
+    EXPECT_EQ(ModeOf(Home.Path(".config")), S_IFDIR | 0700);
+    EXPECT_EQ(ModeOf(Home.Path(".config/beltrix")), S_IFDIR | 0700);
+    EXPECT_TRUE(NamesIn(Bin.Root()).empty());
+
+    // A folder that cannot be made: the file cannot be created, and the box says where.
+    Home.File("plain");
+    const TConfigPlace Blocked{Home.Path("plain/beltrix/beltrix.cfg"), {}, true};
+    AnswerNextBox();
+    EXPECT_EQ(SaveConfig(Blocked, "Not saved, status %d."), -2);
+    EXPECT_TRUE(BoxShowed("Not saved, status -2."));
+    EXPECT_TRUE(BoxShowed(Blocked.File.substr(0, 30)));
 }
 
 TEST_F(ConfigFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {

@@ -1,10 +1,12 @@
 #include "resource_contents.h"
 
+#include <string>
 #include <utility>
 
 #include "common/commands.h"
 #include "common/resources.h"
 #include "help_contexts.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "platform/core/resource_file.h"
 #include "platform/dialogs/button.h"
@@ -12,10 +14,6 @@
 #include "platform/dialogs/input_line.h"
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/static_text.h"
-
-#ifndef BELTRIX_VERSION
-#define BELTRIX_VERSION "1.0"
-#endif
 
 std::unique_ptr<TMenuBar> MakeMainMenu() {
     auto Menu = NewMenu(
@@ -109,12 +107,12 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
 std::unique_ptr<TDialog> MakeAboutBox() {
     auto D = std::make_unique<TDialog>(TRect(0, 0, 46, 11), "About");
     D->Options |= ofCentered;
-    D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 44, 7),
-                                            "\003beltrix\n"
-                                            "\003Version " BELTRIX_VERSION "\n"
-                                            "\n"
-                                            "\003Catalogues the files of your disks and\n"
-                                            "\003finds them again without the disks."));
+    // The version is the build's, the one beltrix --version prints.
+    const std::string Text = "\003beltrix\n\003Version " + std::string(ProgramVersion()) +
+                             "\n\n"
+                             "\003Catalogues the files of your disks and\n"
+                             "\003finds them again without the disks.";
+    D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 44, 7), Text));
     auto OK = std::make_unique<TButton>(TRect(18, 8, 28, 10), "O~K~", cmOK, bfDefault);
     OK->HelpCtx = hcAboutOK;
     D->Insert(std::move(OK));

@@ -263,6 +263,7 @@ void TBufStream::FlushBuffer() {
     BufStart += static_cast<int32_t>(BufPos);
     BufPos = 0;
     BufEnd = 0;
+    if (Progress) Progress(uint64_t(BufStart));
 }
 
 void TBufStream::Flush() {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -199,6 +200,10 @@ public:
     void Seek(int32_t Pos) override;
     void Truncate() override;
     void Flush() override;
+
+    // Called with the file position reached each time the buffer has been written out
+    // or is about to be filled again: a long read or write can show how far it has come.
+    std::function<void(uint64_t Position)> Progress;
 
 protected:
     size_t DoRead(uint8_t* Buf, size_t Count) override;

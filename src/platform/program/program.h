@@ -109,6 +109,11 @@ public:
     // input is used up and no view wants more idle passes.
     void ProcessEvents(int MaxIdlePasses = 100000);
 
+    // One event of the terminal's input, without waiting and without an idle pass (a
+    // resize is followed first): for long work that runs outside the event loop and
+    // looks at the input between its steps. False when there is none.
+    bool TakeInput(TEvent& Event) { return PollInput(Event, 0); }
+
     TScreenBuffer& Screen() { return ScreenBuf; }
     TTerminalBackend& Terminal() { return *Backend; }
 

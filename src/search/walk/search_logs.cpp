@@ -31,7 +31,11 @@ bool GiveBlock(std::string_view Block, TSearchSink& Sink) {
 // to be the last one; only a line after it shows the search went beyond the collection.
 class TCollectionSink : public TSearchSink {
 public:
-    TCollectionSink() : Lines(std::make_unique<TLineCollection>()) {}
+    explicit TCollectionSink(const TLogsDone& AProgress)
+        : Lines(std::make_unique<TLineCollection>()), Progress(AProgress) {}
+    void LogDone(size_t Done, size_t Total) override {
+        if (Progress) Progress(Done, Total);
+    }
     bool Add(std::string_view Line) override {
         if (Lines->Count() < MaxCollectionSize - 1) {
             Lines->AddLine(Line);
@@ -53,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<TLineCollection> Lines;
+    const TLogsDone& Progress;
     std::string Last;
     bool HasLast = false;
 };
@@ -73,22 +78,6 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
     const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
-    if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
-        std::string Lines;
-        bool AnyFile = false;
-        TSearchRec Found;
-        for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found)) {
-            AnyFile = true;
-            Walk.Search(Dir + Found.Name, Found.Name, Lines);
-            if (!GiveBlock(Lines, Sink)) return;
-        }
-        if (!AnyFile) Sink.Add(NoFilesFoundLine);
-        return;
-    }
-
-    // Several logs at once: the workers take the files in turn, and their lines go to
-    // the sink here, log after log in the order the host found the files.
     std::vector<std::string> Names;
     TSearchRec Found;
     for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
@@ -97,6 +86,19 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         Sink.Add(NoFilesFoundLine);
         return;
     }
+    if (Workers <= 1) {
+        TLogWalk Walk(Criteria.FilesMask);
+        std::string Lines;
+        for (size_t I = 0; I < Names.size(); ++I) {
+            Walk.Search(Dir + Names[I], Names[I], Lines);
+            if (!GiveBlock(Lines, Sink)) return;
+            Sink.LogDone(I + 1, Names.size());
+        }
+        return;
+    }
+
+    // Several logs at once: the workers take the files in turn, and their lines go to
+    // the sink here, log after log in the order the host found the files.
     struct TLogResult {
         std::string Lines;
         bool Ready = false;
@@ -126,7 +128,8 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         }
     }
     if (Threads.empty()) Work();
-    for (TLogResult& R : Results) {
+    for (size_t I = 0; I < Results.size(); ++I) {
+        TLogResult& R = Results[I];
         std::string Lines;
         {
             std::unique_lock<std::mutex> Hold(Lock);
@@ -137,12 +140,13 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
             Stop = true;
             break;
         }
+        Sink.LogDone(I + 1, Results.size());
     }
     for (std::thread& T : Threads) T.join();
 }
 
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {
-    TCollectionSink Sink;
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress) {
+    TCollectionSink Sink(Progress);
     SearchLogs(Criteria, Sink);
     return Sink.Finish();
 }

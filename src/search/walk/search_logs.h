@@ -3,7 +3,7 @@
 //
 // 1. SearchLogs runs CommandStart, then finds the files that LogsMask names (the host's
 //    file search, attribute mask archive: ordinary files only, in the host's directory
-//    order, in that one directory) and reads each whole before the next.
+//    order, in that one directory), and then reads each whole before the next.
 // 2. For a file that is a sound log it gives the header line, then SearchDirectory of
 //    the root under the path text of the drive ("C:\"). For anything else (missing,
 //    unreadable, empty, another kind of file, another signature, a log damaged anywhere
@@ -20,6 +20,7 @@
 // built, and what a log gives reaches the sink only once the whole file proved sound.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ class TSearchSink {
 public:
     virtual ~TSearchSink() = default;
     virtual bool Add(std::string_view Line) = 0;
+    // Done of the Total logs found are searched and their lines given.
+    virtual void LogDone(size_t /*Done*/, size_t /*Total*/) {}
 };
 
 inline constexpr std::string_view NoFilesFoundLine = "No Files Found.";
@@ -52,7 +55,9 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers 
 // The lines gathered into a collection. A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
 // with CutShortLine.
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);
+// Progress, when given, is told as each log is done.
+using TLogsDone = std::function<void(size_t Done, size_t Total)>;
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {});
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 

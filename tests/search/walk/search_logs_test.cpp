@@ -326,3 +326,20 @@ TEST_F(SearchTest, SeveralWorkersGiveTheLinesOfOne) {
 }
 
 }  // namespace
+
+TEST_F(SearchTest, ProgressCountsTheLogsAsTheyAreDone) {
+    WriteLog("c/logs/work.log", *Work());
+    WriteLog("c/logs/games.log", *Games());
+    WriteFile("c/logs/junk.log", {1, 2, 3});
+    Map("C=c");
+    for (int Workers : {1, 3}) {
+        struct TCountingSink : TVectorSink {
+            void LogDone(size_t Done, size_t Total) override { Calls.emplace_back(Done, Total); }
+            std::vector<std::pair<size_t, size_t>> Calls;
+        } Sink;
+        TSearchCriteria C{"C:\\LOGS\\*.LOG", "*.*", "ALLFILES"};
+        C.Upcase();
+        SearchLogs(C, Sink, Workers);
+        EXPECT_EQ(Sink.Calls, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}})) << Workers;
+    }
+}
