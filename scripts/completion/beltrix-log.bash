@@ -23,7 +23,7 @@ _beltrix_log() {
     case ${words[1]} in
         scan)
             if [[ $cur == -* ]]; then
-                mapfile -t COMPREPLY < <(compgen -W "--force" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "--force --quiet" -- "$cur")
             elif [[ $operands -eq 0 && $cur != *:* ]]; then
                 # The letters the drive table names, else C: (the working directory).
                 local letters=() entry entries

@@ -4,6 +4,7 @@
 
 #include "app/memory_view.h"
 #include "app/time_view.h"
+#include "browser/log_window.h"
 #include "common/commands.h"
 #include "common/resources.h"
 #include "host/program_files.h"
@@ -116,6 +117,11 @@ std::unique_ptr<TStatusLine> TCatalogApp::InitStatusLine(TRect R) {
 
 void TCatalogApp::HandleEvent(TEvent& Event) {
     TApplication::HandleEvent(Event);
+    if (Event.What == evBroadcast && Event.Message.Command == cmSaveWindowLog) {
+        auto* Window = static_cast<TLogWindow*>(Event.Message.InfoPtr);
+        if (Window && SaveWindowLog(*Window)) ClearEvent(Event);
+        return;
+    }
     if (Event.What != evCommand) return;
     switch (Event.Message.Command) {
         case cmLogDisk:
@@ -169,6 +175,11 @@ void TCatalogApp::Idle() {
         DisableCommands(FileListCommands);
         DisableCommands(LogWindowCommands);
     }
+    // A note is edited in the front window only, so that it is plain which one.
+    if (DeskTop && DeskTop->Current && Message(DeskTop->Current, evBroadcast, cmQueryLogWindow, nullptr))
+        EnableCommand(cmEditNote);
+    else
+        DisableCommand(cmEditNote);
     TApplication::Idle();
     if (ClockView) ClockView->Update();
     if (FreeMemView) FreeMemView->Update();

@@ -45,6 +45,7 @@ int LogFindNext(TLogSearchRec& SearchRec) {
             SearchRec.Attr = E.Attr;
             SearchRec.Time = E.Time;
             SearchRec.Size = E.Size;
+            SearchRec.Entry = &E;
             return ssFound;
         }
     }

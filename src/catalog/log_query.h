@@ -28,6 +28,7 @@ struct TLogSearchRec {
     uint32_t Time = 0;
     int32_t Size = 0;
     std::string Name;
+    const TLogEntry* Entry = nullptr;  // the catalogue's entry of the last hit
 };
 
 int LogFindFirst(std::string_view Path, uint16_t AttrMask, TLogSearchRec& SearchRec, const TDiskLog& Disk);

@@ -20,7 +20,10 @@
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "cli/fd_writer.h"
+#include "cli/log_argument.h"
 #include "cli/log_listing.h"
+#include "cli/note_command.h"
+#include "cli/scan_notes.h"
 #include "cli/scan_report.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
@@ -38,6 +41,8 @@ constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] [--quiet] DRIVE FILE.LOG\n"
     "       beltrix-log list FILE.LOG\n"
     "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log search --notes TEXT [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log note [--clear] FILE.LOG PATH [TEXT]\n"
     "       beltrix-log --help | --version\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
@@ -53,16 +58,21 @@ constexpr const char* HelpText =
     "         When standard error is a terminal, a line there counts the folders\n"
     "         and files read so far and shows the folder being read; --quiet turns\n"
     "         it off.\n"
+    "         --force a file that appears at FILE.LOG during the scan is kept. The notes\n"
+    "         of a log replaced with --force go to the same entries (same DOS path) of\n"
+    "         the new one; those whose entries are gone are named on standard error and\n"
+    "         added to FILE.LOG.orphaned-notes.txt.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
-    "         Texts are converted from code page 437 to UTF-8. A date or time that is\n"
-    "         no real one (a zero date word, month 13, hour 25) is printed as the packed\n"
-    "         word in hex, such as 0x0000. Control bytes (tab, line feed, NUL...), \"%%\"\n"
-    "         and, inside a name, \"\\\" are printed as \"%%\" and two hex digits (%%09,\n"
-    "         %%25, %%5C), so that every line splits at its tabs into the same fields and\n"
-    "         every path at its \"\\\" into the same names.\n"
+    "         Texts are converted from code page 437 to UTF-8, a control byte (tab,\n"
+    "         line end) to the graphic the PC shows for it; NUL, \"%%\" and, inside a\n"
+    "         name, \"\\\" are printed as %%00, %%25 and %%5C, so that every line splits\n"
+    "         at its tabs into the same fields and every path at its \"\\\" into the same\n"
+    "         names. A date or time that is no real one (a zero date word, month 13,\n"
+    "         hour 25) is printed as the packed word in hex, such as 0x0000.\n"
+    "%s"
     "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
@@ -150,6 +160,8 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
         return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
     }
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
+    if (Force)
+        if (const int Status = CarryNotesForScan(*Disk, Where.HostPath)) return Status;
     const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
     if (Saved.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
@@ -157,36 +169,10 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     return 0;
 }
 
-// Why File cannot be read as a log, found without opening it: a fifo would be waited
-// on for ever, a device read without end. Empty when it is a regular file or cannot be
-// looked at (the stream's own open then says why).
-std::string NotAFileToRead(const std::string& File) {
-    std::string Host = File;
-    if (File.size() >= 2 && File[1] == ':' && std::isalpha(static_cast<unsigned char>(File[0])))
-        if (auto Resolved = DosToHostPath(File)) Host = *Resolved;
-    struct stat St {};
-    if (::stat(Host.c_str(), &St) != 0 || S_ISREG(St.st_mode)) return {};
-    return File + (S_ISDIR(St.st_mode) ? ": is a directory" : ": not a regular file");
-}
-
 int List(const std::string& File) {
-    if (const std::string Why = NotAFileToRead(File); !Why.empty()) return Fail(Why);
-    TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
-    if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
-    LogReadResult Why;
-    auto Disk = ReadDiskLog(S, &Why);
-    switch (Why) {
-        case LogReadResult::Ok:
-            break;
-        case LogReadResult::CannotOpen:
-            return Fail(File + ": cannot read");
-        case LogReadResult::NotLog:
-            return Fail(File + ": not a log file");
-        case LogReadResult::Damaged:
-            return Fail(File + ": damaged log file");
-        case LogReadResult::NoMemory:
-            return Fail(File + ": not enough memory");
-    }
+    std::string Why;
+    auto Disk = ReadLogArgument(File, Why);
+    if (!Disk) return Fail(Why);
     ReportOutputSignalsAsErrors();
     if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
         return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
@@ -199,7 +185,7 @@ int main(int Argc, char** Argv) {
     std::vector<std::string> Args(Argv + 1, Argv + Argc);
     for (const auto& A : Args)
         if (A == "--help" || A == "-h") {
-            std::printf(HelpText, SearchHelpText);
+            std::printf(HelpText, SearchHelpText, NoteHelpText);
             return 0;
         } else if (A == "--version") {
             std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
@@ -210,13 +196,18 @@ int main(int Argc, char** Argv) {
     RegisterCatalogTypes();
 
     const std::string Command = Args[0];
-    bool Force = false, Quiet = false;
+    bool Force = false, Quiet = false, Clear = false;
+    std::optional<std::string> Notes;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
         if (Args[I] == "--force" && Command == "scan")
             Force = true;
         else if (Args[I] == "--quiet" && Command == "scan")
             Quiet = true;
+        else if (Args[I] == "--clear" && Command == "note")
+            Clear = true;
+        else if (Args[I] == "--notes" && Command == "search" && I + 1 < Args.size())
+            Notes = Args[++I];
         else if (Args[I] == "--")
             Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
         else if (Args[I].size() > 1 && Args[I][0] == '-')
@@ -232,6 +223,7 @@ int main(int Argc, char** Argv) {
         if (Operands.size() != 1) return Usage("list takes one file name");
         return List(Operands[0]);
     }
-    if (Command == "search") return SearchCommand(Operands);
+    if (Command == "search") return SearchCommand(Operands, Notes);
+    if (Command == "note") return NoteCommand(Operands, Clear);
     return Usage(("unknown command " + Command).c_str());
 }

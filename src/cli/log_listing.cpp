@@ -14,25 +14,21 @@
 namespace {
 
 // The form of each code-page byte in the listing, taken once: its UTF-8 form from
-// Cp437ToUtf8, so that the listing converts exactly as the rest of the program does, or
-// its escaped form (listing/field_escape.h) where the field needs one.
+// Cp437ToUtf8, so that the listing converts exactly as the rest of the program does
+// (a control byte as the PC's graphic for it), escaped by EscapeField where the field
+// needs it (field_escape.h: NUL, "%", and "\" in a name).
 class TUtf8Table {
 public:
     static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points; "%XX"
 
     TUtf8Table() {
-        for (size_t B = 0; B < 256; ++B) {
-            const std::string U = Cp437ToUtf8(std::string(1, char(B)));
+        for (size_t B = 0; B < 256; ++B)
             for (const TFieldKind Kind : {TFieldKind::Text, TFieldKind::Name}) {
+                const std::string Form = EscapeField(Cp437ToUtf8(std::string(1, char(B))), Kind);
                 TForm& F = Forms[size_t(Kind)][B];
-                if (EscapedInField(uint8_t(B), Kind)) {
-                    F.Length = uint8_t(WriteEscapedByte(uint8_t(B), F.Bytes.data()) - F.Bytes.data());
-                } else {
-                    F.Length = uint8_t(U.size());
-                    std::memcpy(F.Bytes.data(), U.data(), U.size());
-                }
+                F.Length = uint8_t(Form.size());
+                std::memcpy(F.Bytes.data(), Form.data(), Form.size());
             }
-        }
     }
 
     // Writes the listed form of Text at Out and gives its end. Writes up to one byte

@@ -33,6 +33,8 @@ const char* const SearchHelpText =
     "         no drive, the first drive's root, and a line on standard error says\n"
     "         so); FILESMASK (default *.*) is the mask of the entry names; COMMAND\n"
     "         (default ALLFILES) is the command text.\n"
+    "         With --notes TEXT the hits are the entries whose name fits and whose note\n"
+    "         holds TEXT (letters in either case), files, folders and disks alike.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
     "         UTF-8 on the command line and in the output.\n";
 
@@ -133,9 +135,15 @@ void TellTheFolderWhenOffTheDrives(const std::string& LogsMask) {
 
 }  // namespace
 
-int SearchCommand(const std::vector<std::string>& Operands) {
+int SearchCommand(const std::vector<std::string>& Operands, const std::optional<std::string>& NoteText) {
     if (Operands.size() > 3) return Usage("search takes at most a logs mask, a files mask and a command");
     TSearchCriteria Criteria;
+    if (NoteText) {
+        int Status = 0;
+        auto Text = DialogText(*NoteText, TSearchCriteria::NoteTextMax, "the --notes text", Status);
+        if (!Text) return Status;
+        Criteria.NoteText = *Text;
+    }
     struct TField {
         std::string* Text;
         int Max;

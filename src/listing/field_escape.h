@@ -5,8 +5,10 @@
 // else, is written as "%" and its two upper-case hex digits: the control bytes 0x00 to
 // 0x1F and 0x7F, "%" itself, and, in a name that goes into a path, the path separator
 // "\" (a name "A\B" is "A%5CB", never the folder A holding B). Every other byte stands
-// as it is. A reader undoes it by turning each "%XX" back into its byte; a "%" never
-// stands for itself.
+// as it is, so UTF-8 passes whole. A reader undoes it by turning each "%XX" back into
+// its byte; a "%" never stands for itself. A listing of code-page texts converts them to
+// UTF-8 first, where control bytes have become the PC's graphics: only NUL, "%" and a
+// name's "\" are left to escape there.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
+#include "catalog/log_save.h"
 #include "common/work_progress.h"
 #include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
@@ -36,6 +37,11 @@ void LoadLog() {
 
 void LoadLogFile(std::string_view FileName) {
     TWorkProgress Box(FileName);
+    // Taken before the read: a file changed while it is read then counts as changed
+    // when a note is saved to it.
+    std::optional<TLogFileLink> Link;
+    if (TLogSaveResult Where = ResolveLogTarget(FileName))
+        Link = TLogFileLink::Now(std::string(FileName), std::move(Where.HostPath));
     LogReadResult Why = LogReadResult::Ok;
     int OpenError = 0;
     std::unique_ptr<TDiskLog> Disk = ReadLogFile(
@@ -45,7 +51,8 @@ void LoadLogFile(std::string_view FileName) {
         },
         &OpenError);
     if (Disk) {
-        OpenBrowser(std::move(Disk));
+        // A log on a drive that cannot be written (an image) keeps its notes in memory.
+        OpenBrowser(std::move(Disk), std::move(Link));
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();

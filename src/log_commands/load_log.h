@@ -11,5 +11,6 @@
 void LoadLog();
 
 // Reads the log file FileName (a full DOS path of at most 79 characters, or a host
-// path) under a progress box showing the name, and opens a browser window on it.
+// path) under a progress box showing the name, and opens a browser window on it. The
+// window saves the notes changed in it to that file (browser/log_file_link.h).
 void LoadLogFile(std::string_view FileName);

@@ -7,15 +7,19 @@
 #include <new>
 #include <string>
 
+#include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
+#include "catalog/entry_notes.h"
+#include "common/commands.h"
 #include "common/resources.h"
 #include "common/work_progress.h"
 #include "drives/select_drive.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "log_commands/scan_progress.h"
+#include "log_commands/carry_notes.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -82,16 +86,37 @@ void LogDisk(const TDriveReader& Read) {
         MessageBox("Error Logging Disk", mfError | mfOKButton);
         return;
     }
-    SaveDiskToLog(*Disk);
-    OpenBrowser(std::move(Disk));
+    std::optional<TLogFileLink> Saved = SaveDiskToLog(*Disk);
+    // Notes carried over from a log that was then not replaced are in memory only.
+    const bool NotesUnsaved = !Saved && HasNotes(*Disk);
+    OpenBrowser(std::move(Disk), std::move(Saved), NotesUnsaved);
 }
 
-void SaveDiskToLog(TDiskLog& Disk) {
+std::optional<TLogFileLink> SaveDiskToLog(TDiskLog& Disk, std::string_view OwnLog) {
     std::string Name(Disk.LogName.Text());
-    if (!AskLogName(Name)) return;
+    if (!AskLogName(Name)) return std::nullopt;
     const bool Exists = FileExists(Name);
-    if (Exists && MessageBox("File Exists. Replace it?", mfWarning | mfOKButton | mfCancelButton) != cmOK) return;
-    WriteDiskToLog(Disk, Name, Exists ? TLogReplace::Allowed : TLogReplace::Never);
+    if (Exists && MessageBox("File Exists. Replace it?", mfWarning | mfOKButton | mfCancelButton) != cmOK)
+        return std::nullopt;
+    const TLogSaveResult Where = ResolveLogTarget(Name);
+    TCarriedNotes Carried;
+    if (Exists && Where && Where.HostPath != OwnLog) {
+        Carried = CarryNotesFromOldLog(Disk, Where.HostPath);
+        if (!Carried.Kept) return std::nullopt;
+    }
+    if (!WriteDiskToLog(Disk, Name, Exists ? TLogReplace::Allowed : TLogReplace::Never)) return std::nullopt;
+    ReportOrphanNotes(Carried);
+    return TLogFileLink::Now(Name, Where.HostPath);
+}
+
+bool SaveWindowLog(TLogWindow& Window) {
+    const std::string OwnLog = Window.LogFile ? Window.LogFile->HostPath : std::string();
+    std::optional<TLogFileLink> Saved = SaveDiskToLog(*Window.DiskLog, OwnLog);
+    if (!Saved) return false;
+    Window.SavedTo(std::move(*Saved));
+    // Notes carried over, and a label entry made for the disk's note, show at once.
+    Message(&Window, evBroadcast, cmRefreshFiles, nullptr);
+    return true;
 }
 
 bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {

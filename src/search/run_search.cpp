@@ -42,6 +42,7 @@ TSearchCriteriaRecord::TSearchCriteriaRecord(const TSearchCriteria& C) {
     PutText(LogsMaskLen, LogsMask, C.LogsMask);
     PutText(FilesMaskLen, FilesMask, C.FilesMask);
     PutText(CommandTextLen, CommandText, C.CommandText);
+    PutText(NoteTextLen, NoteText, C.NoteText);
 }
 
 TSearchCriteria TSearchCriteriaRecord::Criteria() const {
@@ -49,18 +50,20 @@ TSearchCriteria TSearchCriteriaRecord::Criteria() const {
     C.LogsMask = GetText(LogsMaskLen, LogsMask);
     C.FilesMask = GetText(FilesMaskLen, FilesMask);
     C.CommandText = GetText(CommandTextLen, CommandText);
+    C.NoteText = GetText(NoteTextLen, NoteText);
     return C;
 }
 
 std::unique_ptr<TDialog> NewSearchDialog() {
-    auto D = std::make_unique<TDialog>(TRect(0, 0, 55, 10), "Search Criteria");
+    auto D = std::make_unique<TDialog>(TRect(0, 0, 55, 12), "Search Criteria");
     D->Options |= ofCentered;
     AddField(*D, 1, TSearchCriteria::LogsMaskMax, hlLogsMask, "~L~ogs to Search: ");
     AddField(*D, 3, TSearchCriteria::FilesMaskMax, hlFilesMask, "~F~ile Mask: ");
     AddField(*D, 5, TSearchCriteria::CommandTextMax, hlCommandText, "Co~m~mand: ");
-    D->Insert(std::make_unique<TButton>(TRect(5, 7, 15, 9), "~O~k", cmOK, bfDefault));
-    D->Insert(std::make_unique<TButton>(TRect(20, 7, 30, 9), "~C~ancel", cmCancel, bfNormal));
-    D->Insert(std::make_unique<TButton>(TRect(35, 7, 45, 9), "~H~elp", cmHelp, bfNormal));
+    AddField(*D, 7, TSearchCriteria::NoteTextMax, hlNoteText, "~N~ote Contains: ");
+    D->Insert(std::make_unique<TButton>(TRect(5, 9, 15, 11), "~O~k", cmOK, bfDefault));
+    D->Insert(std::make_unique<TButton>(TRect(20, 9, 30, 11), "~C~ancel", cmCancel, bfNormal));
+    D->Insert(std::make_unique<TButton>(TRect(35, 9, 45, 11), "~H~elp", cmHelp, bfNormal));
     D->SelectNext(false);
     return D;
 }

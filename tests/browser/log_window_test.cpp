@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/file_list.h"
+#include "browser/note_line.h"
 #include "browser/totals_line.h"
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
@@ -57,6 +58,7 @@ TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
         {"list's horizontal bar", W.FileList->HScrollBar, {26, 12, 73, 13}, {26, 6, 58, 7}},
         {"file list", W.FileList, {25, 1, 74, 12}, {25, 1, 59, 6}},
         {"totals line", W.Totals, {27, 13, 74, 14}, {27, 7, 59, 8}},
+        {"note line", W.NoteLine, {27, 14, 74, 15}, {27, 8, 59, 9}},
     };
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At75By16) << C.What;
     W.GrowTo(60, 10);

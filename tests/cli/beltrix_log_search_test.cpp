@@ -78,6 +78,30 @@ TEST_F(BeltrixLogSearch, PrintsTheLinesOfTheResultsWindowWithTheDialogsDefaults)
     EXPECT_EQ(Run("search 'C:\\*.LOG' '*.TXT'").Out, ProgramLines("C:\\*.LOG", "*.TXT", "ALLFILES"));
 }
 
+// --notes TEXT: the lines of the program's search with that Note Contains; usage errors.
+TEST_F(BeltrixLogSearch, NotesFindEntriesByTheirNotes) {
+    TEntryPlan Tax = Dir("TAX");
+    Tax.Note = "Scans of the 1994 tax papers";
+    TEntryPlan Box = File("BOX.TXT", 3);
+    Box.Note = "caf\x82, box 3";
+    WriteLog("c/logs/work.log", *MakeDisk({Tax, Dir("OLD", {Box, File("PLAIN.TXT")})}, "WORK", "C:\\LOGS\\WORK.LOG"));
+    const TRun R = Run("search --notes 'TAX PAPERS'");
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Out,
+              "-------> WORK  (C:\\LOGS\\WORK.LOG) <------------)\nC:\\\n\u221Atax                 0  0-00-80 00:00:00 "
+              "\u00B7\u00B7\u00B7\u00B7\n");
+    const TRun Cafe = Run("search --notes 'CAF\u00C9' '*.LOG' 'B*.*'");  // "CAFÉ" finds "café"
+    ASSERT_EQ(Cafe.Status, 0) << Cafe.Err;
+    EXPECT_NE(Cafe.Out.find("C:\\OLD\\\n\u221Abox      txt"), std::string::npos) << Cafe.Out;
+    EXPECT_EQ(Run("search --notes shelf").Out, "-------> WORK  (C:\\LOGS\\WORK.LOG) <------------)\n");
+    for (const std::string& Bad : {std::string("search --notes"), "search --notes '" + std::string(256, 'a') + "'",
+                                   std::string("search --notes '\xE2\x82\xAC'")}) {
+        const TRun U = Run(Bad);
+        EXPECT_EQ(U.Status, 2) << Bad;
+        EXPECT_EQ(U.Out, "") << Bad;
+    }
+}
+
 TEST_F(BeltrixLogSearch, NothingFoundIsARunToo) {
     const TRun R = Run("search 'D:\\NOWHERE\\*.LOG'");
     EXPECT_EQ(R.Status, 0);

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/log_save.h"
+#include "host/code_page.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -141,14 +143,17 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
               "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t0x0000\t00:00:00\t-2147483648\tbest one\n"
               "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC"
               "BER.TXT\t20\t0x0000\t00:00:00\t-1\tcaf\xC3\xA9\n"
-              // A tab in a name cannot split the fields, nor a "\\" the path.
-              "C:\\GAMES\\T%09B%5CC\t20\t0x0000\t00:00:00\t7\n"
+              // A tab in a name shows as its PC graphic and cannot split the fields, nor a
+              // "\\" the path.
+              "C:\\GAMES\\T\xE2\x97\x8B"
+              "B%5CC\t20\t0x0000\t00:00:00\t7\n"
               "C:\\LEAP\t20\t2000-02-29\t00:00:00\t1\n"
               "C:\\NOLEAP\t20\t0x2A5D\t00:00:00\t2\n"
               "C:\\Z\t00\t2001-01-02\t03:04:06\t12345\n");
 }
 
-// Undoes the escapes of the listing: each "%XX" gives its byte back.
+// Undoes the listing: each "%XX" gives its byte back, and the UTF-8 the code page's
+// bytes.
 std::string Unescape(std::string_view Field) {
     std::string Out;
     for (size_t I = 0; I < Field.size(); ++I) {
@@ -159,7 +164,16 @@ std::string Unescape(std::string_view Field) {
             Out += Field[I];
         }
     }
-    return Out;
+    std::string Bytes;
+    for (size_t At = 0; At < Out.size();) {
+        const std::optional<char32_t> Code = DecodeUtf8(Out, At);
+        if (!Code) return "not UTF-8: " + Out;
+        int B = 0;
+        while (B < 256 && Cp437ToUnicode(uint8_t(B)) != *Code) ++B;
+        if (B == 256) return "not in code page 437: " + Out;
+        Bytes += char(B);
+    }
+    return Bytes;
 }
 
 std::vector<std::string> Split(std::string_view Text, char At) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "catalog/entry_notes.h"
 #include "commands_fixture.h"
 #include "host/drives.h"
 #include "log_commands/log_disk.h"
@@ -131,6 +132,49 @@ TEST_F(SaveDiskTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysOK) {
         }
         EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"old.log"});
     }
+}
+
+// Saving over a log carries its notes over: kept entries take theirs, the note of one
+// that is gone goes to the file beside the log, and a box says how many.
+TEST_F(SaveDiskTest, ReplacingALogCarriesItsNotesOver) {
+    auto Old = MakeDisk({Dir("DOS", {File("EDIT.EXE", 5)}), File("GONE.TXT")}, "WORK", "C:\\LOGS\\WORK.LOG");
+    Old->SetNote(*FindEntry(*Old, "DOS\\EDIT.EXE"), "the editor");
+    Old->SetNote(*FindEntry(*Old, "GONE.TXT"), "removed since");
+    ASSERT_TRUE(SetDiskNote(*Old, "box 3"));
+    const auto OldBytes = StoreBytes(*Old);
+    std::ofstream(Logs() / "work.log", std::ios::binary)
+        .write(reinterpret_cast<const char*>(OldBytes.data()), std::streamsize(OldBytes.size()));
+    Term->PushKey(kbEnter);  // the proposed name
+    Term->PushKey(kbEnter);  // replace it
+    Term->PushKey(kbEnter);  // the box that tells
+    const auto Saved = SaveDiskToLog(*Disk);
+    ASSERT_TRUE(Saved);
+    EXPECT_EQ(Saved->HostPath, (Logs() / "work.log").string());
+    EXPECT_EQ(FindEntry(*Disk, "DOS\\EDIT.EXE")->Note(), "the editor");
+    EXPECT_EQ(DiskNote(*Disk), "box 3");
+    EXPECT_EQ(FileBytes(Logs() / "work.log"), StoreBytes(*Disk));
+    EXPECT_TRUE(Term->SawText("1 note could not be carried over"));
+    EXPECT_TRUE(Term->SawText(" Information "));
+    std::ifstream Kept(Logs() / "work.log.orphaned-notes.txt");
+    const std::string Text{std::istreambuf_iterator<char>(Kept), {}};
+    EXPECT_NE(Text.find("\nC:\\GONE.TXT\tremoved since\n"), std::string::npos) << Text;
+    EXPECT_EQ(NamesIn(Logs()), (std::vector<std::string>{"work.log", "work.log.orphaned-notes.txt"}));
+}
+
+TEST_F(SaveDiskTest, NotesThatCannotBeKeptStopTheReplacement) {
+    auto Old = MakeDisk({File("GONE.TXT")}, "WORK", "C:\\LOGS\\WORK.LOG");
+    Old->SetNote(*Old->Root->At(0), "only here");
+    const auto OldBytes = StoreBytes(*Old);
+    std::ofstream(Logs() / "work.log", std::ios::binary)
+        .write(reinterpret_cast<const char*>(OldBytes.data()), std::streamsize(OldBytes.size()));
+    std::filesystem::create_directories(Logs() / "work.log.orphaned-notes.txt");  // in the way
+    Term->PushKey(kbEnter);
+    Term->PushKey(kbEnter);  // replace it
+    Term->PushKey(kbEnter);  // the error box
+    EXPECT_FALSE(SaveDiskToLog(*Disk));
+    EXPECT_TRUE(Term->SawText("Unable to save"));
+    EXPECT_TRUE(Term->SawText("work.log.orphaned-notes.txt"));
+    EXPECT_EQ(FileBytes(Logs() / "work.log"), OldBytes);
 }
 
 TEST_F(SaveDiskTest, ANameThatIsAFolderFailsAndTheFolderStays) {

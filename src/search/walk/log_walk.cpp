@@ -38,7 +38,8 @@ void PutLine(std::string& Lines, std::string_view Line) {
     Lines.append(Line.data(), N);
 }
 
-TLogWalk::TLogWalk(std::string_view Mask) : Names(Mask), Open(TCatalogBuilder::MaxDepth + 2) {}
+TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText)
+    : Names(Mask), Notes(NoteText), Open(TCatalogBuilder::MaxDepth + 2) {}
 
 void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
                       std::mutex* OpenLock) {
@@ -146,7 +147,11 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
         const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
-        if ((Item[15] & faArchive) && Names.Fits(Name)) Hit(Item, NoteLen, Own);
+        const bool Wanted = Notes.Active()
+                                ? NoteLen > 0 && Names.Fits(Name) &&
+                                      Notes.Fits({reinterpret_cast<const char*>(Item + ItemHead), size_t(NoteLen)})
+                                : (Item[15] & faArchive) && Names.Fits(Name);
+        if (Wanted) Hit(Item, NoteLen, Own);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;

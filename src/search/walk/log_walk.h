@@ -5,7 +5,8 @@
 // Search gives every line of the log, in their order: the header line and, for each
 // directory with hits, its path line (the whole path, up to 255 characters) and a hit
 // line per entry with the archive bit whose name fits the mask and that the command
-// filter accepts. A file that cannot be read, or that the reader would not take whole,
+// filter accepts. With a note text, an entry is a hit when its name fits and its note
+// holds the text, whatever its archive bit. A file that cannot be read, or that the reader would not take whole,
 // gives the one line "Not Log File: " and the found name instead.
 //
 // In the file a directory's own entries and the trees of its subdirectories are
@@ -22,6 +23,7 @@
 
 #include "search/walk/block_reader.h"
 #include "search/walk/name_filter.h"
+#include "search/walk/note_filter.h"
 
 class TLogEntry;
 
@@ -30,8 +32,9 @@ void PutLine(std::string& Lines, std::string_view Line);
 
 class TLogWalk {
 public:
-    // Mask: the name mask, upper case as the search takes it.
-    explicit TLogWalk(std::string_view Mask);
+    // Mask: the name mask, upper case as the search takes it; NoteText: the text the
+    // notes of the hits must hold, in DOS upper case, or empty.
+    explicit TLogWalk(std::string_view Mask, std::string_view NoteText = {});
 
     // The lines of the file at Path into Lines. OpenLock, when given, is held while the
     // file is opened: the host's drive table is not to be walked by two threads at once.
@@ -53,6 +56,7 @@ private:
     void PutHit(const TLogEntry& E, std::string& Own);
 
     TNameFilter Names;
+    TNoteFilter Notes;
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
     std::string LogName, VolumeLabel;

@@ -87,7 +87,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         return;
     }
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
         std::string Lines;
         for (size_t I = 0; I < Names.size(); ++I) {
             Walk.Search(Dir + Names[I], Names[I], Lines);
@@ -109,7 +109,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
         std::string Lines;
         for (size_t I; !Stop && (I = Next++) < Names.size();) {
             Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);

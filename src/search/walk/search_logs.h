@@ -10,7 +10,9 @@
 //    after its signature) it gives "Not Log File: " and the found name.
 // 3. SearchDirectory gives the directory's path line before its first hit, then a hit
 //    line (FormatHitLine) for each entry with the archive bit whose name fits FilesMask
-//    and that the command filter accepts, in catalogue order; then the same for each
+//    and that the command filter accepts, in catalogue order (with a NoteText: each
+//    entry whose name fits and whose note holds that text, whatever its archive bit,
+//    that the filter accepts); then the same for each
 //    subdirectory in catalogue order. Path lines keep the whole path, up to 255
 //    characters.
 // 4. No file found at all gives the one line "No Files Found.".

@@ -261,6 +261,47 @@ TEST_F(SearchTest, AnEntryWithANoteShowsTheNoteMark) {
     EXPECT_EQ(Lines[3], Hit(File("PLAIN.TXT", 8)));
 }
 
+// With a note text the hits are the entries whose note holds it, in either case
+// (accented letters too), whose name fits, whatever their archive bit.
+TEST_F(SearchTest, ANoteTextFindsTheEntriesWhoseNoteHoldsIt) {
+    auto Noted = [](TEntryPlan P, std::string Note) {
+        P.Note = std::move(Note);
+        return P;
+    };
+    const TEntryPlan Tax = Noted(Dir("TAX", {}), "Scans of the 1994 TAX papers");
+    const TEntryPlan Box = Noted(File("BOX.TXT", 3, 0x01), "box 3, shelf 2");  // no archive bit
+    const TEntryPlan Cafe = Noted(File("MENU.DOC", 4), "caf\x90 au lait");     // "É"
+    const TEntryPlan Label = Noted(File("MYDISK", 0, 0x08), "Box 9");          // the disk's note
+    WriteLog("c/a.log", *MakeDisk({Label, Tax, Dir("OLD", {Box, Cafe, File("PLAIN.TXT", 8)})}, "A", "C:\\A.LOG"));
+    Map("C=c");
+    auto NoteSearch = [](std::string Text, std::string Files = "*.*") {
+        TSearchCriteria C{"C:\\*.LOG", std::move(Files), "ALLFILES", std::move(Text)};
+        C.Upcase();
+        TVectorSink Sink;
+        SearchLogs(C, Sink);
+        return Sink.Lines;
+    };
+    auto Marked = [](const TEntryPlan& P) {
+        std::string L = Hit(P);
+        L[0] = '\xFB';
+        return L;
+    };
+    const std::string Head = Header("A", "C:\\A.LOG");
+    struct TCase {
+        const char* Text;
+        const char* Files;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<TCase> Cases = {
+        {"tax", "*.*", {Head, "C:\\", Marked(Tax)}},
+        {"BOX", "*.*", {Head, "C:\\", Marked(Label), "C:\\OLD\\", Marked(Box)}},
+        {"box", "*.TXT", {Head, "C:\\OLD\\", Marked(Box)}},
+        {"CAF\x82", "*.*", {Head, "C:\\OLD\\", Marked(Cafe)}},  // "café" finds "CAFÉ"
+        {"shelf 3", "*.*", {Head}},
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(NoteSearch(C.Text, C.Files), C.Lines) << C.Text;
+}
+
 TEST_F(SearchTest, HitLinesFollowTheDisplaySettingsAtTheTimeOfTheSearch) {
     WriteLog("c/a.log", *Work());
     Map("C=c");
