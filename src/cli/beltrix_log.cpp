@@ -1,27 +1,24 @@
-// beltrix-log: scans drives into log files, lists and searches log files, without the
-// screen. The scan and the file are exactly those of the program's Log Disk command,
-// the search that of its Search command.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// beltrix-log: scans drives into log files, lists, searches and compares log files and
+// finds the files they share, without the screen. The scan and the file are exactly
+// those of the program's Log Disk command, the search that of its Search command.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/disk_log.h"
 #include "catalog/drive_scan.h"
-#include "catalog/log_file.h"
 #include "catalog/log_save.h"
-#include "cli/fd_writer.h"
-#include "cli/log_argument.h"
-#include "cli/log_listing.h"
+#include "cli/command_options.h"
+#include "cli/diff_command.h"
+#include "cli/dups_command.h"
+#include "cli/list_command.h"
 #include "cli/note_command.h"
 #include "cli/scan_notes.h"
 #include "cli/scan_report.h"
@@ -29,19 +26,18 @@
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_names.h"
-#include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/program_files.h"
 #include "platform/core/collections.h"
-#include "platform/core/streams.h"
 
 namespace {
 
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] [--quiet] DRIVE FILE.LOG\n"
-    "       beltrix-log list FILE.LOG\n"
-    "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
-    "       beltrix-log search --notes TEXT [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log list [FILTERS] [--format F] FILE.LOG\n"
+    "       beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log diff [FILTERS] [--format F] [--all] OLD.LOG NEW.LOG\n"
+    "       beltrix-log dups [FILTERS] [--format F] [--all] [--by-size] [--unique] [LOGS...]\n"
     "       beltrix-log note [--clear] FILE.LOG PATH [TEXT]\n"
     "       beltrix-log --help | --version\n"
     "\n"
@@ -54,25 +50,26 @@ constexpr const char* HelpText =
     "         path (cut to 79 characters). An existing file is kept unless --force is\n"
     "         given; the old file is replaced only once the new one is complete. The\n"
     "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
-    "         --force a file that appears at FILE.LOG during the scan is kept.\n"
-    "         When standard error is a terminal, a line there counts the folders\n"
-    "         and files read so far and shows the folder being read; --quiet turns\n"
-    "         it off.\n"
     "         --force a file that appears at FILE.LOG during the scan is kept. The notes\n"
     "         of a log replaced with --force go to the same entries (same DOS path) of\n"
     "         the new one; those whose entries are gone are named on standard error and\n"
-    "         added to FILE.LOG.orphaned-notes.txt.\n"
+    "         added to FILE.LOG.orphaned-notes.txt. When standard error is a\n"
+    "         terminal, a line there counts the folders and files read so far and\n"
+    "         shows the folder being read; --quiet turns it off.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
     "         Texts are converted from code page 437 to UTF-8, a control byte (tab,\n"
-    "         line end) to the graphic the PC shows for it; NUL, \"%%\" and, inside a\n"
-    "         name, \"\\\" are printed as %%00, %%25 and %%5C, so that every line splits\n"
-    "         at its tabs into the same fields and every path at its \"\\\" into the same\n"
-    "         names. A date or time that is no real one (a zero date word, month 13,\n"
-    "         hour 25) is printed as the packed word in hex, such as 0x0000.\n"
-    "%s"
+    "         line end) to the graphic the PC shows for it; NUL, a \"%%\" that two hex\n"
+    "         digits follow and, inside a name, \"\\\" are printed as %%00, %%25 and %%5C,\n"
+    "         so that every line splits at its tabs into the same fields and every path\n"
+    "         at its \"\\\" into the same names. A date and time that is no real one\n"
+    "         (a zero date word, month 13, hour 25) is printed as the two packed words\n"
+    "         in hex, 0x0000 and 0x0000. With --format csv or json, a record per entry:\n"
+    "         log, label, log_name and the entry's fields.\n"
+    "%s%s%s%s"
+    "\n"
     "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
@@ -84,17 +81,14 @@ constexpr const char* HelpText =
     "(missing or unreadable file, not a log file, damaged log file, not a regular file,\n"
     "unknown drive, not a FAT image or folder, a drive or root directory that cannot be\n"
     "read, file exists, cannot write, a folder of the drive that could not be opened for\n"
-    "want of file handles); 2 wrong usage.\n";
+    "want of file handles; for search with --format, a damaged or unreadable log);\n"
+    "2 wrong usage (one line on standard error). diff and dups: 0 nothing to report,\n"
+    "1 differences or groups listed, 2 wrong usage, a log that cannot be read or\n"
+    "output that cannot be written.\n";
 
-int Usage(const char* Problem) {
-    std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem);
-    return 2;
-}
+int Usage(const std::string& Problem) { return UsageError(Problem); }
 
-int Fail(const std::string& Message) {
-    std::fprintf(stderr, "beltrix-log: %s\n", Message.c_str());
-    return 1;
-}
+int Fail(const std::string& Message) { return Failure(Message); }
 
 // The DOS path a file at HostPath has, or will have once it is made there: a new name
 // takes the alias that the other names of its directory leave it.
@@ -132,7 +126,7 @@ std::string ExistsText(const std::string& File) { return File + ": file exists (
 int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Quiet) {
     const bool HasColon = DriveArg.size() == 2 && DriveArg[1] == ':';
     if ((DriveArg.size() != 1 && !HasColon) || !std::isalpha(static_cast<unsigned char>(DriveArg[0])))
-        return Usage(("not a drive letter: " + std::string(DriveArg)).c_str());
+        return Usage("not a drive letter: " + std::string(DriveArg));
     const char Letter = char(std::toupper(static_cast<unsigned char>(DriveArg[0])));
     if (const TDriveState State = ProbeDrive(Letter); State != TDriveState::Present)
         return Fail(DriveStateText(Letter, State));
@@ -169,25 +163,16 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     return 0;
 }
 
-int List(const std::string& File) {
-    std::string Why;
-    auto Disk = ReadLogArgument(File, Why);
-    if (!Disk) return Fail(Why);
-    ReportOutputSignalsAsErrors();
-    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
-        return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
-    return 0;
-}
-
 }  // namespace
 
 int main(int Argc, char** Argv) {
     std::vector<std::string> Args(Argv + 1, Argv + Argc);
+    if (AsksForHelp(Args)) {
+        std::printf(HelpText, SearchHelpText, NoteHelpText, DiffHelpText, DupsHelpText, RecordOptionsHelpText);
+        return 0;
+    }
     for (const auto& A : Args)
-        if (A == "--help" || A == "-h") {
-            std::printf(HelpText, SearchHelpText, NoteHelpText);
-            return 0;
-        } else if (A == "--version") {
+        if (A == "--version") {
             std::printf("beltrix-log %s\n", std::string(ProgramVersion()).c_str());
             return 0;
         }
@@ -196,8 +181,12 @@ int main(int Argc, char** Argv) {
     RegisterCatalogTypes();
 
     const std::string Command = Args[0];
+    const std::span<const std::string> Rest(Args.begin() + 1, Args.end());
+    if (Command == "list") return ListCommand(Rest);
+    if (Command == "search") return SearchCommand(Rest);
+    if (Command == "diff") return DiffCommand(Rest);
+    if (Command == "dups") return DupsCommand(Rest);
     bool Force = false, Quiet = false, Clear = false;
-    std::optional<std::string> Notes;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
         if (Args[I] == "--force" && Command == "scan")
@@ -206,12 +195,10 @@ int main(int Argc, char** Argv) {
             Quiet = true;
         else if (Args[I] == "--clear" && Command == "note")
             Clear = true;
-        else if (Args[I] == "--notes" && Command == "search" && I + 1 < Args.size())
-            Notes = Args[++I];
         else if (Args[I] == "--")
             Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
         else if (Args[I].size() > 1 && Args[I][0] == '-')
-            return Usage(("unknown option " + Args[I]).c_str());
+            return Usage("unknown option " + Args[I]);
         else
             Operands.push_back(Args[I]);
     }
@@ -219,11 +206,6 @@ int main(int Argc, char** Argv) {
         if (Operands.size() != 2) return Usage("scan takes a drive and a file name");
         return Scan(Operands[0], Operands[1], Force, Quiet);
     }
-    if (Command == "list") {
-        if (Operands.size() != 1) return Usage("list takes one file name");
-        return List(Operands[0]);
-    }
-    if (Command == "search") return SearchCommand(Operands, Notes);
     if (Command == "note") return NoteCommand(Operands, Clear);
-    return Usage(("unknown command " + Command).c_str());
+    return Usage("unknown command " + Command);
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 TFdWriter::TFdWriter(int AFd, size_t Capacity) : Fd(AFd), Buf(Capacity) {}
@@ -46,9 +45,4 @@ void TFdWriter::WriteAll(const char* Data, size_t Size) {
         ErrorNo = N < 0 ? errno : EIO;  // a write of nothing would never end
         return;
     }
-}
-
-void ReportOutputSignalsAsErrors() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -39,8 +39,3 @@ private:
     size_t Used = 0;
     int ErrorNo = 0;
 };
-
-// Makes a reader that goes away (a pipe closed early, as `| head` does) and a file size
-// limit failed writes like any other, reported through errno (EPIPE, EFBIG), rather than
-// the end of the program by SIGPIPE or SIGXFSZ.
-void ReportOutputSignalsAsErrors();

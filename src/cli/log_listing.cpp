@@ -3,40 +3,50 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/date_time_text.h"
+#include "cli/entry_filter.h"
 #include "cli/fd_writer.h"
+#include "cli/text_escape.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
-#include "listing/field_escape.h"
 
 namespace {
 
-// The form of each code-page byte in the listing, taken once: its UTF-8 form from
-// Cp437ToUtf8, so that the listing converts exactly as the rest of the program does
-// (a control byte as the PC's graphic for it), escaped by EscapeField where the field
-// needs it (field_escape.h: NUL, "%", and "\" in a name).
+// How a text of the log stands in a field of the listing.
+enum class TListed {
+    Text,  // a field of its own: a note, a label
+    Name,  // a name joined to others by "\" into a path
+};
+
+// Converts the code-page texts of the log to UTF-8, each byte by a table taken once
+// from Cp437ToUtf8 so that the listing converts exactly as the rest of the program does
+// (a control byte as the PC's graphic for it). A text that holds a byte the table alone
+// cannot write (NUL, "%", or in a name "\") goes through the escapes that every TSV of
+// beltrix-log uses (text_escape.h), as UTF-8.
 class TUtf8Table {
 public:
-    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points; "%XX"
+    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points; "%HH"
 
     TUtf8Table() {
-        for (size_t B = 0; B < 256; ++B)
-            for (const TFieldKind Kind : {TFieldKind::Text, TFieldKind::Name}) {
-                const std::string Form = EscapeField(Cp437ToUtf8(std::string(1, char(B))), Kind);
-                TForm& F = Forms[size_t(Kind)][B];
-                F.Length = uint8_t(Form.size());
-                std::memcpy(F.Bytes.data(), Form.data(), Form.size());
-            }
+        for (size_t B = 0; B < Forms.size(); ++B) {
+            const std::string U = Cp437ToUtf8(std::string(1, char(B)));
+            Forms[B].Length = uint8_t(U.size());
+            std::memcpy(Forms[B].Bytes.data(), U.data(), U.size());
+        }
     }
 
     // Writes the listed form of Text at Out and gives its end. Writes up to one byte
     // beyond the end, so Out needs room for MaxBytes * size + 1.
-    char* Convert(std::string_view Text, char* Out, TFieldKind Kind) const {
-        const auto& Table = Forms[size_t(Kind)];
+    char* Convert(std::string_view Text, char* Out, TListed As) const {
+        if (Text.find_first_of(As == TListed::Name ? std::string_view("\0%\\", 3) : std::string_view("\0%", 2)) !=
+            std::string_view::npos)
+            return Escaped(Text, Out, As);
         for (const char C : Text) {
-            const TForm& F = Table[uint8_t(C)];
+            const TForm& F = Forms[uint8_t(C)];
             std::memcpy(Out, F.Bytes.data(), F.Bytes.size());
             Out += F.Length;
         }
@@ -46,11 +56,22 @@ public:
     static size_t RoomFor(std::string_view Text) { return MaxBytes * Text.size() + 1; }
 
 private:
+    // Each byte escaped or converted takes at most MaxBytes.
+    char* Escaped(std::string_view Text, char* Out, TListed As) const {
+        std::string Form;
+        if (As == TListed::Name)
+            AppendPathName(Form, Cp437ToUtf8(Text), true);
+        else
+            AppendTsvText(Form, Cp437ToUtf8(Text));
+        std::memcpy(Out, Form.data(), Form.size());
+        return Out + Form.size();
+    }
+
     struct TForm {
         std::array<char, MaxBytes + 1> Bytes{};
         uint8_t Length = 0;
     };
-    std::array<std::array<TForm, 256>, 2> Forms;
+    std::array<TForm, 256> Forms;
 };
 
 // Fixed-width number fields. The packed date and time never need more digits than
@@ -92,46 +113,31 @@ char* HexWord(char* Out, uint16_t V) {
     return Hex2(Hex2(Out, uint8_t(V >> 8)), uint8_t(V & 0xFF));
 }
 
-bool IsLeapYear(unsigned Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
-
-// A packed date that names a day of the calendar: month 1 to 12, a day that month has.
-bool IsRealDate(const DateTime& T) {
-    constexpr uint8_t Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (T.Month < 1 || T.Month > 12 || T.Day < 1 || T.Day > Days[T.Month - 1]) return false;
-    return T.Month != 2 || T.Day < 29 || IsLeapYear(T.Year);
-}
-
-// A packed time of a real clock: hours below 24, minutes and seconds below 60.
-bool IsRealTime(const DateTime& T) { return T.Hour < 24 && T.Min < 60 && T.Sec < 60; }
-
 // TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
 constexpr size_t FieldsRoom = 40;
 
-// A date or time word that names no real day or time (a zero date word, month 13,
-// 25 o'clock) is written as the word itself in hex, 0x0000, which no reader takes for
-// a date or a time.
+// A date and time that is no real one (a zero date word, month 13, 25 o'clock) is
+// written as the two packed words in hex, 0x0000, which no reader takes for a date or
+// a time, as every TSV of beltrix-log writes it (date_time_text.h).
 char* Fields(char* Out, const TLogEntry& E) {
-    const DateTime T = UnpackTime(E.Time);
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
     *Out++ = '\t';
-    if (IsRealDate(T)) {
-        Out = FourDigits(Out, T.Year);
+    if (const std::optional<DateTime> T = RealDateTime(E.Time)) {
+        Out = FourDigits(Out, T->Year);
         *Out++ = '-';
-        Out = TwoDigits(Out, T.Month);
+        Out = TwoDigits(Out, T->Month);
         *Out++ = '-';
-        Out = TwoDigits(Out, T.Day);
+        Out = TwoDigits(Out, T->Day);
+        *Out++ = '\t';
+        Out = TwoDigits(Out, T->Hour);
+        *Out++ = ':';
+        Out = TwoDigits(Out, T->Min);
+        *Out++ = ':';
+        Out = TwoDigits(Out, T->Sec);
     } else {
         Out = HexWord(Out, uint16_t(E.Time >> 16));
-    }
-    *Out++ = '\t';
-    if (IsRealTime(T)) {
-        Out = TwoDigits(Out, T.Hour);
-        *Out++ = ':';
-        Out = TwoDigits(Out, T.Min);
-        *Out++ = ':';
-        Out = TwoDigits(Out, T.Sec);
-    } else {
+        *Out++ = '\t';
         Out = HexWord(Out, uint16_t(E.Time & 0xFFFF));
     }
     *Out++ = '\t';
@@ -143,21 +149,21 @@ char* Fields(char* Out, const TLogEntry& E) {
 // path from there when its directory is entered.
 class TLogLister {
 public:
-    explicit TLogLister(TFdWriter& AOut) : Out(AOut) {}
+    TLogLister(TFdWriter& AOut, const TEntryFilter* AFilter) : Out(AOut), Filter(AFilter) {}
 
     void List(const TDiskLog& Disk) {
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
-        P = Utf8.Convert(Label, P, TFieldKind::Text);
+        P = Utf8.Convert(Label, P, TListed::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Drive, P, TFieldKind::Text);
+        P = Utf8.Convert(Drive, P, TListed::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Name, P, TFieldKind::Text);
+        P = Utf8.Convert(Name, P, TListed::Text);
         *P++ = '\n';
         Out.Commit(P);
 
         std::string Path(Utf8.RoomFor(Drive), '\0');
-        Path.resize(size_t(Utf8.Convert(Drive, Path.data(), TFieldKind::Name) - Path.data()));
+        Path.resize(size_t(Utf8.Convert(Drive, Path.data(), TListed::Name) - Path.data()));
         Path += '\\';
         Directory(Disk.Root, Path);
     }
@@ -173,14 +179,17 @@ private:
             char* P = Out.Room(Path.size() + Utf8.RoomFor(Name) + FieldsRoom + Utf8.RoomFor(Note) + 2);
             std::memcpy(P, Path.data(), Path.size());
             char* const NameStart = P + Path.size();
-            char* const NameEnd = Utf8.Convert(Name, NameStart, TFieldKind::Name);
-            P = Fields(NameEnd, E);
-            if (E.HasNote()) {
-                *P++ = '\t';
-                P = Utf8.Convert(Note, P, TFieldKind::Text);
+            char* const NameEnd = Utf8.Convert(Name, NameStart, TListed::Name);
+            // An entry left out still has its name converted, for the paths below it.
+            if (Filter == nullptr || Filter->Accepts(E)) {
+                P = Fields(NameEnd, E);
+                if (E.HasNote()) {
+                    *P++ = '\t';
+                    P = Utf8.Convert(Note, P, TListed::Text);
+                }
+                *P++ = '\n';
+                Out.Commit(P);
             }
-            *P++ = '\n';
-            Out.Commit(P);
             if (E.SubDir != nullptr) {
                 // The converted name is still in the buffer: nothing has been written since.
                 const size_t Keep = Path.size();
@@ -193,14 +202,15 @@ private:
     }
 
     TFdWriter& Out;
+    const TEntryFilter* Filter;
     const TUtf8Table Utf8;
 };
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd) {
+int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter) {
     TFdWriter Out(Fd);
-    TLogLister(Out).List(Disk);
+    TLogLister(Out, Filter).List(Disk);
     Out.Flush();
     return Out.Error();
 }

@@ -12,12 +12,17 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
+#include "catalog/log_file.h"
+#include "cli/command_options.h"
 #include "cli/fd_writer.h"
+#include "cli/log_input.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_path.h"
 #include "host/drives.h"
+#include "search/walk/hit_rule.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_logs.h"
 
@@ -36,14 +41,14 @@ const char* const SearchHelpText =
     "         With --notes TEXT the hits are the entries whose name fits and whose note\n"
     "         holds TEXT (letters in either case), files, folders and disks alike.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
-    "         UTF-8 on the command line and in the output.\n";
+    "         UTF-8 on the command line and in the output. The filters keep the hits\n"
+    "         that pass them. With --format, a record per hit instead, in the order of\n"
+    "         the lines: log (the DOS path it was read from), label, log_name and the\n"
+    "         entry's fields; a file that is not a sound log is named on standard\n"
+    "         error: one that is no log at all is left out, for a damaged or\n"
+    "         unreadable log the status is then 1.\n";
 
 namespace {
-
-int Usage(const std::string& Problem) {
-    std::fprintf(stderr, "beltrix-log: %s\nTry 'beltrix-log --help'.\n", Problem.c_str());
-    return 2;
-}
 
 // True when all eight bytes at P are printable ASCII (0x20 to 0x7E), which UTF-8 keeps.
 bool PlainAscii(const char* P) {
@@ -108,11 +113,11 @@ private:
 std::optional<std::string> DialogText(const std::string& Arg, int Max, const char* What, int& Status) {
     auto Text = Utf8ToCp437(Arg);
     if (!Text) {
-        Status = Usage(std::string(What) + " holds characters that code page 437 does not have: " + Arg);
+        Status = UsageError(std::string(What) + " holds characters that code page 437 does not have: " + Arg);
         return std::nullopt;
     }
     if (Text->size() > size_t(Max)) {
-        Status = Usage(std::string(What) + " is longer than " + std::to_string(Max) + " characters: " + Arg);
+        Status = UsageError(std::string(What) + " is longer than " + std::to_string(Max) + " characters: " + Arg);
         return std::nullopt;
     }
     return Text;
@@ -133,10 +138,103 @@ void TellTheFolderWhenOffTheDrives(const std::string& LogsMask) {
                  Ec ? "(none)" : Cwd.c_str(), Where.c_str());
 }
 
+constexpr TField HitFields[] = {
+    {"log", TFieldKind::Text}, {"label", TFieldKind::Text}, {"log_name", TFieldKind::Text}, {"", TFieldKind::Entry}};
+
+// The hits as records, in the order of the results window's lines: per log, a
+// directory's own hits before those of its subdirectories. Each log is read whole,
+// one at a time, by the log reader, whose rules the walk follows too.
+class THitRecords {
+public:
+    THitRecords(const TSearchCriteria& Criteria, const TEntryFilter& AFilter, TRecordWriter& AWriter)
+        : Names(Criteria.FilesMask), Notes(Criteria.NoteText), Filter(AFilter), Writer(AWriter) {}
+
+    void Log(const TDiskLog& Disk, TLogSource ASource) {
+        Source = std::move(ASource);
+        Path.assign(1, Disk.Drive.Text());
+        Directory(Disk.Root);
+    }
+
+private:
+    void Directory(const TEntryCollection* C) {
+        if (C == nullptr) return;
+        for (const TLogEntry& E : *C) {
+            if (!HitCandidate(E.Attr, E.Name.Text(), E.Note(), Names, Notes) || !HitAccepted(E, &Filter)) continue;
+            Path.push_back(E.Name.Text());
+            const TEntryView View{&E, Path, {}, {}};
+            Writer.Text(Source.Log);
+            Writer.Text(Source.Label);
+            Writer.Text(Source.LogName);
+            Writer.Entry(&View);
+            Writer.End();
+            Path.pop_back();
+        }
+        for (const TLogEntry& E : *C) {
+            if (E.SubDir == nullptr) continue;
+            Path.push_back(E.Name.Text());
+            Directory(E.SubDir);
+            Path.pop_back();
+        }
+    }
+
+    const TNameFilter Names;
+    const TNoteFilter Notes;
+    const TEntryFilter& Filter;
+    TRecordWriter& Writer;
+    TLogSource Source;
+    std::vector<std::string_view> Path;
+};
+
+// A file that is not a sound log is named on standard error, and the search goes on;
+// for a log that cannot be read or is damaged the status is then 1, what is no log at
+// all is left out.
+int SearchRecords(const TSearchCriteria& Criteria, const TCommandOptions& O) {
+    CommandStart(Criteria.CommandText);
+    const std::vector<TSearchedFile> Files = FindSearchedFiles(Criteria.LogsMask);
+    FailWritesInsteadOfSignals();
+    TFdWriter Out(STDOUT_FILENO);
+    const auto Writer = TRecordWriter::For(*O.Format, Out, HitFields);
+    THitRecords Hits(Criteria, O.Filter, *Writer);
+    int Status = 0;
+    for (const TSearchedFile& F : Files) {
+        const TNamedLog L = ReadFoundLog(F);
+        if (!L.Disk) {
+            Failure(L.Problem);
+            if (L.Why != LogReadResult::NotLog) Status = 1;
+            continue;
+        }
+        Hits.Log(*L.Disk, SourceOf(Cp437ToUtf8(F.Path), *L.Disk));
+        if (Out.Failed()) break;
+    }
+    if (Files.empty()) Failure(NoFilesFoundLine, 0);
+    if (!Out.Flush()) return Failure(std::string("cannot write the results: ") + std::strerror(Out.Error()));
+    return Status;
+}
+
 }  // namespace
 
-int SearchCommand(const std::vector<std::string>& Operands, const std::optional<std::string>& NoteText) {
-    if (Operands.size() > 3) return Usage("search takes at most a logs mask, a files mask and a command");
+int SearchCommand(std::span<const std::string> Args) {
+    // --notes TEXT is the search's own option; the rest are those of the record commands.
+    std::vector<std::string> Rest;
+    std::optional<std::string> NoteText;
+    for (size_t I = 0; I < Args.size(); ++I) {
+        if (Args[I] == "--") {
+            Rest.insert(Rest.end(), Args.begin() + long(I), Args.end());
+            break;
+        }
+        if (Args[I] != "--notes") {
+            Rest.push_back(Args[I]);
+        } else if (I + 1 < Args.size()) {
+            NoteText = Args[++I];
+        } else {
+            return UsageError("--notes needs a text");
+        }
+    }
+    TCommandOptions O;
+    if (const std::string Problem = ParseOptions("search", Rest, opFilters | opFormat, O); !Problem.empty())
+        return UsageError(Problem);
+    const std::vector<std::string>& Operands = O.Operands;
+    if (Operands.size() > 3) return UsageError("search takes at most a logs mask, a files mask and a command");
     TSearchCriteria Criteria;
     if (NoteText) {
         int Status = 0;
@@ -144,14 +242,14 @@ int SearchCommand(const std::vector<std::string>& Operands, const std::optional<
         if (!Text) return Status;
         Criteria.NoteText = *Text;
     }
-    struct TField {
+    struct TCriteriaText {
         std::string* Text;
         int Max;
         const char* What;
     };
-    const TField Fields[] = {{&Criteria.LogsMask, TSearchCriteria::LogsMaskMax, "LOGSMASK"},
-                             {&Criteria.FilesMask, TSearchCriteria::FilesMaskMax, "FILESMASK"},
-                             {&Criteria.CommandText, TSearchCriteria::CommandTextMax, "COMMAND"}};
+    const TCriteriaText Fields[] = {{&Criteria.LogsMask, TSearchCriteria::LogsMaskMax, "LOGSMASK"},
+                                    {&Criteria.FilesMask, TSearchCriteria::FilesMaskMax, "FILESMASK"},
+                                    {&Criteria.CommandText, TSearchCriteria::CommandTextMax, "COMMAND"}};
     for (size_t I = 0; I < Operands.size(); ++I) {
         int Status = 0;
         auto Text = DialogText(Operands[I], Fields[I].Max, Fields[I].What, Status);
@@ -160,6 +258,7 @@ int SearchCommand(const std::vector<std::string>& Operands, const std::optional<
     }
     Criteria.Upcase();
     TellTheFolderWhenOffTheDrives(Criteria.LogsMask);
+    if (O.Format) return SearchRecords(Criteria, O);
 
     // Logs are read and walked several at a time; the lines come out in the program's
     // order all the same.
@@ -170,9 +269,9 @@ int SearchCommand(const std::vector<std::string>& Operands, const std::optional<
     int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
     if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
     const int Workers = std::clamp(Processors, 1, 4);
-    ReportOutputSignalsAsErrors();
+    FailWritesInsteadOfSignals();
     TUtf8LineOut Out;
-    SearchLogs(Criteria, Out, Workers);
+    SearchLogs(Criteria, Out, Workers, O.Filter.Empty() ? nullptr : &O.Filter);
     if (const int Error = Out.Finish()) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(Error));
         return 1;

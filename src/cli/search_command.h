@@ -4,12 +4,15 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 // The help text of the command, for beltrix-log --help.
 extern const char* const SearchHelpText;
 
+// Args: the options (command_options.h) and operands after the command's name. Without
+// --format it prints the window's lines; with it, a record per hit (record_writer.h):
+// the log it lies in (its DOS path), that log's label and own name, and the entry.
 // Exit status: 0 the search ran (also when it found nothing), 1 the results could not
-// be written, 2 wrong usage.
-int SearchCommand(const std::vector<std::string>& Operands, const std::optional<std::string>& NoteText = {});
+// be written, or with --format a log could not be read or was damaged; 2 wrong usage.
+int SearchCommand(std::span<const std::string> Args);

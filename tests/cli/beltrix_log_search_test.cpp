@@ -180,7 +180,9 @@ TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
 
     const TRun Help = Run("--help");
     EXPECT_EQ(Help.Status, 0);
-    EXPECT_NE(Help.Out.find("beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]"), std::string::npos);
+    EXPECT_NE(
+        Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]"),
+        std::string::npos);
     EXPECT_NE(Help.Out.find("No Files Found."), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -137,27 +138,28 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
               "DISK\xC3\x84\tC:\tC:\\LOGS\\W.LOG\n"
               "C:\\README.TXT\t21\t2001-01-02\t03:04:06\t0\n"
               // A zero date word names no day; all ones names month 15 and 31 o'clock.
-              "C:\\GAMES\t10\t0x0000\t00:00:00\t0\n"
+              "C:\\GAMES\t10\t0x0000\t0x0000\t0\n"
               "C:\\GAMES\\DOOM.EXE\t3F\t0xFFFF\t0xFFFF\t2147483647\n"
-              "C:\\GAMES\\S\xC3\x84VE\t12\t0x0000\t00:00:00\t0\n"
-              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t0x0000\t00:00:00\t-2147483648\tbest one\n"
+              "C:\\GAMES\\S\xC3\x84VE\t12\t0x0000\t0x0000\t0\n"
+              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t0x0000\t0x0000\t-2147483648\tbest one\n"
               "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC"
-              "BER.TXT\t20\t0x0000\t00:00:00\t-1\tcaf\xC3\xA9\n"
+              "BER.TXT\t20\t0x0000\t0x0000\t-1\tcaf\xC3\xA9\n"
               // A tab in a name shows as its PC graphic and cannot split the fields, nor a
               // "\\" the path.
               "C:\\GAMES\\T\xE2\x97\x8B"
-              "B%5CC\t20\t0x0000\t00:00:00\t7\n"
+              "B%5CC\t20\t0x0000\t0x0000\t7\n"
               "C:\\LEAP\t20\t2000-02-29\t00:00:00\t1\n"
-              "C:\\NOLEAP\t20\t0x2A5D\t00:00:00\t2\n"
+              "C:\\NOLEAP\t20\t0x2A5D\t0x0000\t2\n"
               "C:\\Z\t00\t2001-01-02\t03:04:06\t12345\n");
 }
 
-// Undoes the listing: each "%XX" gives its byte back, and the UTF-8 the code page's
-// bytes.
+// Undoes the listing: each "%" with two hex digits gives its byte back, and the UTF-8
+// the code page's bytes.
 std::string Unescape(std::string_view Field) {
     std::string Out;
     for (size_t I = 0; I < Field.size(); ++I) {
-        if (Field[I] == '%' && I + 2 < Field.size()) {
+        if (Field[I] == '%' && I + 2 < Field.size() && std::isxdigit(uint8_t(Field[I + 1])) &&
+            std::isxdigit(uint8_t(Field[I + 2]))) {
             Out += char(std::stoi(std::string(Field.substr(I + 1, 2)), nullptr, 16));
             I += 2;
         } else {
@@ -231,7 +233,7 @@ TEST_F(LogListingCli, ALargeListingArrivesWhole) {
     EXPECT_EQ(R.Status, 0) << R.Err;
     ASSERT_GT(R.Out.size(), 64u * 1024);
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 30 * 101);
-    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t0x0000\t00:00:00\t99\n";
+    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t0x0000\t0x0000\t99\n";
     EXPECT_EQ(R.Out.substr(R.Out.size() - LastLine.size()), LastLine);
 }
 

@@ -8,10 +8,8 @@
 #include "catalog/catalog_builder.h"
 #include "catalog/log_entry.h"
 #include "catalog/log_file.h"
-#include "host/dos_types.h"
 #include "platform/core/collections.h"
 #include "platform/core/stream_types.h"
-#include "search/walk/command_filter.h"
 #include "search/walk/search_logs.h"
 
 namespace {
@@ -38,8 +36,8 @@ void PutLine(std::string& Lines, std::string_view Line) {
     Lines.append(Line.data(), N);
 }
 
-TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText)
-    : Names(Mask), Notes(NoteText), Open(TCatalogBuilder::MaxDepth + 2) {}
+TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText, const THitTest* AAlso)
+    : Names(Mask), Notes(NoteText), Also(AAlso), Open(TCatalogBuilder::MaxDepth + 2) {}
 
 void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
                       std::mutex* OpenLock) {
@@ -147,11 +145,8 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
         const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
-        const bool Wanted = Notes.Active()
-                                ? NoteLen > 0 && Names.Fits(Name) &&
-                                      Notes.Fits({reinterpret_cast<const char*>(Item + ItemHead), size_t(NoteLen)})
-                                : (Item[15] & faArchive) && Names.Fits(Name);
-        if (Wanted) Hit(Item, NoteLen, Own);
+        const std::string_view Note{reinterpret_cast<const char*>(Item + ItemHead), size_t(NoteLen)};
+        if (HitCandidate(Item[15], Name, Note, Names, Notes)) Hit(Item, NoteLen, Own);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;
@@ -175,7 +170,8 @@ bool TLogWalk::SearchDirectory(int Depth) {
     return true;
 }
 
-// An entry whose attribute and name fit; the command filter has the last word.
+// An entry whose attribute and name fit; the command filter and the caller's test
+// have the last word.
 void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
     TLogEntry E;
     std::memcpy(E.Name.Bytes.data(), Item + 2, E.Name.Width);
@@ -183,7 +179,7 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
     E.Time = Long(Item + 16);
     E.Size = int32_t(Long(Item + 20));
     if (NoteLen == 0) {
-        if (CommandAccepts(E)) PutHit(E, Own);
+        if (HitAccepted(E, Also)) PutHit(E, Own);
         return;
     }
     // An entry carries its note only inside a catalogue: build a one-entry one.
@@ -193,7 +189,7 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own) {
     B.BeginDirectory();
     B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
     const TLogEntry& WithNote = *B.EndDirectory()->At(0);
-    if (CommandAccepts(WithNote)) PutHit(WithNote, Own);
+    if (HitAccepted(WithNote, Also)) PutHit(WithNote, Own);
 }
 
 // The hit line is formatted in place, after the room for its length: nothing is

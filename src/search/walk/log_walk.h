@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "search/walk/block_reader.h"
+#include "search/walk/hit_rule.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/note_filter.h"
 
@@ -33,8 +34,9 @@ void PutLine(std::string& Lines, std::string_view Line);
 class TLogWalk {
 public:
     // Mask: the name mask, upper case as the search takes it; NoteText: the text the
-    // notes of the hits must hold, in DOS upper case, or empty.
-    explicit TLogWalk(std::string_view Mask, std::string_view NoteText = {});
+    // notes of the hits must hold, in DOS upper case, or empty. Also: the caller's own
+    // test of the hits, none for the program's search.
+    explicit TLogWalk(std::string_view Mask, std::string_view NoteText = {}, const THitTest* Also = nullptr);
 
     // The lines of the file at Path into Lines. OpenLock, when given, is held while the
     // file is opened: the host's drive table is not to be walked by two threads at once.
@@ -57,6 +59,7 @@ private:
 
     TNameFilter Names;
     TNoteFilter Notes;
+    const THitTest* Also;
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
     std::string LogName, VolumeLabel;

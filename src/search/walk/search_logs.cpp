@@ -73,26 +73,31 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
-    CommandStart(Criteria.CommandText);
+std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask) {
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
-    const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
-    std::vector<std::string> Names;
+    const std::string Dir = FSplit(FExpand(LogsMask)).Dir;
+    std::vector<TSearchedFile> Files;
     TSearchRec Found;
-    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
-        Names.push_back(Found.Name);
-    if (Names.empty()) {
+    for (int Status = FindFirst(LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
+        Files.push_back({Found.Name, Dir + Found.Name});
+    return Files;
+}
+
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also) {
+    CommandStart(Criteria.CommandText);
+    const std::vector<TSearchedFile> Files = FindSearchedFiles(Criteria.LogsMask);
+    if (Files.empty()) {
         Sink.Add(NoFilesFoundLine);
         return;
     }
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
         std::string Lines;
-        for (size_t I = 0; I < Names.size(); ++I) {
-            Walk.Search(Dir + Names[I], Names[I], Lines);
+        for (size_t I = 0; I < Files.size(); ++I) {
+            Walk.Search(Files[I].Path, Files[I].Name, Lines);
             if (!GiveBlock(Lines, Sink)) return;
-            Sink.LogDone(I + 1, Names.size());
+            Sink.LogDone(I + 1, Files.size());
         }
         return;
     }
@@ -103,16 +108,16 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         std::string Lines;
         bool Ready = false;
     };
-    std::vector<TLogResult> Results(Names.size());
+    std::vector<TLogResult> Results(Files.size());
     std::mutex Lock, OpenLock;
     std::condition_variable Finished;
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText);
+        TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
         std::string Lines;
-        for (size_t I; !Stop && (I = Next++) < Names.size();) {
-            Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);
+        for (size_t I; !Stop && (I = Next++) < Files.size();) {
+            Walk.Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
             std::lock_guard<std::mutex> Hold(Lock);
             Results[I].Lines.swap(Lines);
             Results[I].Ready = true;
@@ -120,7 +125,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
         }
     };
     std::vector<std::thread> Threads;
-    for (int T = 0; T < std::min<int>(Workers, int(Names.size())); ++T) {
+    for (int T = 0; T < std::min<int>(Workers, int(Files.size())); ++T) {
         try {
             Threads.emplace_back(Work);
         } catch (const std::system_error&) {

@@ -26,7 +26,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "search/walk/hit_rule.h"
 #include "search/walk/line_collection.h"
 #include "search/walk/search_criteria.h"
 
@@ -51,8 +53,18 @@ inline constexpr size_t MaxPathLine = 255;
 // upper-case them first). With Workers above 1 that many threads read and walk logs at
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
-// time, as the program does.
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
+// time, as the program does. Also, when given, has the last word on every hit
+// (hit_rule.h).
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1, const THitTest* Also = nullptr);
+
+// A file the search reads: the name the host found (name and extension) and the DOS
+// path it is opened by (the drive and directory of LogsMask in front of it).
+struct TSearchedFile {
+    std::string Name;
+    std::string Path;
+};
+// The files that LogsMask names, in the host's order, as the search takes them.
+std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask);
 
 // The lines gathered into a collection. A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends

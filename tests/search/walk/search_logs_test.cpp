@@ -384,3 +384,24 @@ TEST_F(SearchTest, ProgressCountsTheLogsAsTheyAreDone) {
         EXPECT_EQ(Sink.Calls, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}})) << Workers;
     }
 }
+
+// The caller's own test of the hits: what it refuses is no hit, and a directory left
+// without hits has no path line, in one thread as in several.
+TEST_F(SearchTest, TheCallersTestHasTheLastWord) {
+    class TBigOnly : public THitTest {
+    public:
+        bool Accepts(const TLogEntry& E) const override { return E.Size >= 100; }
+    } BigOnly;
+    WriteLog("c/a.log", *MakeDisk({File("SMALL.TXT", 5), File("BIG.TXT", 500), Dir("D", {File("TINY.TXT", 1)})}, "A",
+                                  "C:\\A.LOG"));
+    WriteLog("c/b.log", *MakeDisk({Dir("E", {File("HUGE.TXT", 900)})}, "B", "C:\\B.LOG"));
+    Map("C=c");
+    const std::vector<std::string> Expected = {Header("A", "C:\\A.LOG"), "C:\\",    Hit(File("BIG.TXT", 500)),
+                                               Header("B", "C:\\B.LOG"), "C:\\E\\", Hit(File("HUGE.TXT", 900))};
+    for (int Workers : {1, 4}) {
+        TSearchCriteria C{"C:\\*.LOG", "*.TXT", "ALLFILES"};
+        TVectorSink Sink;
+        SearchLogs(C, Sink, Workers, &BigOnly);
+        EXPECT_EQ(Sink.Lines, Expected) << Workers;
+    }
+}
