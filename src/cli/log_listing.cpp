@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +11,6 @@
 #include "cli/fd_writer.h"
 #include "cli/text_escape.h"
 #include "host/code_page.h"
-#include "host/dos_types.h"
 
 namespace {
 
@@ -36,17 +34,19 @@ public:
             const std::string U = Cp437ToUtf8(std::string(1, char(B)));
             Forms[B].Length = uint8_t(U.size());
             std::memcpy(Forms[B].Bytes.data(), U.data(), U.size());
+            if (B == 0 || B == '%') Forms[B].Escapes = EscapesIn(TListed::Text) | EscapesIn(TListed::Name);
+            if (B == '\\') Forms[B].Escapes = EscapesIn(TListed::Name);
         }
     }
 
     // Writes the listed form of Text at Out and gives its end. Writes up to one byte
     // beyond the end, so Out needs room for MaxBytes * size + 1.
     char* Convert(std::string_view Text, char* Out, TListed As) const {
-        if (Text.find_first_of(As == TListed::Name ? std::string_view("\0%\\", 3) : std::string_view("\0%", 2)) !=
-            std::string_view::npos)
-            return Escaped(Text, Out, As);
+        char* const Start = Out;
+        const uint8_t Mask = EscapesIn(As);
         for (const char C : Text) {
             const TForm& F = Forms[uint8_t(C)];
+            if (F.Escapes & Mask) return Escaped(Text, Start, As);
             std::memcpy(Out, F.Bytes.data(), F.Bytes.size());
             Out += F.Length;
         }
@@ -67,9 +67,12 @@ private:
         return Out + Form.size();
     }
 
+    static constexpr uint8_t EscapesIn(TListed As) { return As == TListed::Name ? 2 : 1; }
+
     struct TForm {
         std::array<char, MaxBytes + 1> Bytes{};
         uint8_t Length = 0;
+        uint8_t Escapes = 0;  // EscapesIn bits: where the byte may need an escape
     };
     std::array<TForm, 256> Forms;
 };
@@ -116,29 +119,39 @@ char* HexWord(char* Out, uint16_t V) {
 // TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
 constexpr size_t FieldsRoom = 40;
 
+// A packed date and time that is plainly real, told from its bits at once: a month of
+// the year, a day that every month has, a time of the clock. The other days ask
+// RealDateTime.
+bool PlainlyReal(uint32_t P) {
+    const uint32_t Month = (P >> 21) & 15, Day = (P >> 16) & 31;
+    return Month >= 1 && Month <= 12 && Day >= 1 && Day <= 28 && ((P >> 11) & 31) < 24 && ((P >> 5) & 63) < 60 &&
+           (P & 31) < 30;
+}
+
 // A date and time that is no real one (a zero date word, month 13, 25 o'clock) is
 // written as the two packed words in hex, 0x0000, which no reader takes for a date or
 // a time, as every TSV of beltrix-log writes it (date_time_text.h).
 char* Fields(char* Out, const TLogEntry& E) {
+    const uint32_t P = E.Time;
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
     *Out++ = '\t';
-    if (const std::optional<DateTime> T = RealDateTime(E.Time)) {
-        Out = FourDigits(Out, T->Year);
+    if (PlainlyReal(P) || RealDateTime(P)) {
+        Out = FourDigits(Out, 1980 + (P >> 25));
         *Out++ = '-';
-        Out = TwoDigits(Out, T->Month);
+        Out = TwoDigits(Out, (P >> 21) & 15);
         *Out++ = '-';
-        Out = TwoDigits(Out, T->Day);
+        Out = TwoDigits(Out, (P >> 16) & 31);
         *Out++ = '\t';
-        Out = TwoDigits(Out, T->Hour);
+        Out = TwoDigits(Out, (P >> 11) & 31);
         *Out++ = ':';
-        Out = TwoDigits(Out, T->Min);
+        Out = TwoDigits(Out, (P >> 5) & 63);
         *Out++ = ':';
-        Out = TwoDigits(Out, T->Sec);
+        Out = TwoDigits(Out, (P & 31) * 2);
     } else {
-        Out = HexWord(Out, uint16_t(E.Time >> 16));
+        Out = HexWord(Out, uint16_t(P >> 16));
         *Out++ = '\t';
-        Out = HexWord(Out, uint16_t(E.Time & 0xFFFF));
+        Out = HexWord(Out, uint16_t(P & 0xFFFF));
     }
     *Out++ = '\t';
     return Decimal(Out, E.Size);
