@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "browser/detail/totals_line.h"
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
 #include "browser/note_dialog.h"
 #include "browser/note_line.h"
 #include "browser/open_browser.h"
-#include "browser/totals_line.h"
 #include "catalog/entry_notes.h"
 #include "common/commands.h"
 #include "platform/program/message_box.h"

@@ -1,5 +1,6 @@
 // Builds the entry tree of a catalogue into its arena, depth first, the way the scan
-// and the log reader meet it:
+// meets it (the log reader knows each directory's count from the file and fills the
+// arena itself, within the same MaxDepth):
 //  1. BeginDirectory opens a directory's list (the first one is the root).
 //  2. Add appends entries to the open directory, in their order.
 //  3. A BeginDirectory while a directory is open starts the list of the entry added

@@ -6,7 +6,7 @@
 
 #include "catalog/entry_notes.h"
 #include "catalog/log_save.h"
-#include "cli/log_argument.h"
+#include "cli/log_input.h"
 #include "host/code_page.h"
 #include "host/file_stamp.h"
 
@@ -69,8 +69,9 @@ int NoteCommand(const std::vector<std::string>& Operands, bool Clear) {
     const TLogSaveResult Where = ResolveLogTarget(File);
     if (Changing && !Where) return Fail(Where.Reason);
     const std::optional<TFileStamp> Before = Changing ? StampOf(Where.HostPath) : std::nullopt;
-    auto Disk = ReadLogArgument(File, Error);
-    if (!Disk) return Fail(Error);
+    TNamedLog Log = ReadNamedLog(File);
+    if (!Log.Disk) return Fail(Log.Problem);
+    auto& Disk = Log.Disk;
 
     const auto DosPath = Utf8ToCp437(Path);
     const std::optional<std::string> Below = DosPath ? PathBelowRoot(*Disk, *DosPath) : std::nullopt;

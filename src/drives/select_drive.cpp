@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/resources.h"
-#include "drives/drive_list.h"
-#include "drives/drive_list_box.h"
+#include "drives/detail/drive_list.h"
+#include "drives/detail/drive_list_box.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/label.h"

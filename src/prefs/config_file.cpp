@@ -11,9 +11,9 @@
 #include "platform/core/streams.h"
 #include "platform/program/message_box.h"
 #include "platform/views/palettes.h"
-#include "prefs/app_palette.h"
-#include "prefs/plain_file.h"
-#include "prefs/whole_file.h"
+#include "prefs/detail/app_palette.h"
+#include "prefs/detail/plain_file.h"
+#include "prefs/detail/whole_file.h"
 
 namespace {
 

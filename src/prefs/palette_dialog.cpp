@@ -16,8 +16,8 @@
 #include "platform/file_dialog/file_input_line.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"
-#include "prefs/app_palette.h"
-#include "prefs/plain_file.h"
+#include "prefs/detail/app_palette.h"
+#include "prefs/detail/plain_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/program/application.h"
 #include "platform/program/message_box.h"
 #include "platform/views/desktop.h"
-#include "search/results_window.h"
+#include "search/detail/results_window.h"
 #include "search/walk/search_logs.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // beltrix-log scan of a directory that holds more entries than a collection takes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 #include "platform/core/collections.h"
+#include "support/command_run.h"
+#include "support/files.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -19,18 +18,13 @@ TEST_F(BeltrixLogScanCut, WarnsOncePerDirectoryAndStillWritesTheLog) {
     for (int I = 0; I < MaxCollectionSize + 20; ++I) std::ofstream(Big / ("f" + std::to_string(I)));
     MakeFile("d/small/one.txt");
     const auto Log = Top / "disk.log";
-    const auto Err = Top / "stderr.txt";
-    const std::string Cmd = "BELTRIX_DRIVES='D=" + (Top / "d").string() + "' '" BELTRIX_LOG_EXE "' scan D '" +
-                            Log.string() + "' 2>'" + Err.string() + "'";
-    const int W = std::system(Cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(W));
-    EXPECT_EQ(WEXITSTATUS(W), 0);
-    std::ifstream E(Err);
-    const std::string Text{std::istreambuf_iterator<char>(E), {}};
-    EXPECT_EQ(Text, "D:\\BIG: 16400 entries, the first 16380 catalogued\n");
+    const TCommandRun R = RunCommand("BELTRIX_DRIVES=" + ShellQuoted("D=" + (Top / "d").string()) +
+                                         " '" BELTRIX_LOG_EXE "' scan D " + ShellQuoted(Log.string()),
+                                     Top / "stderr.txt");
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_EQ(R.Err, "D:\\BIG: 16400 entries, the first 16380 catalogued\n");
 
-    std::ifstream In(Log, std::ios::binary);
-    auto D = ReadBytes({std::istreambuf_iterator<char>(In), {}});
+    auto D = ReadBytes(FileBytes(Log));
     ASSERT_TRUE(D);
     ASSERT_EQ(D->Root->Count(), 2);
     EXPECT_EQ(D->Root->At(0)->SubDir->Count(), MaxCollectionSize);

@@ -20,16 +20,11 @@
 
 #include "catalog/log_save.h"
 #include "host/code_page.h"
+#include "support/command_run.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
-
-struct TListRun {
-    bool Exited = false;
-    int Status = -1;  // the exit status, or the signal that ended the program
-    std::string Out, Err;
-};
 
 class LogListingCli : public TempDrives {
 protected:
@@ -46,52 +41,10 @@ protected:
         return Path;
     }
 
-    static std::string ReadAll(int Fd) {
-        std::string Text;
-        char Buf[4096];
-        ssize_t N;
-        while ((N = ::read(Fd, Buf, sizeof Buf)) > 0 || (N < 0 && errno == EINTR))
-            if (N > 0) Text.append(Buf, size_t(N));
-        return Text;
-    }
-
-    // Runs `beltrix-log list Log`. Its standard output is a pipe, read to its end into
-    // Out, or read by Reader, which is given the pipe's read end and may close it early;
-    // or SetStdout replaces it in the child (between fork and exec: async-signal-safe
-    // calls only). SIGPIPE has its default action in the child, as from a shell.
-    TListRun RunList(const std::string& Log, const std::function<void()>& SetStdout = {},
-                     const std::function<void(int)>& Reader = {}) {
-        const std::string ErrFile = (Top / "stderr.txt").string();
-        int OutPipe[2];
-        EXPECT_EQ(::pipe(OutPipe), 0);
-        const pid_t Pid = ::fork();
-        if (Pid == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (Err < 0 || ::dup2(Err, STDERR_FILENO) < 0) ::_exit(126);
-            ::close(OutPipe[0]);
-            if (SetStdout)
-                SetStdout();
-            else
-                ::dup2(OutPipe[1], STDOUT_FILENO);
-            ::close(OutPipe[1]);
-            ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "list", Log.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(OutPipe[1]);
-        TListRun R;
-        if (Reader)
-            Reader(OutPipe[0]);
-        else
-            R.Out = ReadAll(OutPipe[0]);
-        ::close(OutPipe[0]);
-        int W = 0;
-        while (::waitpid(Pid, &W, 0) < 0 && errno == EINTR) {}
-        R.Exited = WIFEXITED(W);
-        R.Status = R.Exited ? WEXITSTATUS(W) : WIFSIGNALED(W) ? WTERMSIG(W) : -1;
-        std::ifstream E(ErrFile);
-        R.Err.assign(std::istreambuf_iterator<char>(E), {});
-        return R;
+    // Runs `beltrix-log list Log`, its output as TProgramOutput says (into Out by default).
+    TCommandRun RunList(const std::string& Log, const std::function<void()>& SetStdout = {},
+                        const std::function<void(int)>& Reader = {}) {
+        return RunProgram(BELTRIX_LOG_EXE, {"list", Log}, {Top / "stderr.txt", SetStdout, Reader});
     }
 
     // A listing of well over 64 KB, more than a pipe holds.
@@ -130,8 +83,7 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     const auto Disk = MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Leap, NoLeap, Last}, "DISK\x8E",
                                "C:\\LOGS\\W.LOG");
 
-    const TListRun R = RunList(SaveLog(*Disk));
-    ASSERT_TRUE(R.Exited);
+    const TCommandRun R = RunList(SaveLog(*Disk));
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Err, "");
     EXPECT_EQ(R.Out,
@@ -198,7 +150,7 @@ TEST_F(LogListingCli, EveryLineSplitsBackIntoTheSameFieldsAndNames) {
         Files.push_back(F);
     }
     const auto Disk = MakeDisk({Dir(std::string("D\\\0", 3), Files)}, "L\tB", "C:\\W.LOG");
-    const TListRun R = RunList(SaveLog(*Disk));
+    const TCommandRun R = RunList(SaveLog(*Disk));
     ASSERT_EQ(R.Status, 0) << R.Err;
     std::vector<std::string> Lines = Split(R.Out, '\n');
     ASSERT_EQ(Lines.size(), 1 + 1 + std::size(Odd) + 1);  // head, folder, files, the end
@@ -223,13 +175,13 @@ TEST_F(LogListingCli, AnEmptyCatalogueListsItsHeadOnly) {
     TDiskLog Empty;
     Empty.VolumeLabel.Assign("NOLABEL");
     Empty.Drive.Assign("A:");
-    const TListRun R = RunList(SaveLog(Empty));
+    const TCommandRun R = RunList(SaveLog(Empty));
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, "NOLABEL\tA:\t\n");
 }
 
 TEST_F(LogListingCli, ALargeListingArrivesWhole) {
-    const TListRun R = RunList(LargeLog());
+    const TCommandRun R = RunList(LargeLog());
     EXPECT_EQ(R.Status, 0) << R.Err;
     ASSERT_GT(R.Out.size(), 64u * 1024);
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 30 * 101);
@@ -271,8 +223,8 @@ TEST_F(LogListingCli, AFailedWriteIsReported) {
          }},
     };
     for (const Case& C : Cases) {
-        const TListRun R = RunList(Log, C.SetStdout, C.Reader);
-        EXPECT_TRUE(R.Exited) << C.What << ": ended by signal " << R.Status;
+        const TCommandRun R = RunList(Log, C.SetStdout, C.Reader);
+        EXPECT_EQ(R.Signal, 0) << C.What << ": ended by signal " << R.Signal;
         EXPECT_EQ(R.Status, 1) << C.What;
         EXPECT_EQ(R.Err, std::string("beltrix-log: cannot write the listing: ") + std::strerror(C.Errno) + "\n")
             << C.What;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_list.h"
-#include "drives/redir_list.h"
+#include "drives/detail/drive_list.h"
+#include "drives/detail/redir_list.h"
 #include "support/child_run.h"
 #include "support/temp_drive.h"
 

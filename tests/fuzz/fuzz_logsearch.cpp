@@ -15,7 +15,7 @@
 #include "listing/file_line.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
-#include "search/walk/log_walk.h"
+#include "search/walk/detail/log_walk.h"
 #include "search/walk/search_logs.h"
 
 namespace {

@@ -62,7 +62,7 @@ TEST_F(LoadLogTest, ASoundFileOpensABrowserUnderABoxShowingItsName) {
     TLogWindow* W = FrontBrowser();
     ASSERT_NE(W, nullptr);
     EXPECT_EQ(W->DiskLog->VolumeLabel.Text(), "TOOLS");
-    EXPECT_NE(Row(2).find(" TOOLS "), std::string::npos) << Row(2);
+    EXPECT_NE(CodePageRow(2).find(" TOOLS "), std::string::npos) << CodePageRow(2);
     EXPECT_TRUE(Term->EverShowed(Path));
     EXPECT_EQ(Term->Find(Path), TPoint(-1, -1));   // the box is gone
     EXPECT_EQ(Application->DeskTop->Count(), 2u);  // the background and the browser

@@ -49,7 +49,7 @@ TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
     Term->PushKey(kbEsc);  // no save
     LogDisk([&](char D, TScanObserver* Progress) {
         Read = D;
-        WhileReading = Term->Rows();  // what the terminal shows, not only the buffer
+        WhileReading = Term->CodePageRows();  // what the terminal shows, not only the buffer
         return ScanDrive(D, Progress);
     });
     EXPECT_EQ(Read, 'D');
@@ -72,7 +72,7 @@ TEST_F(LogDiskTest, TheProgressBoxCountsWhatWasRead) {
     Term->PushKey(kbEsc);  // no save
     LogDisk([&](char D, TScanObserver* Progress) {
         auto Disk = ScanDrive(D, Progress);
-        AtTheEnd = Term->Rows();  // the box is still up, with the totals
+        AtTheEnd = Term->CodePageRows();  // the box is still up, with the totals
         return Disk;
     });
     // The box on rows 9 to 15: the text on row 12, then the counts and the folder.

@@ -19,6 +19,7 @@
 #include "log_commands/log_disk.h"
 #include "platform/dialogs/history_store.h"
 #include "support/child_run.h"
+#include "support/forked.h"
 #include "support/hand_catalog.h"
 
 namespace {
@@ -256,22 +257,19 @@ class KilledSave : public SaveDiskTest {
 protected:
     // The child's wait status; Writing tells whether the new file was seen first.
     int SaveAndKill(int Sig, bool& Writing) {
-        const pid_t Child = fork();
-        if (Child < 0) return -1;
-        if (Child == 0) {
+        const pid_t Child = StartForked([&] {
             auto Huge = LargeDisk(100, 10000);  // a million entries, 27 MB of log
             WriteDiskToLog(*Huge, "C:\\LOGS\\WORK.LOG", TLogReplace::Allowed);
-            _exit(0);
-        }
+            return 0;
+        });
+        if (Child < 0) return -1;
         Writing = false;
         for (int I = 0; I < 40000 && !Writing; ++I) {
             for (const auto& N : NamesIn(Logs())) Writing = Writing || N.starts_with("work.log.partial-");
             if (!Writing) std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
         kill(Child, Sig);
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-        return Status;
+        return WaitForChild(Child);
     }
 };
 

@@ -45,9 +45,9 @@ struct TDialogHarness {
     void Step() { Root.RunScript(); }
 
     // Screen row Y in code-page bytes.
-    std::string Row(int Y) const { return ScreenRow(Root.Buffer, Y); }
+    std::string CodePageRow(int Y) const { return ScreenCodePageRow(Root.Buffer, Y); }
     std::string Text(int X, int Y, int Len) const {
-        return Row(Y).substr(static_cast<size_t>(X), static_cast<size_t>(Len));
+        return CodePageRow(Y).substr(static_cast<size_t>(X), static_cast<size_t>(Len));
     }
     uint8_t Attr(int X, int Y) const { return Root.AttrAt(X, Y); }
 

@@ -88,8 +88,8 @@ TEST_F(AppTest, TileStacksTwoBrowsersThatDoNotFitSideBySide) {
         if (dynamic_cast<TLogWindow*>(V)) Tiles.push_back(V->GetBounds());
     });
     EXPECT_EQ(Tiles, (std::vector<TRect>{TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}));
-    EXPECT_NE(Row(1).find(" SMALL "), std::string::npos) << Row(1);
-    EXPECT_NE(Row(12).find(" SMALL "), std::string::npos) << Row(12);
+    EXPECT_NE(CodePageRow(1).find(" SMALL "), std::string::npos) << CodePageRow(1);
+    EXPECT_NE(CodePageRow(12).find(" SMALL "), std::string::npos) << CodePageRow(12);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/memory_view.h"
 #include "app/time_view.h"
@@ -13,25 +12,22 @@
 #include "platform/views/palettes.h"
 #include "support/app_fixture.h"
 #include "support/config_bytes.h"
+#include "support/files.h"
+#include "support/settings_fixture.h"
 #include "support/temp_drive.h"
 
 namespace {
 
-class ConfigStartTest : public ::testing::Test {
+class ConfigStartTest : public DisplaySettingsTest {
 protected:
-    ~ConfigStartTest() override {
-        Application.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
-    }
+    ~ConfigStartTest() override { Application.reset(); }
 
     // A new run of the program over this test's configuration file; Keys answer the
     // boxes of the start (the about box last).
     TCatalogApp& Start(int W, int H, bool TerminalTakesRowRequests = true,
                        std::initializer_list<uint16_t> Keys = {kbEsc}) {
         Application.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        TDefaultDisplaySettings::Reset();
         auto B = std::make_unique<TRecordingBackend>(W, H);
         Term = B.get();
         Term->HonourRowRequests = TerminalTakesRowRequests;
@@ -41,10 +37,7 @@ protected:
         return *Application;
     }
     void WriteConfig(const std::string& Bytes) { std::ofstream(Cfg, std::ios::binary) << Bytes; }
-    std::string SavedBytes() const {
-        std::ifstream In(Cfg, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
+    std::string SavedBytes() const { return FileText(Cfg); }
     // Rows of the first screen that showed the about box.
     size_t RowsWhenAboutShowed() const {
         for (const auto& Shot : Term->Shots)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,12 @@
 #include "platform/views/desktop.h"
 #include "platform/views/window.h"
 #include "support/app_fixture.h"
+#include "support/files.h"
 #include "support/temp_drive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> FileBytes(const fs::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
 
 class LogDiskMenu : public AppTest {
 protected:

@@ -69,7 +69,7 @@ protected:
         App.ProcessEvents();
     }
     // The window's note line: screen row 16 from column 29 (the window at (2, 1)).
-    std::string NoteLine() const { return Row(16).substr(29, 47); }
+    std::string NoteLine() const { return CodePageRow(16).substr(29, 47); }
 
     TTempTree Folder;
 };
@@ -85,8 +85,8 @@ TEST_F(NotesUi, ANoteGoesThroughTheDialogIntoTheLogAndItsListing) {
     Keys(App, {kbTab, kbF4}, "sent 3 May", {kbEnter});
     EXPECT_TRUE(Term->SawText("C:\\DOCS\\LETTER.TXT "));
     EXPECT_EQ(NoteLine().rfind("\xFB sent 3 May ", 0), 0u) << NoteLine();
-    EXPECT_EQ(Row(3).substr(28, 13), "\xFBletter   txt");  // the mark of the search results
-    EXPECT_EQ(Front(App)->GetTitle(80), "WORK");           // saved: nothing to mark
+    EXPECT_EQ(CodePageRow(3).substr(28, 13), "\xFBletter   txt");  // the mark of the search results
+    EXPECT_EQ(Front(App)->GetTitle(80), "WORK");                   // saved: nothing to mark
     EXPECT_EQ(List("work.log"),
               "WORK\tC:\tC:\\WORK.LOG\n"
               "C:\\README.TXT\t20\t0x0000\t0x0000\t3\n"
@@ -106,7 +106,7 @@ TEST_F(NotesUi, ANoteGoesThroughTheDialogIntoTheLogAndItsListing) {
     EXPECT_NE(List("work.log").find("\tsent 3 May!\n"), std::string::npos);
     Keys(App, {kbF4, kbBack, kbEnter});
     EXPECT_EQ(NoteLine(), std::string(47, ' '));
-    EXPECT_EQ(Row(3).substr(28, 13), " letter   txt");
+    EXPECT_EQ(CodePageRow(3).substr(28, 13), " letter   txt");
     EXPECT_NE(List("work.log").find("LETTER.TXT\t20\t0x0000\t0x0000\t5\n"), std::string::npos);
 }
 
@@ -119,7 +119,7 @@ TEST_F(NotesUi, TheDriveLineStandsForTheDisk) {
     const std::string Listed = List("work.log");
     EXPECT_NE(Listed.find("\nC:\\WORK\t08\t"), std::string::npos) << Listed;
     EXPECT_NE(Listed.find("\t0\tbox 3, shelf 2\nC:\\README.TXT"), std::string::npos) << Listed;
-    EXPECT_EQ(Row(3).substr(28, 13), " readme   txt");
+    EXPECT_EQ(CodePageRow(3).substr(28, 13), " readme   txt");
     // The note line follows the focus: DOCS has none, the drive line has the disk's.
     Keys(App, {kbDown});
     EXPECT_EQ(NoteLine(), std::string(47, ' '));

@@ -15,7 +15,7 @@
 #include "platform/dialogs/label.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
-#include "search/results_window.h"
+#include "search/detail/results_window.h"
 #include "search/run_search.h"
 #include "search/walk/search_logs.h"
 #include "support/app_fixture.h"
@@ -167,8 +167,8 @@ TEST_F(SearchUi, SearchShowsItsResultsWindow) {
     EXPECT_EQ(LinesOf(*List), Expected);
     // The lines stand in the window (its frame on screen row 2, column 15), each
     // after the list's one-column margin.
-    EXPECT_EQ(Row(3).substr(17, Expected[0].size()), Expected[0]);
-    EXPECT_EQ(Row(5).substr(17, Expected[2].size()), Expected[2]);
+    EXPECT_EQ(CodePageRow(3).substr(17, Expected[0].size()), Expected[0]);
+    EXPECT_EQ(CodePageRow(5).substr(17, Expected[2].size()), Expected[2]);
 
     // Lines are fixed at search time; selecting one does nothing; close-all and the
     // query for a log window leave the window alone.

@@ -11,14 +11,15 @@
 #include "listing/display_settings.h"
 #include "support/app_fixture.h"
 #include "support/resize_script.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
-class TerminalResize : public ::testing::Test {
+class TerminalResize : public DisplaySettingsTest {
 protected:
     // The terminal, before the application takes it: its script runs from the about box on.
     TResizeScript& Terminal(int Width = 80, int Height = 25) {
-        DisplaySettings = TDisplaySettings();
+        TDefaultDisplaySettings::Reset();
         Owned = std::make_unique<TResizeScript>(Width, Height);
         Term = Owned.get();
         return *Term;

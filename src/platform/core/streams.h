@@ -5,7 +5,7 @@
 //  1. Derive from TStreamable, directly or through a streamable base.
 //  2. Give the class its record:  static const TStreamRec RMyThing;  defined as
 //       const TStreamRec TMyThing::RMyThing = MakeStreamRec<TMyThing>(StreamType::MyThing, "TMyThing");
-//     with its number from platform/stream_types.h.
+//     with its number from platform/core/stream_types.h.
 //  3. Write the Load constructor  explicit TMyThing(TStream& S) : TBase(S) { ...read own fields... }
 //     The base part is read first, by the base's Load constructor.
 //  4. Override  void Store(TStream& S) const override { TBase::Store(S); ...write own fields... }

@@ -9,7 +9,6 @@
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
 #include "platform/views/desktop.h"
-#include "platform/views/view_internals.h"
 #include "platform/views/window.h"
 
 TProgram* TProgram::Application = nullptr;
@@ -23,7 +22,7 @@ TProgram::TProgram(std::unique_ptr<TTerminalBackend> ABackend)
     : TGroup(TRect(0, 0, 0, 0)), Backend(std::move(ABackend)) {
     if (!Backend) throw std::invalid_argument("the program needs a terminal");
     Application = this;
-    ViewInternals::ResetCommands();
+    TView::ResetCommands();
     for (int I = 0; I < 3; ++I) Palettes[I] = std::string(StandardAppPalette(I));
     TPoint S = Backend->Size();
     ScreenBuf.Resize(S.X, S.Y);
@@ -171,7 +170,7 @@ void TProgram::GetEvent(TEvent& Event) {
         TView::FlushDestroyed();
         Idle();
         UpdateChangedScreen();
-        if (!ViewInternals::TakeIdleRequest() && Pending.empty()) {
+        if (!TView::TakeIdleRequest() && Pending.empty()) {
             int64_t Now = Backend->NowMs();
             int Timeout = static_cast<int>(1000 - Now % 1000);
             if (MouseButtons) Timeout = std::min(Timeout, AutoRepeatMs);
@@ -198,7 +197,7 @@ void TProgram::ProcessEvents(int MaxIdlePasses) {
         if (!Got) {
             Idle();
             UpdateChangedScreen();
-            bool More = ViewInternals::TakeIdleRequest();
+            bool More = TView::TakeIdleRequest();
             if (!Pending.empty()) continue;
             if (!More || ++Passes >= MaxIdlePasses) return;
             continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/stream_types.h"
-#include "platform/views/view_internals.h"
+#include "platform/views/detail/view_internals.h"
 
 const TStreamRec TGroup::RGroup = MakeStreamRec<TGroup>(StreamType::Group, "TGroup");
 

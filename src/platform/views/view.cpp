@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/stream_types.h"
+#include "platform/views/detail/view_internals.h"
 #include "platform/views/group.h"
-#include "platform/views/view_internals.h"
 
 using ViewInternals::TPeerFixup;
 
@@ -45,7 +45,7 @@ bool TView::CommandSetChanged = false;
 TPoint TView::ShadowSize{2, 1};
 uint8_t TView::ShadowAttr = 0x08;
 
-// Internal hooks shared with group.cpp and program.cpp.
+// Internal hooks shared with group.cpp.
 namespace ViewInternals {
 void EnterDispatch() { ++DispatchDepth; }
 void LeaveDispatch() {
@@ -53,11 +53,6 @@ void LeaveDispatch() {
 }
 void PushFixups(std::vector<TPeerFixup>* F) { FixupStack().push_back(F); }
 void PopFixups() { FixupStack().pop_back(); }
-bool TakeIdleRequest() { return std::exchange(IdleWanted, false); }
-void ResetCommands() {
-    TView::CurCommandSet = InitialCommands();
-    TView::CommandSetChanged = false;
-}
 }  // namespace ViewInternals
 
 TView::TView(const TRect& Bounds) { SetBounds(Bounds); }
@@ -547,6 +542,12 @@ void TView::SetCommands(const TCommandSet& Commands) {
 }
 
 void TView::RequestIdle() { IdleWanted = true; }
+bool TView::TakeIdleRequest() { return std::exchange(IdleWanted, false); }
+
+void TView::ResetCommands() {
+    CurCommandSet = InitialCommands();
+    CommandSetChanged = false;
+}
 
 void TView::Destroy(TView* P) {
     if (!P || !P->Owner) return;

@@ -13,7 +13,7 @@
 #include "host/file_search.h"
 #include "listing/file_line.h"
 #include "search/walk/command_filter.h"
-#include "search/walk/log_walk.h"
+#include "search/walk/detail/log_walk.h"
 
 namespace {
 

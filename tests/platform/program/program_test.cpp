@@ -95,9 +95,9 @@ TEST_F(ViewsProgram, BuildsMenuBarDesktopAndStatusLineOverTheWholeScreen) {
     App->RedrawAll();
     ASSERT_NE(App->DeskTop, nullptr);
     EXPECT_EQ(App->DeskTop->GetBounds(), TRect(0, 1, 80, 24));
-    EXPECT_EQ(Term->Row(1), std::string(80, '\xB0'));
+    EXPECT_EQ(Term->CodePageRow(1), std::string(80, '\xB0'));
     EXPECT_EQ(Term->AttrAt(0, 1), 0x19);
-    EXPECT_NE(Term->Row(24).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(24).find("Alt+X Exit"), std::string::npos);
     EXPECT_EQ(TProgram::Application, App.get());
 }
 
@@ -292,7 +292,7 @@ TEST_F(ViewsProgram, ScreenModeFollowsTheRowsTheTerminalReallyHas) {
     EXPECT_TRUE(App->ScreenMode & smFont8x8);
     EXPECT_EQ(TView::ShadowSize, (TPoint{1, 1}));
     EXPECT_EQ(App->DeskTop->Size, (TPoint{80, 48}));
-    EXPECT_NE(Term->Row(49).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(49).find("Alt+X Exit"), std::string::npos);
     App->SetScreenMode(App->ScreenMode ^ smFont8x8);
     EXPECT_FALSE(App->ScreenMode & smFont8x8);
     EXPECT_EQ(TView::ShadowSize, (TPoint{2, 1}));
@@ -309,7 +309,7 @@ TEST_F(ViewsProgram, FollowsTerminalResize) {
     App->ProcessEvents();
     EXPECT_EQ(App->DeskTop->Size, (TPoint{100, 28}));
     EXPECT_EQ(Term->Screen().Height(), 30);
-    EXPECT_NE(Term->Row(29).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(29).find("Alt+X Exit"), std::string::npos);
     EXPECT_EQ(W->Size.X, 50) << "windows scale with the desktop (gfGrowRel)";
 }
 
@@ -320,7 +320,7 @@ TEST_F(ViewsProgram, DosShellSuspendsRunsAndRedraws) {
     EXPECT_EQ(App->ShellRuns, 1);
     EXPECT_TRUE(App->ShellRanSuspended);
     EXPECT_FALSE(Term->Suspended);
-    EXPECT_NE(Term->Row(24).find("Alt+X Exit"), std::string::npos) << "screen drawn again";
+    EXPECT_NE(Term->CodePageRow(24).find("Alt+X Exit"), std::string::npos) << "screen drawn again";
 }
 
 TEST_F(ViewsProgram, PaletteReplacementNeedsDoneMemoryToReachCachedDrawings) {

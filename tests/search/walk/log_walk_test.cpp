@@ -6,7 +6,7 @@
 #include <random>
 
 #include "catalog/name_match.h"
-#include "search/walk/block_reader.h"
+#include "search/walk/detail/block_reader.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/search_fixture.h"

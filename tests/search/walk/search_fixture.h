@@ -12,6 +12,7 @@
 #include "listing/display_settings.h"
 #include "listing/file_line.h"
 #include "search/walk/search_logs.h"
+#include "support/default_settings.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -32,7 +33,6 @@ protected:
     void SetUp() override {
         TempDrives::SetUp();
         StartDir = std::filesystem::current_path();
-        DisplaySettings = TDisplaySettings();
         RegisterObjects();
         RegisterCatalogTypes();
     }
@@ -43,6 +43,7 @@ protected:
         TempDrives::TearDown();
     }
     std::filesystem::path StartDir;
+    TDefaultDisplaySettings DefaultSettings;
 
     // Writes Bytes as the host file Top/Rel.
     void WriteFile(const std::string& Rel, const std::vector<uint8_t>& Bytes) {

@@ -1,4 +1,4 @@
-#include "search/walk/log_walk.h"
+#include "search/walk/detail/log_walk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "catalog/log_file.h"
 #include "platform/core/collections.h"
 #include "platform/core/stream_types.h"
+#include "search/walk/command_filter.h"
 #include "search/walk/search_logs.h"
 
 namespace {

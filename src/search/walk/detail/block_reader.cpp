@@ -1,4 +1,4 @@
-#include "search/walk/block_reader.h"
+#include "search/walk/detail/block_reader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "drives/drive_list_box.h"
+#include "drives/detail/drive_list_box.h"
 
 void TDriveListBox::SelectItem(int Item) {
     TListBox::SelectItem(Item);

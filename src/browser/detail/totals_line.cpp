@@ -1,4 +1,4 @@
-#include "browser/totals_line.h"
+#include "browser/detail/totals_line.h"
 
 #include "common/commands.h"
 #include "platform/core/format_str.h"

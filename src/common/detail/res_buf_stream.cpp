@@ -1,9 +1,9 @@
-#include "common/res_buf_stream.h"
+#include "common/detail/res_buf_stream.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "common/fatal_exit.h"
+#include "common/detail/fatal_exit.h"
 
 void TResBufStream::Error(int Code, int Info) {
     char Line[64];

@@ -1,4 +1,4 @@
-#include "prefs/app_palette.h"
+#include "prefs/detail/app_palette.h"
 
 #include "platform/program/program.h"
 

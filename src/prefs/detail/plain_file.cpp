@@ -1,4 +1,4 @@
-#include "prefs/plain_file.h"
+#include "prefs/detail/plain_file.h"
 
 #include <unistd.h>
 

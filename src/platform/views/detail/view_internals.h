@@ -1,6 +1,7 @@
-// Framework-internal hooks shared by the view, group and program code. Not for views.
+// Hooks shared by the view and group code of this library alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,10 +27,5 @@ struct TDispatchScope {
 
 void PushFixups(std::vector<TPeerFixup>* Fixups);
 void PopFixups();
-
-// True once after a view asked for another idle pass.
-bool TakeIdleRequest();
-// The command set of a program just started.
-void ResetCommands();
 
 }  // namespace ViewInternals

@@ -1,4 +1,4 @@
-#include "drives/redir_list.h"
+#include "drives/detail/redir_list.h"
 
 #include "host/drives.h"
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "drives/redir_list.h"
+#include "drives/detail/redir_list.h"
 #include "host/drives.h"
 #include "platform/core/collections.h"
 

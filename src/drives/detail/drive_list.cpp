@@ -1,4 +1,4 @@
-#include "drives/drive_list.h"
+#include "drives/detail/drive_list.h"
 
 std::unique_ptr<TStringCollection> GetDriveList(const TRedirSource& Redirections) {
     auto Lines = std::make_unique<TStringCollection>(26, 0);

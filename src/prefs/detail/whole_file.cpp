@@ -1,4 +1,4 @@
-#include "prefs/whole_file.h"
+#include "prefs/detail/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "host/file_descriptor.h"
 #include "host/new_file.h"
 #include "platform/core/streams.h"
-#include "prefs/plain_file.h"
+#include "prefs/detail/plain_file.h"
 
 namespace {
 

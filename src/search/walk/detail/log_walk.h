@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/walk/block_reader.h"
+#include "search/walk/detail/block_reader.h"
 #include "search/walk/hit_rule.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/note_filter.h"

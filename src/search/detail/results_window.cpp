@@ -1,4 +1,4 @@
-#include "search/results_window.h"
+#include "search/detail/results_window.h"
 
 #include "platform/views/scrollbar.h"
 #include "search/walk/search_logs.h"
