@@ -11,6 +11,7 @@
 #include "listing/display_settings.h"
 #include "log_commands/load_log.h"
 #include "log_commands/log_disk.h"
+#include "platform/core/format_str.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
@@ -136,13 +137,16 @@ void TCatalogApp::HandleEvent(TEvent& Event) {
             RunDisplayPrefs();
             break;
         case cmSaveConfig:
+            // The mode saved is that of the rows the terminal has now, which a resize
+            // may have changed since the last switch.
+            DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
             SaveConfig(Config, GetString(sCannotCreateCfg));
             break;
         case cmColors:
             RunColors();
             break;
         case cmScreenLines:
-            ToggleScreenMode();
+            SwitchScreenLines();
             break;
         case cmAbout:
             ShowAbout();
@@ -196,6 +200,14 @@ void TCatalogApp::ToggleScreenMode() {
     if (FreeMemView) Remove(FreeMemView);
     FreeMemView = nullptr;
     InsertFreeMemView();
+}
+
+void TCatalogApp::SwitchScreenLines() {
+    const uint16_t Before = ScreenMode & smFont8x8;
+    ToggleScreenMode();
+    if ((ScreenMode & smFont8x8) == Before)
+        MessageBox(FormatStr("The terminal keeps its %d lines: it does not change its size on request.", Size.Y),
+                   mfInformation | mfOKButton);
 }
 
 void TCatalogApp::ShowAbout() {

@@ -58,6 +58,8 @@ public:
 
     // Switches between 25 and 43/50 lines and keeps DisplaySettings.ScreenMode in step.
     void ToggleScreenMode();
+    // cmScreenLines: ToggleScreenMode, and a notice when the terminal kept its rows.
+    void SwitchScreenLines();
     // Runs "AboutBox" modally; nothing when the resource file holds none.
     void ShowAbout();
 

@@ -1,5 +1,7 @@
 #include "browser/log_window.h"
 
+#include <algorithm>
+
 #include "browser/detail/totals_line.h"
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
@@ -21,6 +23,16 @@ TScrollBar* InsertScrollBar(TGroup& G, const TRect& R, uint8_t Grow) {
     Bar->GrowMode = Grow;
     Bar->Options |= ofPostProcess;
     return G.Insert(std::move(Bar));
+}
+
+// R kept on a desktop of size Desk: cut at the far edges, though no smaller than Min,
+// then moved back in as far as that takes, its top left corner in sight.
+TRect KeptOnDesktop(TRect R, TPoint Desk, TPoint Min) {
+    R.B.X = std::max(std::min(R.B.X, Desk.X), R.A.X + Min.X);
+    R.B.Y = std::max(std::min(R.B.Y, Desk.Y), R.A.Y + Min.Y);
+    R.Move(std::max(std::min(0, Desk.X - R.B.X), -R.A.X), std::max(std::min(0, Desk.Y - R.B.Y), -R.A.Y));
+    R.Move(std::max(0, -R.A.X), std::max(0, -R.A.Y));
+    return R;
 }
 
 std::string_view NoteOf(const TDiskLog& Disk, const TNoteTarget& Target) {
@@ -216,14 +228,18 @@ void OpenBrowser(std::unique_ptr<TDiskLog> Disk, std::optional<TLogFileLink> Log
     if (!Disk || !App || !App->DeskTop) return;
     auto Window = std::make_unique<TLogWindow>(std::move(Disk), std::move(LogFile));
     Window->NotesUnsaved = NotesUnsaved;
-    // Placed one step right and down from the front browser window with its size, even
-    // past the desktop's edge; the first at (2, 1).
-    if (auto* Front = Message(App->DeskTop, evBroadcast, cmQueryLogWindow, nullptr)) {
-        Window->MoveTo(Front->Origin.X + 1, Front->Origin.Y + 1);
-        Window->GrowTo(Front->Size.X, Front->Size.Y);
-    } else {
-        Window->MoveTo(2, 1);
+    // Placed one step right and down from the front browser window with the size and
+    // place it has when not zoomed (a zoomed one would hand on the whole desktop); the
+    // first at (2, 1). Either is kept on the desktop.
+    TRect Place = Window->GetBounds();
+    Place.Move(2, 1);
+    if (auto* Front = dynamic_cast<TWindow*>(Message(App->DeskTop, evBroadcast, cmQueryLogWindow, nullptr))) {
+        Place = Front->UnzoomedBounds();
+        Place.Move(1, 1);
     }
+    TPoint Min, Max;
+    Window->SizeLimits(Min, Max);
+    Window->Locate(KeptOnDesktop(Place, App->DeskTop->Size, Min));
     TLogWindow* Shown = nullptr;
     if (auto Valid = App->ValidView(std::move(Window))) Shown = App->DeskTop->Insert(std::move(Valid));
     if (!Shown) return;

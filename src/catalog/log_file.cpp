@@ -226,9 +226,11 @@ private:
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why) { return ReadBody(S, true, Why); }
 
 std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why,
-                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress) {
+                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress,
+                                      int* OpenError) {
     // The cursor reads in blocks of 64 KiB; a stream buffer as large keeps each one read.
     TBufStream S(FileName, StreamMode::OpenRead, 64 * 1024);
+    if (OpenError) *OpenError = S.Status == stInitError ? S.ErrorInfo : 0;
     if (Progress && S.Status == stOk) {
         const uint64_t Size = uint64_t(std::max<int64_t>(S.GetSize(), 0));
         S.Progress = [&Progress, Size](uint64_t Position) { Progress(std::min(Position, Size), Size); };

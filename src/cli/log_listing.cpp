@@ -6,32 +6,47 @@
 #include <string>
 #include <string_view>
 
+#include "cli/date_time_text.h"
 #include "cli/entry_filter.h"
 #include "cli/fd_writer.h"
+#include "cli/text_escape.h"
 #include "host/code_page.h"
-#include "host/dos_types.h"
 
 namespace {
 
-// The UTF-8 form of each code-page byte, taken once from Cp437ToUtf8 so that the
-// listing converts exactly as the rest of the program does.
+// How a text of the log stands in a field of the listing.
+enum class TListed {
+    Text,  // a field of its own: a note, a label
+    Name,  // a name joined to others by "\" into a path
+};
+
+// Converts the code-page texts of the log to UTF-8, each byte by a table taken once
+// from Cp437ToUtf8 so that the listing converts exactly as the rest of the program does
+// (a control byte as the PC's graphic for it). A text that holds a byte the table alone
+// cannot write (NUL, "%", or in a name "\") goes through the escapes that every TSV of
+// beltrix-log uses (text_escape.h), as UTF-8.
 class TUtf8Table {
 public:
-    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points
+    static constexpr size_t MaxBytes = 3;  // code page 437 lies in the first 64K code points; "%HH"
 
     TUtf8Table() {
         for (size_t B = 0; B < Forms.size(); ++B) {
             const std::string U = Cp437ToUtf8(std::string(1, char(B)));
             Forms[B].Length = uint8_t(U.size());
             std::memcpy(Forms[B].Bytes.data(), U.data(), U.size());
+            if (B == 0 || B == '%') Forms[B].Escapes = EscapesIn(TListed::Text) | EscapesIn(TListed::Name);
+            if (B == '\\') Forms[B].Escapes = EscapesIn(TListed::Name);
         }
     }
 
-    // Writes the UTF-8 form of Text at Out and gives its end. Writes up to one byte
+    // Writes the listed form of Text at Out and gives its end. Writes up to one byte
     // beyond the end, so Out needs room for MaxBytes * size + 1.
-    char* Convert(std::string_view Text, char* Out) const {
+    char* Convert(std::string_view Text, char* Out, TListed As) const {
+        char* const Start = Out;
+        const uint8_t Mask = EscapesIn(As);
         for (const char C : Text) {
             const TForm& F = Forms[uint8_t(C)];
+            if (F.Escapes & Mask) return Escaped(Text, Start, As);
             std::memcpy(Out, F.Bytes.data(), F.Bytes.size());
             Out += F.Length;
         }
@@ -41,9 +56,23 @@ public:
     static size_t RoomFor(std::string_view Text) { return MaxBytes * Text.size() + 1; }
 
 private:
+    // Each byte escaped or converted takes at most MaxBytes.
+    char* Escaped(std::string_view Text, char* Out, TListed As) const {
+        std::string Form;
+        if (As == TListed::Name)
+            AppendPathName(Form, Cp437ToUtf8(Text), true);
+        else
+            AppendTsvText(Form, Cp437ToUtf8(Text));
+        std::memcpy(Out, Form.data(), Form.size());
+        return Out + Form.size();
+    }
+
+    static constexpr uint8_t EscapesIn(TListed As) { return As == TListed::Name ? 2 : 1; }
+
     struct TForm {
         std::array<char, MaxBytes + 1> Bytes{};
         uint8_t Length = 0;
+        uint8_t Escapes = 0;  // EscapesIn bits: where the byte may need an escape
     };
     std::array<TForm, 256> Forms;
 };
@@ -81,25 +110,49 @@ char* Decimal(char* Out, int32_t V) {
     return Out;
 }
 
+char* HexWord(char* Out, uint16_t V) {
+    *Out++ = '0';
+    *Out++ = 'x';
+    return Hex2(Hex2(Out, uint8_t(V >> 8)), uint8_t(V & 0xFF));
+}
+
 // TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
 constexpr size_t FieldsRoom = 40;
 
+// A packed date and time that is plainly real, told from its bits at once: a month of
+// the year, a day that every month has, a time of the clock. The other days ask
+// RealDateTime.
+bool PlainlyReal(uint32_t P) {
+    const uint32_t Month = (P >> 21) & 15, Day = (P >> 16) & 31;
+    return Month >= 1 && Month <= 12 && Day >= 1 && Day <= 28 && ((P >> 11) & 31) < 24 && ((P >> 5) & 63) < 60 &&
+           (P & 31) < 30;
+}
+
+// A date and time that is no real one (a zero date word, month 13, 25 o'clock) is
+// written as the two packed words in hex, 0x0000, which no reader takes for a date or
+// a time, as every TSV of beltrix-log writes it (date_time_text.h).
 char* Fields(char* Out, const TLogEntry& E) {
-    const DateTime T = UnpackTime(E.Time);
+    const uint32_t P = E.Time;
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
     *Out++ = '\t';
-    Out = FourDigits(Out, T.Year);
-    *Out++ = '-';
-    Out = TwoDigits(Out, T.Month);
-    *Out++ = '-';
-    Out = TwoDigits(Out, T.Day);
-    *Out++ = '\t';
-    Out = TwoDigits(Out, T.Hour);
-    *Out++ = ':';
-    Out = TwoDigits(Out, T.Min);
-    *Out++ = ':';
-    Out = TwoDigits(Out, T.Sec);
+    if (PlainlyReal(P) || RealDateTime(P)) {
+        Out = FourDigits(Out, 1980 + (P >> 25));
+        *Out++ = '-';
+        Out = TwoDigits(Out, (P >> 21) & 15);
+        *Out++ = '-';
+        Out = TwoDigits(Out, (P >> 16) & 31);
+        *Out++ = '\t';
+        Out = TwoDigits(Out, (P >> 11) & 31);
+        *Out++ = ':';
+        Out = TwoDigits(Out, (P >> 5) & 63);
+        *Out++ = ':';
+        Out = TwoDigits(Out, (P & 31) * 2);
+    } else {
+        Out = HexWord(Out, uint16_t(P >> 16));
+        *Out++ = '\t';
+        Out = HexWord(Out, uint16_t(P & 0xFFFF));
+    }
     *Out++ = '\t';
     return Decimal(Out, E.Size);
 }
@@ -114,16 +167,16 @@ public:
     void List(const TDiskLog& Disk) {
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
-        P = Utf8.Convert(Label, P);
+        P = Utf8.Convert(Label, P, TListed::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Drive, P);
+        P = Utf8.Convert(Drive, P, TListed::Text);
         *P++ = '\t';
-        P = Utf8.Convert(Name, P);
+        P = Utf8.Convert(Name, P, TListed::Text);
         *P++ = '\n';
         Out.Commit(P);
 
         std::string Path(Utf8.RoomFor(Drive), '\0');
-        Path.resize(size_t(Utf8.Convert(Drive, Path.data()) - Path.data()));
+        Path.resize(size_t(Utf8.Convert(Drive, Path.data(), TListed::Name) - Path.data()));
         Path += '\\';
         Directory(Disk.Root, Path);
     }
@@ -139,13 +192,13 @@ private:
             char* P = Out.Room(Path.size() + Utf8.RoomFor(Name) + FieldsRoom + Utf8.RoomFor(Note) + 2);
             std::memcpy(P, Path.data(), Path.size());
             char* const NameStart = P + Path.size();
-            char* const NameEnd = Utf8.Convert(Name, NameStart);
+            char* const NameEnd = Utf8.Convert(Name, NameStart, TListed::Name);
             // An entry left out still has its name converted, for the paths below it.
             if (Filter == nullptr || Filter->Accepts(E)) {
                 P = Fields(NameEnd, E);
                 if (E.HasNote()) {
                     *P++ = '\t';
-                    P = Utf8.Convert(Note, P);
+                    P = Utf8.Convert(Note, P, TListed::Text);
                 }
                 *P++ = '\n';
                 Out.Commit(P);

@@ -3,8 +3,13 @@
 //   then a line per entry, depth first in catalogue order:
 //                  full DOS path TAB attribute (two upper-case hex digits) TAB
 //                  YYYY-MM-DD TAB HH:MM:SS TAB size (signed decimal) [TAB note]
-// Every text is converted from code page 437 to UTF-8 (Cp437ToUtf8), so control
-// bytes in a name show as their PC graphics and cannot break a line or a field.
+// Every text is converted from code page 437 to UTF-8 (Cp437ToUtf8), so control bytes
+// in a name or a note show as their PC graphics and cannot break a line or a field; the
+// bytes left that a reader could take for something else are escaped as every TSV of
+// beltrix-log escapes them (text_escape.h: NUL, a "%" that two hex digits follow, and
+// "\" inside a name), so each line splits back into the same fields and each path into
+// the same names. A date and time that is no real one (a zero date word, month 13,
+// 25 o'clock) is written as the two packed words in hex (date_time_text.h).
 #pragma once
 
 #include "catalog/disk_log.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -16,8 +17,12 @@
 
 #include "catalog/log_file.h"
 #include "cli/command_options.h"
+#include "cli/fd_writer.h"
 #include "cli/log_input.h"
 #include "host/code_page.h"
+#include "host/dos_file.h"
+#include "host/dos_path.h"
+#include "host/drives.h"
 #include "search/walk/hit_rule.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_logs.h"
@@ -30,8 +35,10 @@ const char* const SearchHelpText =
     "         that is not a sound log, \"No Files Found.\" when no file fits LOGSMASK.\n"
     "         LOGSMASK (default *.LOG) is a DOS path ending in a file mask, taken\n"
     "         against the current drive and directory, so *.LOG means the logs in the\n"
-    "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
-    "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
+    "         working directory when it lies on a drive (from a working directory on\n"
+    "         no drive, the first drive's root, and a line on standard error says\n"
+    "         so); FILESMASK (default *.*) is the mask of the entry names; COMMAND\n"
+    "         (default ALLFILES) is the command text.\n"
     "         With --notes TEXT the hits are the entries whose name fits and whose note\n"
     "         holds TEXT (letters in either case), files, folders and disks alike.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
@@ -56,10 +63,10 @@ bool PlainAscii(const char* P) {
     return ((W | Below20 | Is7F) & High) == 0;
 }
 
-// Writes the lines as UTF-8, in large pieces.
+// Writes the lines as UTF-8 to standard output, in large pieces.
 class TUtf8LineOut : public TSearchSink {
 public:
-    TUtf8LineOut() : Buf(Chunk + Slack) {
+    TUtf8LineOut() : Out(STDOUT_FILENO) {
         for (int B = 0; B < 256; ++B) {
             std::string S;
             AppendUtf8(S, Cp437ToUnicode(uint8_t(B)));
@@ -70,48 +77,38 @@ public:
     bool Add(std::string_view Line) override {
         // Room for each character as the longest UTF-8 form (3 bytes; 4 are copied at
         // once) and the line end.
-        const size_t Room = Line.size() * 3 + 4;
-        if (Buf.size() - Used < Room) {
-            Flush();
-            if (Buf.size() < Room) Buf.resize(Room);
-        }
-        char* Out = Buf.data() + Used;
-        const char* P = Line.data();
-        const char* const End = P + Line.size();
+        char* const Start = Out.Room(Line.size() * 3 + 4);
+        char* P = Start;
+        const char* In = Line.data();
+        const char* const End = In + Line.size();
         // Runs of plain ASCII go as they stand, the other bytes by the table.
-        for (; P + 8 <= End && PlainAscii(P); P += 8, Out += 8) std::memcpy(Out, P, 8);
-        for (; P < End; ++P) {
-            const uint8_t B = uint8_t(*P);
+        for (; In + 8 <= End && PlainAscii(In); In += 8, P += 8) std::memcpy(P, In, 8);
+        for (; In < End; ++In) {
+            const uint8_t B = uint8_t(*In);
             if (B >= 0x20 && B < 0x7F) {
-                *Out++ = char(B);
+                *P++ = char(B);
             } else {
-                std::memcpy(Out, Utf8[B].Bytes, 4);
-                Out += Utf8[B].Length;
+                std::memcpy(P, Utf8[B].Bytes, 4);
+                P += Utf8[B].Length;
             }
         }
-        *Out++ = '\n';
-        Used = size_t(Out - Buf.data());
-        if (Used >= Chunk) Flush();
-        return Good;
+        *P++ = '\n';
+        Out.Commit(P);
+        return !Out.Failed();
     }
-    // False once a write failed.
-    bool Flush() {
-        if (Good && Used > 0 && std::fwrite(Buf.data(), 1, Used, stdout) != Used) Good = false;
-        Used = 0;
-        return Good;
+    // 0 once everything is written, else the errno of the write that failed.
+    int Finish() {
+        Out.Flush();
+        return Out.Error();
     }
 
 private:
-    static constexpr size_t Chunk = 1 << 16;
-    static constexpr size_t Slack = 1024;
     struct TUtf8Char {
         char Bytes[4];
         uint8_t Length;
     };
     TUtf8Char Utf8[256] = {};
-    std::vector<char> Buf;
-    size_t Used = 0;
-    bool Good = true;
+    TFdWriter Out;
 };
 
 // A command-line text as the dialog would hold it: code page 437, at most Max characters.
@@ -126,6 +123,21 @@ std::optional<std::string> DialogText(const std::string& Arg, int Max, const cha
         return std::nullopt;
     }
     return Text;
+}
+
+// A logs mask without a drive letter is taken against the current drive, which is the
+// first drive when the working directory lies on none: the user, who meant the folder
+// they are in, is told which folder is searched instead.
+void TellTheFolderWhenOffTheDrives(const std::string& LogsMask) {
+    if (IsDosPath(LogsMask) || GetCurrentDrive() == 0) return;
+    std::error_code Ec;
+    const std::string Cwd = std::filesystem::current_path(Ec).string();
+    if (!Ec && HostToDosPath(Cwd)) return;
+    const std::string Dir = FSplit(FExpand(LogsMask)).Dir;
+    std::string Where = Cp437ToUtf8(Dir);
+    if (auto Host = DosToHostPath(Dir)) Where += " (" + *Host + ")";
+    std::fprintf(stderr, "beltrix-log: the working directory %s lies on no drive: searching %s\n",
+                 Ec ? "(none)" : Cwd.c_str(), Where.c_str());
 }
 
 constexpr TField HitFields[] = {
@@ -247,6 +259,7 @@ int SearchCommand(std::span<const std::string> Args) {
         *Fields[I].Text = *Text;
     }
     Criteria.Upcase();
+    TellTheFolderWhenOffTheDrives(Criteria.LogsMask);
     if (O.Format) return SearchRecords(Criteria, O);
 
     // Logs are read and walked several at a time; the lines come out in the program's
@@ -258,6 +271,7 @@ int SearchCommand(std::span<const std::string> Args) {
     int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
     if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
     const int Workers = std::clamp(Processors, 1, 4);
+    FailWritesInsteadOfSignals();
     TUtf8LineOut Out;
     TSearchOutcome Outcome;
     try {
@@ -265,8 +279,8 @@ int SearchCommand(std::span<const std::string> Args) {
     } catch (const std::bad_alloc&) {
         Outcome.NoMemory = true;
     }
-    if (!Out.Flush() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
+    if (const int Error = Out.Finish()) {
+        std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(Error));
         return 1;
     }
     if (Outcome.NoMemory) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
 #include "common/work_progress.h"
+#include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"
@@ -42,15 +44,25 @@ void LoadLogFile(std::string_view FileName) {
     if (TLogSaveResult Where = ResolveLogTarget(FileName))
         Link = TLogFileLink::Now(std::string(FileName), std::move(Where.HostPath));
     LogReadResult Why = LogReadResult::Ok;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why, [&](uint64_t Read, uint64_t Size) {
-        if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
-    });
+    int OpenError = 0;
+    std::unique_ptr<TDiskLog> Disk = ReadLogFile(
+        FileName, &Why,
+        [&](uint64_t Read, uint64_t Size) {
+            if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
+        },
+        &OpenError);
     if (Disk) {
         // A log on a drive that cannot be written (an image) keeps its notes in memory.
         OpenBrowser(std::move(Disk), std::move(Link));
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();
+    } else if (Why == LogReadResult::CannotOpen && OpenError != 0) {
+        // Neither is a file that could not be opened (missing, not permitted): say why.
+        // The host refuses to read a fifo or a device with ENXIO, whose own text
+        // ("No such device or address") would not tell the user what is wrong.
+        const std::string Reason = OpenError == ENXIO ? "not a regular file" : std::strerror(OpenError);
+        MessageBox("Unable to read " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Reason), mfError | mfOKButton);
     } else {
         MessageBox("Log File Corrupt", mfError | mfOKButton);
     }

@@ -18,6 +18,7 @@
 #include "common/resources.h"
 #include "common/work_progress.h"
 #include "drives/select_drive.h"
+#include "host/code_page.h"
 #include "host/dos_file.h"
 #include "log_commands/carry_notes.h"
 #include "log_commands/scan_notice.h"
@@ -143,6 +144,9 @@ bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Repla
             Box.Show(TWorkProgress::OfBytes(Written, Total));
         });
     }
-    if (!Saved) MessageBox("Unable to save " + std::string(FileName), mfError | mfOKButton);
+    // The text the user knows, and why on a line of its own.
+    if (!Saved)
+        MessageBox("Unable to save " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Saved.Reason),
+                   mfError | mfOKButton);
     return bool(Saved);
 }

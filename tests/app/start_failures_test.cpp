@@ -127,12 +127,23 @@ TEST_F(StartFailure, NoUsableTerminal) {
     EXPECT_EQ(R.Out, "");
     EXPECT_EQ(R.Err, "beltrix: not a terminal\n");
     EXPECT_EQ(R.ExitCode, 1);
-    // An unknown type, none, and types that cannot place the cursor get the same answer.
+    // An unknown type, none, and a type that cannot place the cursor: the line names
+    // TERM, which is what the user sets to mend it.
     // curses keeps a little memory of a terminal type it refused; not the program's leak.
-    for (const char* Type : {"no-such-terminal-type", "-", "dumb"}) {
-        R = Run((std::string(Type) + " ASAN_OPTIONS=detect_leaks=0").c_str());
-        EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n") << Type;
-        EXPECT_EQ(R.ExitCode, 1) << Type;
+    const struct {
+        const char* Type;
+        const char* Why;
+    } Cases[] = {
+        {"no-such-terminal-type", "TERM=no-such-terminal-type is a terminal type this system does not know"},
+        {"-", "TERM is not set"},
+        {"dumb", "TERM=dumb cannot place the cursor"},
+    };
+    for (const auto& C : Cases) {
+        R = Run((std::string(C.Type) + " ASAN_OPTIONS=detect_leaks=0").c_str());
+        EXPECT_EQ(R.Out, std::string("beltrix: cannot use this terminal: ") + C.Why +
+                             " (set TERM to a type such as xterm-256color)\r\n")
+            << C.Type;
+        EXPECT_EQ(R.ExitCode, 1) << C.Type;
     }
 }
 

@@ -87,10 +87,32 @@ TEST_F(BrowserWindow, EachNextOpensOneStepFromTheFrontBrowserWithItsSize) {
     TLogWindow& Third = Open(MakeDisk({}));
     EXPECT_EQ(Third.GetBounds(), TRect(12, 5, 62, 17));
 
-    // On past the desktop's edge, never clamped.
+    // At the desktop's edges the windows get smaller, down to 48 by 6, and stay on it.
     TLogWindow* Last = &Third;
-    for (int I = 0; I < 20; ++I) Last = &Open(MakeDisk({}));
-    EXPECT_EQ(Last->GetBounds(), TRect(32, 25, 82, 37));
+    for (int I = 0; I < 6; ++I) Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(18, 11, 68, 23));
+    Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(19, 12, 69, 23));
+    for (int I = 0; I < 13; ++I) Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(32, 17, 80, 23));
+    EXPECT_EQ(Open(MakeDisk({})).GetBounds(), TRect(32, 17, 80, 23));
+}
+
+// A zoomed front window hands on the size and place it has when not zoomed: the new
+// one is not zoomed, and zooms to the whole desktop.
+TEST_F(BrowserWindow, TheNextAfterAZoomedOneTakesItsUnzoomedPlace) {
+    TLogWindow& First = Open(MakeDisk({}));
+    First.Locate(TRect(10, 3, 60, 15));
+    First.Zoom();
+    ASSERT_EQ(First.GetBounds(), TRect(0, 0, 80, 23));
+    TLogWindow& Second = Open(MakeDisk({}));
+    EXPECT_EQ(Second.GetBounds(), TRect(11, 4, 61, 16));
+    EXPECT_FALSE(Second.IsZoomed());
+    EXPECT_EQ(Term->Screen().At(61 - 4, 4 + 1).Ch, 0x18) << "the zoom icon, not the unzoom one";
+    Second.Zoom();
+    EXPECT_EQ(Second.GetBounds(), TRect(0, 0, 80, 23));
+    Second.Zoom();
+    EXPECT_EQ(Second.GetBounds(), TRect(11, 4, 61, 16));
 }
 
 TEST_F(BrowserWindow, AnswersTheQueryForABrowserAndClosesOnCloseAll) {

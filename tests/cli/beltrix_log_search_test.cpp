@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/code_page.h"
 #include "host/dos_types.h"
@@ -127,6 +129,41 @@ TEST_F(BeltrixLogSearch, HasNoLineLimit) {
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 2 + 18000);
 }
 
+// As `| head -1` does: the reader takes a line and goes away while the search still
+// writes. The search ends with its one line and status 1, not killed by SIGPIPE.
+TEST_F(BeltrixLogSearch, AReaderThatGoesAwayEndsTheSearchWithOneLineAndStatus1) {
+    std::vector<TEntryPlan> Files;
+    for (int I = 0; I < 4000; ++I) Files.push_back(File("F" + std::to_string(I) + ".TXT"));
+    WriteLog("c/logs/big.log", *MakeDisk({Dir("A", Files)}, "BIG", "C:\\BIG.LOG"));
+    const auto Err = Top / "stderr.txt", Status = Top / "status.txt";
+    const TRun R = RunCommand("cd '" + WorkDir.string() + "' && (BELTRIX_DRIVES='" + Drives +
+                              "' '" BELTRIX_LOG_EXE "' search 2>'" + Err.string() + "'; echo $? >'" + Status.string() +
+                              "') | head -1");
+    EXPECT_EQ(R.Out, "-------> BIG  (C:\\BIG.LOG) <------------)\n");
+    std::ifstream StatusText(Status), ErrText(Err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(StatusText), {}), "1\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ErrText), {}),
+              "beltrix-log: cannot write the results: Broken pipe\n");
+}
+
+// From a folder on no drive, a logs mask without a drive is taken against the first
+// drive's root; the user is told so. A mask with a drive needs no word.
+TEST_F(BeltrixLogSearch, FromAFolderOnNoDriveSaysWhichFolderItSearches) {
+    WriteLog("c/top.log", *MakeDisk({File("X.TXT")}, "TOP", "C:\\TOP.LOG"));
+    const auto Run = [&](const std::string& Args) {
+        return RunCommand("cd '" + Top.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " + Args,
+                          Top / "stderr.txt");
+    };
+    const TRun Plain = Run("search");
+    EXPECT_EQ(Plain.Status, 0);
+    EXPECT_EQ(Plain.Err, "beltrix-log: the working directory " + std::filesystem::canonical(Top).string() +
+                             " lies on no drive: searching C:\\ (" + (Top / "c").string() + ")\n");
+    EXPECT_NE(Plain.Out.find("(C:\\TOP.LOG)"), std::string::npos) << Plain.Out;
+    EXPECT_NE(Run("search 'LOGS\\*.LOG'").Err.find("searching C:\\LOGS\\ ("), std::string::npos);
+    EXPECT_EQ(Run("search 'C:\\*.LOG'").Err, "");
+    EXPECT_EQ(Run("search 'D:*.LOG'").Err, "");
+}
+
 TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
     struct TCase {
         std::string Args;
@@ -155,8 +192,9 @@ TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
 
     const TRun Help = Run("--help");
     EXPECT_EQ(Help.Status, 0);
-    EXPECT_NE(Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]"),
-              std::string::npos);
+    EXPECT_NE(
+        Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]"),
+        std::string::npos);
     EXPECT_NE(Help.Out.find("No Files Found."), std::string::npos);
 }
 

@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalog/log_save.h"
+#include "host/code_page.h"
 #include "support/command_run.h"
 #include "support/hand_catalog.h"
 #include "support/sparse_file.h"
@@ -71,10 +76,13 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     Uber.Note = "caf\x82";  // e acute
     TEntryPlan Last = File("Z", 12345, 0x00);
     Last.Time = Early;
-    TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});  // A with diaeresis, in a path
+    TEntryPlan Leap = File("LEAP", 1), NoLeap = File("NOLEAP", 2);
+    Leap.Time = uint32_t((20 << 9) | (2 << 5) | 29) << 16;    // 2000-02-29
+    NoLeap.Time = uint32_t((21 << 9) | (2 << 5) | 29) << 16;  // 2001-02-29
+    TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});           // A with diaeresis, in a path
     Save.Attr = 0x12;
-    const auto Disk =
-        MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Last}, "DISK\x8E", "C:\\LOGS\\W.LOG");
+    const auto Disk = MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Leap, NoLeap, Last}, "DISK\x8E",
+                               "C:\\LOGS\\W.LOG");
 
     const TCommandRun R = RunList(SaveLog(*Disk));
     EXPECT_EQ(R.Status, 0) << R.Err;
@@ -82,16 +90,86 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     EXPECT_EQ(R.Out,
               "DISK\xC3\x84\tC:\tC:\\LOGS\\W.LOG\n"
               "C:\\README.TXT\t21\t2001-01-02\t03:04:06\t0\n"
-              "C:\\GAMES\t10\t1980-00-00\t00:00:00\t0\n"
-              "C:\\GAMES\\DOOM.EXE\t3F\t2107-15-31\t31:63:62\t2147483647\n"
-              "C:\\GAMES\\S\xC3\x84VE\t12\t1980-00-00\t00:00:00\t0\n"
-              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t1980-00-00\t00:00:00\t-2147483648\tbest one\n"
+              // A zero date word names no day; all ones names month 15 and 31 o'clock.
+              "C:\\GAMES\t10\t0x0000\t0x0000\t0\n"
+              "C:\\GAMES\\DOOM.EXE\t3F\t0xFFFF\t0xFFFF\t2147483647\n"
+              "C:\\GAMES\\S\xC3\x84VE\t12\t0x0000\t0x0000\t0\n"
+              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t0x0000\t0x0000\t-2147483648\tbest one\n"
               "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC"
-              "BER.TXT\t20\t1980-00-00\t00:00:00\t-1\tcaf\xC3\xA9\n"
-              // A tab in a name shows as its PC graphic and cannot split the fields.
+              "BER.TXT\t20\t0x0000\t0x0000\t-1\tcaf\xC3\xA9\n"
+              // A tab in a name shows as its PC graphic and cannot split the fields, nor a
+              // "\\" the path.
               "C:\\GAMES\\T\xE2\x97\x8B"
-              "B\\C\t20\t1980-00-00\t00:00:00\t7\n"
+              "B%5CC\t20\t0x0000\t0x0000\t7\n"
+              "C:\\LEAP\t20\t2000-02-29\t00:00:00\t1\n"
+              "C:\\NOLEAP\t20\t0x2A5D\t0x0000\t2\n"
               "C:\\Z\t00\t2001-01-02\t03:04:06\t12345\n");
+}
+
+// Undoes the listing: each "%" with two hex digits gives its byte back, and the UTF-8
+// the code page's bytes.
+std::string Unescape(std::string_view Field) {
+    std::string Out;
+    for (size_t I = 0; I < Field.size(); ++I) {
+        if (Field[I] == '%' && I + 2 < Field.size() && std::isxdigit(uint8_t(Field[I + 1])) &&
+            std::isxdigit(uint8_t(Field[I + 2]))) {
+            Out += char(std::stoi(std::string(Field.substr(I + 1, 2)), nullptr, 16));
+            I += 2;
+        } else {
+            Out += Field[I];
+        }
+    }
+    std::string Bytes;
+    for (size_t At = 0; At < Out.size();) {
+        const std::optional<char32_t> Code = DecodeUtf8(Out, At);
+        if (!Code) return "not UTF-8: " + Out;
+        int B = 0;
+        while (B < 256 && Cp437ToUnicode(uint8_t(B)) != *Code) ++B;
+        if (B == 256) return "not in code page 437: " + Out;
+        Bytes += char(B);
+    }
+    return Bytes;
+}
+
+std::vector<std::string> Split(std::string_view Text, char At) {
+    std::vector<std::string> Parts;
+    size_t From = 0;
+    for (size_t To; (To = Text.find(At, From)) != std::string_view::npos; From = To + 1)
+        Parts.emplace_back(Text.substr(From, To - From));
+    Parts.emplace_back(Text.substr(From));
+    return Parts;
+}
+
+// Names and notes with every byte a reader could mistake (line and field ends, NUL,
+// the path separator, the escape itself) read back, field for field and name for name.
+TEST_F(LogListingCli, EveryLineSplitsBackIntoTheSameFieldsAndNames) {
+    const std::string Odd[] = {std::string("A\0B", 3), "T\tB", "L\nF\r", "X\\Y", "\\", "50%", "%41", "\x7F~"};
+    std::vector<TEntryPlan> Files;
+    for (const std::string& Name : Odd) {
+        TEntryPlan F = File(Name, 1);
+        F.Note = "n:" + Name;
+        Files.push_back(F);
+    }
+    const auto Disk = MakeDisk({Dir(std::string("D\\\0", 3), Files)}, "L\tB", "C:\\W.LOG");
+    const TCommandRun R = RunList(SaveLog(*Disk));
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    std::vector<std::string> Lines = Split(R.Out, '\n');
+    ASSERT_EQ(Lines.size(), 1 + 1 + std::size(Odd) + 1);  // head, folder, files, the end
+    EXPECT_EQ(Lines.back(), "");
+    const std::vector<std::string> Head = Split(Lines[0], '\t');
+    ASSERT_EQ(Head.size(), 3u);
+    EXPECT_EQ(Unescape(Head[0]), "L\tB");
+    EXPECT_EQ(Unescape(Head[2]), "C:\\W.LOG");
+    for (size_t I = 0; I < std::size(Odd); ++I) {
+        const std::vector<std::string> Fields = Split(Lines[2 + I], '\t');
+        ASSERT_EQ(Fields.size(), 6u) << Lines[2 + I];
+        const std::vector<std::string> Names = Split(Fields[0], '\\');
+        ASSERT_EQ(Names.size(), 3u) << Fields[0];
+        EXPECT_EQ(Unescape(Names[0]), "C:");
+        EXPECT_EQ(Unescape(Names[1]), std::string("D\\\0", 3));
+        EXPECT_EQ(Unescape(Names[2]), Odd[I]);
+        EXPECT_EQ(Unescape(Fields[5]), "n:" + Odd[I]);
+    }
 }
 
 TEST_F(LogListingCli, AnEmptyCatalogueListsItsHeadOnly) {
@@ -108,7 +186,7 @@ TEST_F(LogListingCli, ALargeListingArrivesWhole) {
     EXPECT_EQ(R.Status, 0) << R.Err;
     ASSERT_GT(R.Out.size(), 64u * 1024);
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 30 * 101);
-    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t1980-00-00\t00:00:00\t99\n";
+    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t0x0000\t0x0000\t99\n";
     EXPECT_EQ(R.Out.substr(R.Out.size() - LastLine.size()), LastLine);
 }
 

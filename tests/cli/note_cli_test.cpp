@@ -73,9 +73,9 @@ TEST_F(NoteCli, ANoteIsPrintedSetAndRemovedThroughTheLog) {
     EXPECT_TRUE(L.Out.substr(Label, LabelEnd - Label).ends_with("\t0\tbox 3, shelf 2")) << L.Out;
     EXPECT_EQ(L.Out.substr(0, Label), "WORK\tD:\tC:\\LOGS\\WORK.LOG\n");
     EXPECT_EQ(L.Out.substr(LabelEnd + 1),
-              "D:\\README.TXT\t20\t1980-00-00\t00:00:00\t3\n"
-              "D:\\DOCS\t10\t1980-00-00\t00:00:00\t0\n"
-              "D:\\DOCS\\LETTER.TXT\t20\t1980-00-00\t00:00:00\t5\tsent 3 May, caf\u00E9\n");
+              "D:\\README.TXT\t20\t0x0000\t0x0000\t3\n"
+              "D:\\DOCS\t10\t0x0000\t0x0000\t0\n"
+              "D:\\DOCS\\LETTER.TXT\t20\t0x0000\t0x0000\t5\tsent 3 May, caf\u00E9\n");
     struct stat St;
     ASSERT_EQ(::stat((WorkDir / "work.log").c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0640u);
@@ -90,8 +90,8 @@ TEST_F(NoteCli, ControlBytesInANoteCannotBreakAListing) {
     WriteLog("odd.log", *MakeDisk({Odd, File("NEXT.TXT")}, "ODD", "C:\\ODD.LOG", "D:"));
     EXPECT_EQ(Run("list odd.log").Out,
               "ODD\tD:\tC:\\ODD.LOG\n"
-              "D:\\ODD.TXT\t20\t1980-00-00\t00:00:00\t1\ta\u25CBb\u266A\u25D9c\n"
-              "D:\\NEXT.TXT\t20\t1980-00-00\t00:00:00\t0\n");
+              "D:\\ODD.TXT\t20\t0x0000\t0x0000\t1\ta\u25CBb\u266A\u25D9c\n"
+              "D:\\NEXT.TXT\t20\t0x0000\t0x0000\t0\n");
     EXPECT_EQ(Run("note odd.log 'D:\\ODD.TXT'").Out, "a\u25CBb\u266A\u25D9c\n");
 }
 

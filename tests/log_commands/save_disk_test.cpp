@@ -183,6 +183,7 @@ TEST_F(SaveDiskTest, ANameThatIsAFolderFailsAndTheFolderStays) {
     Term->PushKey(kbEnter);
     EXPECT_FALSE(WriteDiskToLog(*Disk, "C:\\LOGS\\SUB.LOG", TLogReplace::Allowed));
     EXPECT_TRUE(Term->SawText("Unable to save C:\\LOGS\\SUB.LOG"));
+    EXPECT_TRUE(Term->SawText(": is a directory"));  // why, on the lines below
     EXPECT_TRUE(std::filesystem::is_directory(Logs() / "sub.log"));
     EXPECT_EQ(NamesIn(Logs() / "sub.log"), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"sub.log"});

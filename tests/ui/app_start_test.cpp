@@ -2,6 +2,7 @@
 // application, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "app/memory_view.h"
@@ -177,11 +178,13 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     EXPECT_TRUE(IsClockText(CodePageRow(0).substr(71, 9))) << CodePageRow(0);
 }
 
-TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClear) {
+TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClearAndSaysSo) {
     TCatalogApp& App = Start();
     Term->HonourRowRequests = false;
     Term->PushCommand(cmScreenLines);
+    Term->PushKey(kbEnter);  // the notice
     App.ProcessEvents();
+    EXPECT_TRUE(Term->EverShowed("The terminal keeps its 25 lines:"));
     EXPECT_EQ(Term->Size().Y, 25);
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
@@ -243,6 +246,29 @@ TEST_F(AppTest, AboutCommandShowsTheBoxAgainWithItsHintOnTheStatusLine) {
     bool HintShown = false;
     for (const auto& Shot : Term->Shots) HintShown |= Shot[24].rfind(" Esc Cancel \xB3 Close this box ", 0) == 0;
     EXPECT_TRUE(HintShown);
+}
+
+// The dialogs and boxes built in code have no help context of their own: while one is
+// open the status line names the way out, not the program's keys, which do nothing there.
+TEST_F(AppTest, WhileADialogIsOpenTheStatusLineShowsWhatWorksInIt) {
+    TCatalogApp& App = Start();
+    Term->Shots.clear();
+    Term->PushKey(kbF7);
+    Term->KeysWhenWaiting = {kbEsc, kbEnter};  // the search dialog cancelled, then its box
+    App.ProcessEvents();
+    ASSERT_TRUE(Term->EverShowed("Search Criteria"));
+    ASSERT_TRUE(Term->EverShowed("Search Aborted"));
+    size_t InDialog = 0;
+    for (const auto& Shot : Term->Shots) {
+        const bool Open = std::any_of(Shot.begin(), Shot.end(), [](const std::string& R) {
+            return R.find(" Search Criteria ") != R.npos || R.find("Search Aborted") != R.npos;
+        });
+        if (!Open) continue;
+        ++InDialog;
+        EXPECT_EQ(Shot[24].rfind(" Esc Cancel \xB3 Tab: next field  Enter: the default button ", 0), 0u) << Shot[24];
+    }
+    EXPECT_GT(InDialog, 1u);
+    EXPECT_NE(CodePageRow(24).find("Alt+X Exit"), std::string::npos) << "back when they are closed";
 }
 
 TEST_F(AppTest, OutOfMemoryShowsItsMessage) {

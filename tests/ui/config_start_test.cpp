@@ -110,10 +110,30 @@ TEST_F(ConfigStartTest, SaveConfigurationKeepsTheModeAndPaletteForTheNextStart) 
     EXPECT_EQ(Term->AttrAt(0, 1), 0x1E);
 }
 
+// The mode saved is that of the rows the terminal has when the user saves, whatever
+// the last switch asked for.
+TEST_F(ConfigStartTest, TheSavedModeFollowsTheRowsTheTerminalHasNow) {
+    TCatalogApp& App = Start(80, 25);
+    const auto SaveAt = [&](int Rows) {
+        Term->SetSize(80, Rows);
+        Term->PushCommand(cmSaveConfig);
+        App.ProcessEvents();
+        return SavedBytes();
+    };
+    EXPECT_EQ(SaveAt(50), Saved(0x100));
+    Term->PushCommand(cmScreenLines);  // back to 25 lines, then made taller by hand
+    App.ProcessEvents();
+    ASSERT_EQ(App.Size.Y, 25);
+    EXPECT_EQ(SaveAt(43), Saved(0x100));
+    EXPECT_EQ(SaveAt(25), Saved(0));
+    EXPECT_EQ(SaveAt(42), Saved(0));
+}
+
 TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     WriteConfig("KPLW Configuration File?");
     TCatalogApp& App = Start(80, 25, true, {kbEnter, kbEsc});
     EXPECT_TRUE(Term->EverShowed(GetString(sBadCfgSignature).substr(0, 20)));
+    EXPECT_TRUE(Term->EverShowed(Cfg));  // the file, so that the user can find it
     EXPECT_TRUE(Term->EverShowed("Version"));
     EXPECT_EQ(DisplaySettings.FileMask.Text(), "*.*");
 
@@ -123,6 +143,7 @@ TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     Term->PushKey(kbEnter);
     App.ProcessEvents();
     EXPECT_TRUE(Term->EverShowed("(status -2)"));
+    EXPECT_TRUE(Term->EverShowed(Cfg));
 }
 
 }  // namespace

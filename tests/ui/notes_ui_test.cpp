@@ -86,12 +86,12 @@ TEST_F(NotesUi, ANoteGoesThroughTheDialogIntoTheLogAndItsListing) {
     EXPECT_TRUE(Term->SawText("C:\\DOCS\\LETTER.TXT "));
     EXPECT_EQ(NoteLine().rfind("\xFB sent 3 May ", 0), 0u) << NoteLine();
     EXPECT_EQ(CodePageRow(3).substr(28, 13), "\xFBletter   txt");  // the mark of the search results
-    EXPECT_EQ(Front(App)->GetTitle(80), "WORK");           // saved: nothing to mark
+    EXPECT_EQ(Front(App)->GetTitle(80), "WORK");                   // saved: nothing to mark
     EXPECT_EQ(List("work.log"),
               "WORK\tC:\tC:\\WORK.LOG\n"
-              "C:\\README.TXT\t20\t1980-00-00\t00:00:00\t3\n"
-              "C:\\DOCS\t10\t1980-00-00\t00:00:00\t0\tletters\n"
-              "C:\\DOCS\\LETTER.TXT\t20\t1980-00-00\t00:00:00\t5\tsent 3 May\n");
+              "C:\\README.TXT\t20\t0x0000\t0x0000\t3\n"
+              "C:\\DOCS\t10\t0x0000\t0x0000\t0\tletters\n"
+              "C:\\DOCS\\LETTER.TXT\t20\t0x0000\t0x0000\t5\tsent 3 May\n");
     EXPECT_EQ(FilesInFolder(), 1u);
 
     // Cancel and Esc change nothing; the dialog holds the note, and an empty line
@@ -107,7 +107,7 @@ TEST_F(NotesUi, ANoteGoesThroughTheDialogIntoTheLogAndItsListing) {
     Keys(App, {kbF4, kbBack, kbEnter});
     EXPECT_EQ(NoteLine(), std::string(47, ' '));
     EXPECT_EQ(CodePageRow(3).substr(28, 13), " letter   txt");
-    EXPECT_NE(List("work.log").find("LETTER.TXT\t20\t1980-00-00\t00:00:00\t5\n"), std::string::npos);
+    EXPECT_NE(List("work.log").find("LETTER.TXT\t20\t0x0000\t0x0000\t5\n"), std::string::npos);
 }
 
 TEST_F(NotesUi, TheDriveLineStandsForTheDisk) {
@@ -168,8 +168,8 @@ TEST_F(NotesUi, ALogChangedOnTheDiskIsReplacedOnlyWhenTheUserSaysSo) {
     Keys(App, {kbShiftTab, kbDown, kbF4}, "second", {kbEnter, kbEnter});
     EXPECT_EQ(Front(App)->GetTitle(80), "WORK");
     const std::string Listed = List("work.log");
-    EXPECT_NE(Listed.find("README.TXT\t20\t1980-00-00\t00:00:00\t3\tfirst\n"), std::string::npos) << Listed;
-    EXPECT_NE(Listed.find("DOCS\t10\t1980-00-00\t00:00:00\t0\tsecond\n"), std::string::npos) << Listed;
+    EXPECT_NE(Listed.find("README.TXT\t20\t0x0000\t0x0000\t3\tfirst\n"), std::string::npos) << Listed;
+    EXPECT_NE(Listed.find("DOCS\t10\t0x0000\t0x0000\t0\tsecond\n"), std::string::npos) << Listed;
     // Written by the window itself: the next note is saved without a question.
     Term->Seen.clear();
     Keys(App, {kbF4}, "third", {kbEnter});

@@ -48,6 +48,8 @@ std::unique_ptr<TAppStatusLine> MakeStatusLine() {
     std::vector<TStatusDef> Defs;
     Defs.push_back(TStatusDef(hcMenuFirst, hcMenuLast) + TStatusItem{"~Esc~ Close", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(hcDialogFirst, hcDialogLast) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
+    // The dialogs and boxes the program builds in code name no context of their own.
+    Defs.push_back(TStatusDef(hcModalView, hcModalView) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} +
                    TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk} + TStatusItem{"~F3~ Load Log", kbF3, cmLoadLog} +
                    TStatusItem{"~F4~ Note", kbF4, cmEditNote} + TStatusItem{"~F10~ Menu", kbF10, cmMenu} +
@@ -101,6 +103,7 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
     S->Put(hcPrefOK, "Use these settings");
     S->Put(hcPrefCancel, "Leave the settings as they were");
     S->Put(hcAboutOK, "Close this box");
+    S->Put(hcModalView, "Tab: next field  Enter: the default button");
     S->Put(hcNoteText, "Up to 255 characters; an empty note removes it");
     S->Put(hcNoteOK, "Keep this note (saved to the log at once)");
     S->Put(hcNoteCancel, "Leave the note as it was");

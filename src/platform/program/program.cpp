@@ -233,6 +233,9 @@ void TProgram::PlaceCursor() {
 }
 
 void TProgram::UpdateScreen() {
+    // A view inserted and shown at once (a dialog, a progress box) reaches the terminal
+    // before the next idle pass: the status line follows the focus here too.
+    if (StatusLine) StatusLine->Update();
     PlaceCursor();
     Backend->Flush(ScreenBuf);
     Flushed = {ScreenBuf.Writes(), ScreenBuf.Cursor, ScreenBuf.CursorVisible, ScreenBuf.CursorInsert};

@@ -236,8 +236,11 @@ void TGroup::DrawSubViewsIn(TRect R, TView* Start) {
     Clipping = SavedClipping;
 }
 
+TRect TGroup::ChildClip(const TView&) const { return GetExtent(); }
+
 void TGroup::WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells, int Count) {
-    TRect C = Clipping ? Clip : GetExtent();
+    TRect C = ChildClip(*Child);
+    if (Clipping) C.Intersect(Clip);
     if (Y < C.A.Y || Y >= C.B.Y) return;
     int From = std::max(X, C.A.X), To = std::min(X + Count, C.B.X);
     if (From >= To) return;
@@ -255,7 +258,9 @@ void TGroup::WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells
         const TView* S = SP.get();
         if (S == Child) break;
         if (!(S->State & sfVisible)) continue;
+        // A view in front covers only where it may draw itself.
         TRect R = S->GetBounds();
+        R.Intersect(ChildClip(*S));
         if (Y >= R.A.Y && Y < R.B.Y) {
             int A = std::max(R.A.X, X), B = std::min(R.B.X, X + Count);
             if (A < B) {

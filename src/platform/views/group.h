@@ -130,6 +130,8 @@ public:
 
     // Called by a subview's WriteCells with coordinates in this group.
     void WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells, int Count);
+    // Where in this group a subview's writes may land: the whole extent here.
+    virtual TRect ChildClip(const TView& Child) const;
 
 protected:
     std::vector<std::unique_ptr<TView>> Subviews;  // front to back
