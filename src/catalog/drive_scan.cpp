@@ -21,12 +21,32 @@ constexpr std::string_view AllFiles = "\\*.*";
 
 std::string DisplayPath(const std::string& P) { return P.size() == 2 ? P + "\\" : P; }
 
+// Counts the places (real_names.h) of the entries the builder took, in the order it
+// took them, which is the order of the log, and records their real names there.
+class TPlaces {
+public:
+    explicit TPlaces(TRealNames* ANames) : Names(ANames) {}
+    uint32_t Took(std::string_view ShortName, std::string_view RealName, uint64_t FullSize) {
+        if (Names) Names->Record(Next, ShortName, RealName, FullSize);
+        return Next++;
+    }
+    // The entry at Place was left out with everything taken after it (its subtree).
+    void LeftOut(uint32_t Place) {
+        Next = Place;
+        if (Names) Names->Forget(Place);
+    }
+
+private:
+    TRealNames* Names;
+    uint32_t Next = 0;
+};
+
 // A scan through the host's file search, directory by directory: image drives, and
 // any path that is not the root of a directory drive.
 class TSearchScanner {
 public:
-    TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver)
-        : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver) {}
+    TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver, TRealNames* Names)
+        : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Places(Names) {}
 
     // The entries of P (a directory path without a trailing "\"), with what lies below;
     // Listed as ScanTree says.
@@ -53,21 +73,30 @@ private:
     void AddEntry(const std::string& P, const TSearchRec& S) {
         const int Depth = B.Depth();
         bool Added = false;
+        uint32_t Place = 0;
         try {
             Added = B.Add(TLogEntry(S));
+            if (Added) {
+                const TFoundDetail Detail = FoundDetail(S);
+                Place = Places.Took(S.Name, Detail.RealName, Detail.FullSize);
+            }
             if (Added && (S.Attr & faDirectory)) {
                 std::string Sub = P + "\\" + S.Name;
                 if (Sub.size() + AllFiles.size() <= MaxPathLength) ScanDir(Sub);
             }
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
-            if (Added) B.AbandonLast(Depth);
+            if (Added) {
+                B.AbandonLast(Depth);
+                Places.LeftOut(Place);
+            }
         }
     }
 
     uint8_t AttrMask;
     TCatalogBuilder& B;
     TScanObserver* Observer;
+    TPlaces Places;
 };
 
 // A scan of a whole directory drive from the records its tree reader gives: the same
@@ -76,8 +105,13 @@ private:
 class TTreeScanner {
 public:
     TTreeScanner(TTreeReader& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
-                 std::optional<std::string> ALabel)
-        : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
+                 std::optional<std::string> ALabel, TRealNames* Names)
+        : Tree(ATree),
+          B(ABuilder),
+          Observer(AObserver),
+          Path(std::move(Root)),
+          Label(std::move(ALabel)),
+          Places(Names) {}
 
     const TEntryCollection* ScanRoot(bool* Listed) {
         const TEntryCollection* Result = ScanDir(Tree.Root(), true);
@@ -107,10 +141,10 @@ private:
         if (R) {
             if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {
                 ++Entries;
-                B.Add(TLogEntry(faVolumeID, 0, 0, *Label));
+                if (B.Add(TLogEntry(faVolumeID, 0, 0, *Label))) Places.Took(*Label, {}, 0);
             }
             Entries += R->Entries.size();
-            for (size_t I = 0; I < R->Entries.size() && !B.Full(); ++I) AddEntry(Dir, I, R->Entries[I]);
+            for (size_t I = 0; I < R->Entries.size() && !B.Full(); ++I) AddEntry(Dir, I, *R, R->Entries[I]);
         }
         const TEntryCollection* Result = B.EndDirectory();
         if (Observer && Entries > size_t(MaxCollectionSize))
@@ -118,11 +152,13 @@ private:
         return Result;
     }
 
-    void AddEntry(TTreeReader::TDir* Dir, size_t Index, const TDirRecord& R) {
+    void AddEntry(TTreeReader::TDir* Dir, size_t Index, const TDirRecords& Records, const TDirRecord& R) {
         const int Depth = B.Depth();
         bool Added = false;
+        uint32_t Place = 0;
         try {
-            Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
+            Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(ClampHostSize(R.Size)), R.Alias.View()));
+            if (Added) Place = Places.Took(R.Alias.View(), Records.HostName(R), R.Size);
             if (!Added || !(R.Attr & faDirectory)) return;
             if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
                 const size_t Keep = Path.size();
@@ -138,7 +174,10 @@ private:
             }
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
-            if (Added) B.AbandonLast(Depth);
+            if (Added) {
+                B.AbandonLast(Depth);
+                Places.LeftOut(Place);
+            }
         }
     }
 
@@ -148,6 +187,7 @@ private:
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
     bool RootListed = false;
+    TPlaces Places;
 };
 
 // The root of a directory drive ("C:" or "C:\"), searched for every kind of entry.
@@ -182,10 +222,11 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
             if (AttrMask & faVolumeID)
                 if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);
             P[0] = *Drive;
-            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label)).ScanRoot(Listed);
+            return TTreeScanner(*Tree, Builder, Settings.Observer, P, std::move(Label), Settings.Names)
+                .ScanRoot(Listed);
         }
     }
-    return TSearchScanner(AttrMask, Builder, Settings.Observer).ScanDir(P, Listed);
+    return TSearchScanner(AttrMask, Builder, Settings.Observer, Settings.Names).ScanDir(P, Listed);
 }
 
 TDriveUnreadable::TDriveUnreadable(char ADrive) : std::runtime_error(UnreadableRootText(ADrive)), Drive(ADrive) {}
@@ -210,7 +251,9 @@ TDiskLog::TDiskLog(char ADrive) : TDiskLog(ADrive, TScanSettings{}) {}
 TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     TCatalogBuilder Builder(Storage);
     bool Listed = false;
-    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings, &Listed);
+    TScanSettings Scan = Settings;
+    Scan.Names = Settings.RealNames ? &RealNames : nullptr;
+    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Scan, &Listed);
     if (!Listed) throw TDriveUnreadable(ADrive);
     VolumeLabel.Assign(GetVolumeLabel(ADrive));
     LogName.Assign(DefaultLogName(VolumeLabel.Text()));

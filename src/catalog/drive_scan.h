@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "catalog/catalog_builder.h"
+#include "catalog/real_names.h"
 
 // Told of what a scan could not take whole; called on the scanning thread.
 class TScanObserver {
@@ -40,6 +41,11 @@ struct TScanSettings {
     // scanning thread alone.
     int Workers = -1;
     TScanObserver* Observer = nullptr;
+    // Where ScanTree records each entry's real name and size in full (real_names.h);
+    // none: nowhere. TDiskLog(Drive, Settings) records into its RealNames unless
+    // RealNames is false.
+    TRealNames* Names = nullptr;
+    bool RealNames = true;
 };
 
 // The entries of the directory Path ("C:\" or "C:\DOS") with everything below them,

@@ -124,7 +124,8 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace) {
     return CheckHostTarget(Where.HostPath, Replace, &Old, &HasOld);
 }
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            TContentHash* Written) {
     TLogSaveResult Where = ResolveLogTarget(FileName);
     if (!Where) return Where;
     const std::string Target = Where.HostPath;
@@ -149,6 +150,8 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
         } else {
             S.Put(&Disk);
             if (S.Status == stOk) S.Sync();
+            // The bytes as they reached the new file, read back from it.
+            if (S.Status == stOk && Written && !HashDescriptor(New.Fd, *Written)) S.Error(stError, errno);
             Status = S.Status;
             Info = S.ErrorInfo;
         }

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/content_hash.h"
 #include "catalog/disk_log.h"
 #include "host/new_file.h"
 
@@ -46,7 +47,10 @@ TLogSaveResult ResolveLogTarget(std::string_view FileName);
 // Code Saved when a log could be saved at FileName now; else Exists or Failed and why.
 TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace);
+// Written, when given, receives the hash of the bytes written (content_hash.h) and
+// their number.
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            TContentHash* Written = nullptr);
 
 // WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
 // if given, then says why.

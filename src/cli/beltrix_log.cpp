@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/catalog_save.h"
 #include "catalog/disk_log.h"
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "catalog/log_with_names.h"
 #include "cli/log_listing.h"
 #include "cli/search_command.h"
 #include "host/code_page.h"
@@ -34,8 +36,8 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] DRIVE FILE.LOG\n"
-    "       beltrix-log list FILE.LOG\n"
-    "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log list [--long] FILE.LOG\n"
+    "       beltrix-log search [--long] [LOGSMASK [FILESMASK [COMMAND]]]\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
@@ -47,11 +49,21 @@ constexpr const char* HelpText =
     "         given; the old file is replaced only once the new one is complete. The\n"
     "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
     "         --force a file that appears at FILE.LOG during the scan is kept.\n"
+    "         Beside the log it writes FILE.LNM, its companion: the real names (as the\n"
+    "         disk has them, UTF-8) of the entries whose 8.3 names differ, and the\n"
+    "         sizes of files over 2 GB. A companion that cannot be written leaves the\n"
+    "         log saved without it, says so, and exits with 1.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
     "         (YYYY-MM-DD), time (HH:MM:SS), size in bytes, and the note if it has one.\n"
-    "         Texts are converted from code page 437 to UTF-8.\n"
+    "         Texts are converted from code page 437 to UTF-8. With --long, the real\n"
+    "         path (\"D:/docs/letter to ann.txt\", \"/\" between the names) stands in\n"
+    "         place of the DOS path and the size is the size in full, from the\n"
+    "         companion FILE.LNM; in a real name \\ is written \\\\, a tab \\t, a\n"
+    "         newline \\n, a carriage return \\r, and other control bytes and bytes\n"
+    "         that are not UTF-8 \\xHH. A companion that is stale (the log changed),\n"
+    "         damaged or not one is ignored with a line on standard error.\n"
     "%s"
     "\n"
     "Drives come from BELTRIX_DRIVES (e.g. \"C=/home/ann;D=/srv/disk1.img\"), else the\n"
@@ -148,10 +160,11 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force) {
         return Fail(Cp437ToUtf8(F.DosPath) + ": cannot open: " + std::strerror(F.Error) + " (nothing saved)");
     }
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
-    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
-    if (Saved.Code == TLogSaveResult::TCode::Exists)
+    const TCatalogSaveResult Saved = SaveCatalog(*Disk, Where.HostPath, Replace);
+    if (Saved.Log.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
-    if (!Saved) return Fail(Saved.Reason);
+    if (!Saved) return Fail(Saved.Log.Reason);
+    if (!Saved.NamesSaved) return Fail(File + ": " + NamesNotSavedText(Saved));
     return 0;
 }
 
@@ -167,12 +180,13 @@ std::string NotAFileToRead(const std::string& File) {
     return File + (S_ISDIR(St.st_mode) ? ": is a directory" : ": not a regular file");
 }
 
-int List(const std::string& File) {
+int List(const std::string& File, bool Long) {
     if (const std::string Why = NotAFileToRead(File); !Why.empty()) return Fail(Why);
     TBufStream S(File, StreamMode::OpenRead, 64 * 1024);
     if (S.Status != stOk) return Fail(File + ": cannot open: " + std::strerror(S.ErrorInfo));
     LogReadResult Why;
-    auto Disk = ReadDiskLog(S, &Why);
+    TNamesOutcome Names;
+    auto Disk = Long ? ReadLogAndNames(S, File, &Why, &Names) : ReadDiskLog(S, &Why);
     switch (Why) {
         case LogReadResult::Ok:
             break;
@@ -188,9 +202,10 @@ int List(const std::string& File) {
     // A reader that goes away (a pipe closed early) or a file size limit is a failed
     // write like any other: reported, with status 1, rather than the end of the
     // program by SIGPIPE or SIGXFSZ.
+    if (Names.Ignored()) std::fprintf(stderr, "beltrix-log: %s\n", NamesIgnoredText(Names).c_str());
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO))
+    if (const int Error = WriteLogListing(*Disk, STDOUT_FILENO, Long))
         return Fail(std::string("cannot write the listing: ") + std::strerror(Error));
     return 0;
 }
@@ -209,11 +224,13 @@ int main(int Argc, char** Argv) {
     RegisterCatalogTypes();
 
     const std::string Command = Args[0];
-    bool Force = false;
+    bool Force = false, Long = false;
     std::vector<std::string> Operands;
     for (size_t I = 1; I < Args.size(); ++I) {
         if (Args[I] == "--force" && Command == "scan")
             Force = true;
+        else if (Args[I] == "--long" && (Command == "list" || Command == "search"))
+            Long = true;
         else if (Args[I] == "--")
             Operands.insert(Operands.end(), Args.begin() + long(I) + 1, Args.end()), I = Args.size();
         else if (Args[I].size() > 1 && Args[I][0] == '-')
@@ -227,8 +244,8 @@ int main(int Argc, char** Argv) {
     }
     if (Command == "list") {
         if (Operands.size() != 1) return Usage("list takes one file name");
-        return List(Operands[0]);
+        return List(Operands[0], Long);
     }
-    if (Command == "search") return SearchCommand(Operands);
+    if (Command == "search") return SearchCommand(Operands, Long);
     return Usage(("unknown command " + Command).c_str());
 }

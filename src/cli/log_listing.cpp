@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/fd_writer.h"
+#include "cli/name_escape.h"
 #include "host/code_page.h"
 #include "host/dos_types.h"
 
@@ -64,13 +65,13 @@ char* Hex2(char* Out, uint8_t V) {
     return Out + 2;
 }
 
-char* Decimal(char* Out, int32_t V) {
-    uint32_t Magnitude = uint32_t(V);
+char* Decimal(char* Out, int64_t V) {
+    uint64_t Magnitude = uint64_t(V);
     if (V < 0) {
         *Out++ = '-';
         Magnitude = 0u - Magnitude;
     }
-    char Digits[10];
+    char Digits[20];
     size_t N = 0;
     do {
         Digits[N++] = char('0' + Magnitude % 10);
@@ -80,10 +81,10 @@ char* Decimal(char* Out, int32_t V) {
     return Out;
 }
 
-// TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
-constexpr size_t FieldsRoom = 40;
+// TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+20 bytes.
+constexpr size_t FieldsRoom = 48;
 
-char* Fields(char* Out, const TLogEntry& E) {
+char* Fields(char* Out, const TLogEntry& E, int64_t Size) {
     const DateTime T = UnpackTime(E.Time);
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
@@ -100,7 +101,7 @@ char* Fields(char* Out, const TLogEntry& E) {
     *Out++ = ':';
     Out = TwoDigits(Out, T.Sec);
     *Out++ = '\t';
-    return Decimal(Out, E.Size);
+    return Decimal(Out, Size);
 }
 
 // Lines go straight into the writer's buffer. The path of the directory being listed
@@ -111,6 +112,10 @@ public:
     explicit TLogLister(TFdWriter& AOut) : Out(AOut) {}
 
     void List(const TDiskLog& Disk) {
+        if (Long) {
+            ListLong(Disk);
+            return;
+        }
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
         P = Utf8.Convert(Label, P);
@@ -139,7 +144,7 @@ private:
             std::memcpy(P, Path.data(), Path.size());
             char* const NameStart = P + Path.size();
             char* const NameEnd = Utf8.Convert(Name, NameStart);
-            P = Fields(NameEnd, E);
+            P = Fields(NameEnd, E, E.Size);
             if (E.HasNote()) {
                 *P++ = '\t';
                 P = Utf8.Convert(Note, P);
@@ -157,15 +162,66 @@ private:
         }
     }
 
+public:
+    bool Long = false;
+
+private:
+    void Head(const TDiskLog& Disk) {
+        const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
+        char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
+        P = Utf8.Convert(Label, P);
+        *P++ = '\t';
+        P = Utf8.Convert(Drive, P);
+        *P++ = '\t';
+        P = Utf8.Convert(Name, P);
+        *P++ = '\n';
+        Out.Commit(P);
+    }
+
+    void ListLong(const TDiskLog& Disk) {
+        Head(Disk);
+        TRealNames::TCursor Names(Disk.RealNames);
+        std::string Path = Cp437ToUtf8(Disk.Drive.Text()) + "/";
+        LongDirectory(Disk.Root, Names, Path);
+    }
+
+    // Path: the escaped real path of the directory with its closing "/".
+    void LongDirectory(const TEntryCollection* C, TRealNames::TCursor& Names, std::string& Path) {
+        if (C == nullptr) return;
+        for (const TLogEntry& E : *C) {
+            if (Out.Failed()) return;
+            const TRealNames::TFacts F = Names.Next();
+            const size_t Keep = Path.size();
+            AppendEscaped(Path, TRealNames::Apply(F.Form, E.Name.Text(), F.Text));
+            const std::string_view Note = E.Note();
+            char* P = Out.Room(Path.size() + FieldsRoom + Utf8.RoomFor(Note) + 2);
+            std::memcpy(P, Path.data(), Path.size());
+            P = Fields(P + Path.size(), E, F.FullSize ? int64_t(*F.FullSize) : E.Size);
+            if (E.HasNote()) {
+                *P++ = '\t';
+                P = Utf8.Convert(Note, P);
+            }
+            *P++ = '\n';
+            Out.Commit(P);
+            if (E.SubDir != nullptr) {
+                Path += '/';
+                LongDirectory(E.SubDir, Names, Path);
+            }
+            Path.resize(Keep);
+        }
+    }
+
     TFdWriter& Out;
     const TUtf8Table Utf8;
 };
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd) {
+int WriteLogListing(const TDiskLog& Disk, int Fd, bool Long) {
     TFdWriter Out(Fd);
-    TLogLister(Out).List(Disk);
+    TLogLister Lister(Out);
+    Lister.Long = Long;
+    Lister.List(Disk);
     Out.Flush();
     return Out.Error();
 }

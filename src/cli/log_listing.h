@@ -9,6 +9,9 @@
 
 #include "catalog/disk_log.h"
 
+// With Long, each line has the entry's real path (name_escape.h: "D:/docs/letter.txt",
+// from Disk.RealNames) in place of its DOS path and its size in full.
+//
 // Writes the listing of Disk to the file descriptor Fd. Gives 0, or the errno of the
 // write that failed; the listing stops there.
-int WriteLogListing(const TDiskLog& Disk, int Fd);
+int WriteLogListing(const TDiskLog& Disk, int Fd, bool Long = false);

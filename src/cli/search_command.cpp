@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "cli/name_escape.h"
 #include "host/code_page.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_logs.h"
@@ -26,7 +27,13 @@ const char* const SearchHelpText =
     "         working directory when it lies on a drive; FILESMASK (default *.*) is the\n"
     "         mask of the entry names; COMMAND (default ALLFILES) is the command text.\n"
     "         Letters are taken in upper case; texts are code page 437 in the logs and\n"
-    "         UTF-8 on the command line and in the output.\n";
+    "         UTF-8 on the command line and in the output. An entry whose real name\n"
+    "         (from the log's companion, FILE.LNM) differs from its 8.3 name is a hit\n"
+    "         also when that name fits FILESMASK as a long-name pattern: * any run of\n"
+    "         characters, periods included, ? one character, letters in either case.\n"
+    "         With --long, path lines are real paths and each hit line is followed\n"
+    "         by a tab, the real path and a tab and the size in full, escaped as for\n"
+    "         list --long.\n";
 
 namespace {
 
@@ -57,10 +64,36 @@ public:
             std::memcpy(Utf8[B].Bytes, S.data(), S.size());
         }
     }
-    bool Add(std::string_view Line) override {
+    bool AddDetailed(std::string_view Line, const TLineDetail& Detail) override {
+        if (!Long) return Add(Line);
+        if (!Detail.Hit && !Detail.RealPath.empty()) return AddText(Escaped(Detail.RealPath));
+        if (!Detail.Hit) return Add(Line);
+        std::string Tail = "\t";
+        AppendEscaped(Tail, Detail.RealPath);
+        Tail += "\t" + std::to_string(Detail.FullSize);
+        return Add(Line, Tail);
+    }
+    void Notice(std::string_view Text) override {
+        std::fprintf(stderr, "beltrix-log: %s\n", std::string(Text).c_str());
+    }
+    bool Add(std::string_view Line) override { return Add(Line, {}); }
+    // A line already in UTF-8.
+    bool AddText(std::string_view Text) {
+        if (Buf.size() - Used < Text.size() + 1) {
+            Flush();
+            if (Buf.size() < Text.size() + 1) Buf.resize(Text.size() + 1);
+        }
+        std::memcpy(Buf.data() + Used, Text.data(), Text.size());
+        Used += Text.size();
+        Buf[Used++] = '\n';
+        if (Used >= Chunk) Flush();
+        return Good;
+    }
+    // The line in code page 437 converted, then Tail as it stands.
+    bool Add(std::string_view Line, std::string_view Tail) {
         // Room for each character as the longest UTF-8 form (3 bytes; 4 are copied at
         // once) and the line end.
-        const size_t Room = Line.size() * 3 + 4;
+        const size_t Room = Line.size() * 3 + 4 + Tail.size();
         if (Buf.size() - Used < Room) {
             Flush();
             if (Buf.size() < Room) Buf.resize(Room);
@@ -79,11 +112,14 @@ public:
                 Out += Utf8[B].Length;
             }
         }
+        std::memcpy(Out, Tail.data(), Tail.size());
+        Out += Tail.size();
         *Out++ = '\n';
         Used = size_t(Out - Buf.data());
         if (Used >= Chunk) Flush();
         return Good;
     }
+    bool Long = false;
     // False once a write failed.
     bool Flush() {
         if (Good && Used > 0 && std::fwrite(Buf.data(), 1, Used, stdout) != Used) Good = false;
@@ -120,7 +156,7 @@ std::optional<std::string> DialogText(const std::string& Arg, int Max, const cha
 
 }  // namespace
 
-int SearchCommand(const std::vector<std::string>& Operands) {
+int SearchCommand(const std::vector<std::string>& Operands, bool Long) {
     if (Operands.size() > 3) return Usage("search takes at most a logs mask, a files mask and a command");
     TSearchCriteria Criteria;
     struct TField {
@@ -149,7 +185,8 @@ int SearchCommand(const std::vector<std::string>& Operands) {
     if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
     const int Workers = std::clamp(Processors, 1, 4);
     TUtf8LineOut Out;
-    SearchLogs(Criteria, Out, Workers);
+    Out.Long = Long;
+    SearchLogs(Criteria, Out, Workers, Long);
     if (!Out.Flush() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
         return 1;

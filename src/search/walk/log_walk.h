@@ -12,6 +12,14 @@
 // interleaved, but its lines must come before theirs. So each directory gathers its
 // lines in a block of its own, numbered in the order the directories begin (the
 // order of the lines), and the blocks are put in that order once the file has passed.
+//
+// Real names: when the log has a companion (companion_file.h) it is read before the
+// log, and an entry whose real name differs from its 8.3 name is a hit also when that
+// name fits the mask as a long-name pattern (long_name_match.h). The log's bytes are
+// hashed as they are read; a companion that turns out not to be of this log is ignored
+// whole (the log is walked again without it) and a notice says so, as it does for a
+// damaged or foreign one. Lines then carry their details (TLineDetail): always with
+// Details, else where the log has a sound companion.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +28,30 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/companion_file.h"
+#include "catalog/long_name_match.h"
+#include "catalog/real_names.h"
 #include "search/walk/block_reader.h"
 #include "search/walk/name_filter.h"
+#include "search/walk/search_sink.h"
 
 class TLogEntry;
 
-// Lines travel as a 16-bit length and their characters, one after the other.
+// Lines travel one after the other as a 16-bit length and their characters, then a
+// byte that says what follows: 0 nothing, 1 the line's details (a 16-bit length and
+// the real path, 8 bytes of size in full, a byte of flags: 1 a hit, 2 what differs from
+// the 8.3 names), 2 nothing, the line being a notice.
 void PutLine(std::string& Lines, std::string_view Line);
+void PutNotice(std::string& Lines, std::string_view Notice);
+void PutDetailedLine(std::string& Lines, std::string_view Line, const TLineDetail& Detail);
+// Hands the lines to Sink in their order; false when it takes no more.
+bool GiveLines(std::string_view Lines, TSearchSink& Sink);
 
 class TLogWalk {
 public:
-    // Mask: the name mask, upper case as the search takes it.
-    explicit TLogWalk(std::string_view Mask);
+    // Mask: the name mask, upper case as the search takes it. Details: every line
+    // carries its details, companion or not.
+    explicit TLogWalk(std::string_view Mask, bool Details = false);
 
     // The lines of the file at Path into Lines. OpenLock, when given, is held while the
     // file is opened: the host's drive table is not to be walked by two threads at once.
@@ -49,10 +69,26 @@ private:
     bool WalkDisk();
     bool OptionalCollection(int Depth);
     bool SearchDirectory(int Depth);
-    void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own);
-    void PutHit(const TLogEntry& E, std::string& Own);
+    void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const TRealNames::TFacts& Facts);
+    void PutHit(const TLogEntry& E, std::string& Own, const TRealNames::TFacts& Facts);
+    // Reads the companion of the log at Path into Names; a notice when it was not taken.
+    void ReadCompanion(const std::string& Path, std::mutex* OpenLock, std::string& Notice);
+    void PutPath(std::string& Own);
 
     TNameFilter Names;
+    TLongNamePattern LongNames;
+    const bool AllDetails;
+    // The companion's names while the walk uses them.
+    TRealNames Real;
+    TLogFingerprint Recorded;
+    std::string CompanionPath;
+    bool UseNames = false;
+    bool Detailed = false;  // lines carry details in this walk
+    TRealNames::TCursor Cursor{Real};
+    uint32_t Items = 0;  // entries walked
+    TContentHash Hash;
+    std::string RealPath;              // of the directory being walked, "C:/DOCS/"
+    std::vector<uint8_t> RealDiffers;  // by depth: the real path differs from the DOS one
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
     std::string LogName, VolumeLabel;

@@ -17,15 +17,7 @@
 
 namespace {
 
-// Gives the lines of a block to the sink; false when the sink takes no more.
-bool GiveBlock(std::string_view Block, TSearchSink& Sink) {
-    while (Block.size() >= 2) {
-        const size_t N = uint8_t(Block[0]) | size_t(uint8_t(Block[1])) << 8;
-        if (!Sink.Add(Block.substr(2, N))) return false;
-        Block.remove_prefix(2 + N);
-    }
-    return true;
-}
+bool GiveBlock(std::string_view Block, TSearchSink& Sink) { return GiveLines(Block, Sink); }
 
 // Holds the lines in a collection. The last place is kept for a line that may turn out
 // to be the last one; only a line after it shows the search went beyond the collection.
@@ -68,13 +60,13 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, bool Details) {
     CommandStart(Criteria.CommandText);
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
     const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
     if (Workers <= 1) {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Details);
         std::string Lines;
         bool AnyFile = false;
         TSearchRec Found;
@@ -107,7 +99,7 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers)
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Work = [&] {
-        TLogWalk Walk(Criteria.FilesMask);
+        TLogWalk Walk(Criteria.FilesMask, Details);
         std::string Lines;
         for (size_t I; !Stop && (I = Next++) < Names.size();) {
             Walk.Search(Dir + Names[I], Names[I], Lines, &OpenLock);

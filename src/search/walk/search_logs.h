@@ -26,16 +26,10 @@
 
 #include "search/walk/line_collection.h"
 #include "search/walk/search_criteria.h"
+#include "search/walk/search_sink.h"
 
 class TLogEntry;
 
-// Takes the lines of a search in their order. Add gives false when it takes no more;
-// the search then ends at once.
-class TSearchSink {
-public:
-    virtual ~TSearchSink() = default;
-    virtual bool Add(std::string_view Line) = 0;
-};
 
 inline constexpr std::string_view NoFilesFoundLine = "No Files Found.";
 inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
@@ -47,9 +41,12 @@ inline constexpr size_t MaxPathLine = 255;
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
 // time, as the program does.
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1);
+// With Details every line comes with its details (TLineDetail), also from logs without
+// a companion; else only lines of logs whose companion was taken.
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1, bool Details = false);
 
-// The lines gathered into a collection. A search that gives more lines than a
+// The lines gathered into a collection; Sink, when given, also receives the details
+// and notices (its Add is not called). A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
 // with CutShortLine.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);

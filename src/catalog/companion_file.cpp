@@ -1,0 +1,216 @@
+#include "catalog/companion_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "catalog/content_hash.h"
+#include "host/file_descriptor.h"
+
+namespace {
+
+void Put16(std::string& Out, uint16_t V) {
+    for (int I = 0; I < 2; ++I) Out.push_back(char(V >> (8 * I)));
+}
+void Put32(std::string& Out, uint32_t V) {
+    for (int I = 0; I < 4; ++I) Out.push_back(char(V >> (8 * I)));
+}
+void Put64(std::string& Out, uint64_t V) {
+    for (int I = 0; I < 8; ++I) Out.push_back(char(V >> (8 * I)));
+}
+void PutVarint(std::string& Out, uint64_t V) {
+    for (; V >= 0x80; V >>= 7) Out.push_back(char((V & 0x7F) | 0x80));
+    Out.push_back(char(V));
+}
+
+uint64_t Get(const uint8_t* P, int Bytes) {
+    uint64_t V = 0;
+    for (int I = Bytes - 1; I >= 0; --I) V = V << 8 | P[I];
+    return V;
+}
+
+// Takes bytes from a span, never beyond it.
+class TBodyReader {
+public:
+    explicit TBodyReader(std::span<const uint8_t> ABytes) : Bytes(ABytes) {}
+    bool AtEnd() const { return Pos == Bytes.size(); }
+    bool Byte(uint8_t& V) {
+        if (Pos >= Bytes.size()) return false;
+        V = Bytes[Pos++];
+        return true;
+    }
+    bool Varint(uint64_t& V) {
+        V = 0;
+        for (int Shift = 0; Shift < 70; Shift += 7) {
+            uint8_t B;
+            if (!Byte(B)) return false;
+            if (Shift == 63 && B > 1) return false;  // beyond 64 bits
+            V |= uint64_t(B & 0x7F) << Shift;
+            if (!(B & 0x80)) return true;
+        }
+        return false;
+    }
+    bool Text(size_t N, std::string_view& Out) {
+        if (N > Bytes.size() - Pos) return false;
+        Out = {reinterpret_cast<const char*>(Bytes.data() + Pos), N};
+        Pos += N;
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> Bytes;
+    size_t Pos = 0;
+};
+
+constexpr uint64_t DosSizeLimit = 2147483647u;
+
+// The body into Names, every place below Entries; false on anything out of rule.
+bool DecodeBody(std::span<const uint8_t> Body, uint32_t Entries, TRealNames& Names) {
+    TBodyReader R(Body);
+    uint64_t Next = 0;  // the place after the last record
+    while (!R.AtEnd()) {
+        uint8_t Head = 0;
+        R.Byte(Head);
+        uint64_t Gap = Head >> 4;
+        if (Gap == 15 && (!R.Varint(Gap) || Gap < 15)) return false;
+        const uint64_t Place = Next + Gap;
+        if (Gap >= Entries || Place >= Entries) return false;
+        TRealNames::TFacts F;
+        const uint8_t Form = Head & 0x07;
+        if (Form > uint8_t(TRealNames::TForm::Text)) return false;
+        F.Form = TRealNames::TForm(Form);
+        if (F.Form == TRealNames::TForm::Text) {
+            uint64_t N;
+            if (!R.Varint(N) || N == 0 || N > MaxRealNameBytes || !R.Text(size_t(N), F.Text)) return false;
+            if (F.Text.find('\0') != std::string_view::npos || F.Text.find('/') != std::string_view::npos) return false;
+        }
+        if (Head & 0x08) {
+            uint64_t Size;
+            if (!R.Varint(Size) || Size <= DosSizeLimit || Size > uint64_t(INT64_MAX)) return false;
+            F.FullSize = Size;
+        }
+        if (!F.Any()) return false;
+        Names.RecordFacts(uint32_t(Place), F);
+        Next = Place + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log) {
+    std::string Body;
+    TRealNames::TCursor Cursor(Names);
+    uint64_t Next = 0;
+    for (uint32_t Place = 0; Place < Names.End(); ++Place) {
+        const TRealNames::TFacts F = Cursor.Next();
+        if (!F.Any()) continue;
+        const uint64_t Gap = Place - Next;
+        Body.push_back(char((Gap < 15 ? Gap : 15) << 4 | (F.FullSize ? 0x08 : 0) | uint8_t(F.Form)));
+        if (Gap >= 15) PutVarint(Body, Gap);
+        if (F.Form == TRealNames::TForm::Text) {
+            PutVarint(Body, F.Text.size());
+            Body.append(F.Text);
+        }
+        if (F.FullSize) PutVarint(Body, *F.FullSize);
+        Next = uint64_t(Place) + 1;
+    }
+    std::string Out(CompanionSignature);
+    Put16(Out, CompanionVersion);
+    Put16(Out, 0);
+    Put32(Out, Log.Entries);
+    Put64(Out, Log.Size);
+    Put64(Out, Log.Hash);
+    Put64(Out, Body.size());
+    Put64(Out, ContentHash(Body.data(), Body.size()));
+    return Out + Body;
+}
+
+bool CompanionLog(std::span<const uint8_t> Bytes, TLogFingerprint& Log) {
+    if (Bytes.size() < CompanionHeadSize ||
+        std::memcmp(Bytes.data(), CompanionSignature.data(), CompanionSignature.size()) != 0 ||
+        Get(Bytes.data() + 16, 2) != CompanionVersion || Get(Bytes.data() + 18, 2) != 0)
+        return false;
+    Log.Entries = uint32_t(Get(Bytes.data() + 20, 4));
+    Log.Size = Get(Bytes.data() + 24, 8);
+    Log.Hash = Get(Bytes.data() + 32, 8);
+    return true;
+}
+
+TCompanionRead DecodeCompanion(std::span<const uint8_t> Bytes, const TLogFingerprint* Log, TRealNames& Names,
+                               TLogFingerprint* Recorded) {
+    Names = TRealNames();
+    TLogFingerprint Theirs;
+    if (!CompanionLog(Bytes, Theirs)) {
+        // A head of this program's signature that is cut short or of a later version
+        // is still a companion, only not one this reader takes.
+        const bool Ours = Bytes.size() >= CompanionSignature.size() &&
+                          std::memcmp(Bytes.data(), CompanionSignature.data(), CompanionSignature.size()) == 0;
+        return Ours && Bytes.size() < CompanionHeadSize ? TCompanionRead::Damaged : TCompanionRead::Foreign;
+    }
+    const uint64_t BodySize = Get(Bytes.data() + 40, 8);
+    const std::span<const uint8_t> Body = Bytes.subspan(CompanionHeadSize);
+    if (BodySize != Body.size() || Get(Bytes.data() + 48, 8) != ContentHash(Body.data(), Body.size()))
+        return TCompanionRead::Damaged;
+    // No log holds more entries than its bytes can: 27 bytes each at the least.
+    if (uint64_t(Theirs.Entries) * 27 > Theirs.Size) return TCompanionRead::Damaged;
+    TRealNames Read;
+    if (!DecodeBody(Body, Theirs.Entries, Read)) return TCompanionRead::Damaged;
+    if (Recorded) *Recorded = Theirs;
+    if (Log && !(Theirs == *Log)) return TCompanionRead::Stale;
+    Names = std::move(Read);
+    return TCompanionRead::Sound;
+}
+
+std::string CompanionPathFor(std::string_view LogHostPath) {
+    std::string Path(LogHostPath);
+    const size_t Slash = Path.rfind('/');
+    const size_t Base = Slash == std::string::npos ? 0 : Slash + 1;
+    if (Path.size() >= Base + 5) {
+        const std::string_view Ext = std::string_view(Path).substr(Path.size() - 4);
+        const auto Is = [](char C, char L) { return C == L || C == char(L - 32); };
+        if (Ext[0] == '.' && Is(Ext[1], 'l') && Is(Ext[2], 'o') && Is(Ext[3], 'g')) {
+            const size_t At = Path.size() - 3;
+            Path[At + 1] = Ext[2] == 'o' ? 'n' : 'N';
+            Path[At + 2] = Ext[3] == 'g' ? 'm' : 'M';
+            return Path;
+        }
+    }
+    return Path + ".lnm";
+}
+
+TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerprint* Log, TRealNames& Names,
+                                 TLogFingerprint* Recorded) {
+    Names = TRealNames();
+    const TFileDescriptor File(::open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (File.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? TCompanionRead::Missing : TCompanionRead::Damaged;
+    struct stat St;
+    if (::fstat(File.Fd, &St) != 0 || !S_ISREG(St.st_mode)) return TCompanionRead::Damaged;
+    if (uint64_t(St.st_size) > MaxCompanionBytes) return TCompanionRead::Foreign;
+    std::vector<uint8_t> Bytes(size_t(St.st_size));
+    size_t Have = 0;
+    while (Have < Bytes.size()) {
+        const ssize_t Got = ::read(File.Fd, Bytes.data() + Have, Bytes.size() - Have);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got <= 0) return TCompanionRead::Damaged;  // an error, or cut short meanwhile
+        Have += size_t(Got);
+    }
+    return DecodeCompanion(Bytes, Log, Names, Recorded);
+}
+
+std::string_view CompanionProblem(TCompanionRead Why) {
+    switch (Why) {
+        case TCompanionRead::Foreign:
+            return "not a companion file of beltrix";
+        case TCompanionRead::Damaged:
+            return "damaged";
+        case TCompanionRead::Stale:
+            return "of another log (the log was replaced or changed)";
+        default:
+            return "";
+    }
+}

@@ -1,0 +1,28 @@
+// A file mask read as a pattern for long names: "*" any run of characters, periods
+// included; "?" exactly one character; every other character itself, letters compared
+// without regard to case (accented Latin, Greek and Cyrillic letters included). So
+// "IMG_2023*", "*.jpeg", "libstdc*" and "RÉSUMÉ*" fit what they say.
+//
+// The mask is the search's file mask as it holds it (code page 437, upper case). A name
+// is a real name in UTF-8 (a byte that is not UTF-8 is one character that nothing but
+// "?" and "*" fit), or an 8.3 name in code page 437.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// The lower case of a letter, for comparing without regard to case; other code points
+// as they are.
+char32_t FoldCase(char32_t C);
+
+class TLongNamePattern {
+public:
+    explicit TLongNamePattern(std::string_view Cp437Mask);
+    bool FitsUtf8(std::string_view Name) const;
+    bool FitsCp437(std::string_view Name) const;
+
+private:
+    bool Fits(const char32_t* Name, size_t Length) const;
+    std::vector<char32_t> Mask;  // folded; '*' and '?' as themselves
+    bool Empty = true;
+};
