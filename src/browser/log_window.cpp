@@ -3,6 +3,7 @@
 #include "browser/dir_tree.h"
 #include "browser/file_list.h"
 #include "browser/open_browser.h"
+#include "browser/real_name_line.h"
 #include "browser/totals_line.h"
 #include "common/commands.h"
 #include "platform/program/program.h"
@@ -46,6 +47,8 @@ TLogWindow::TLogWindow(std::unique_ptr<TDiskLog> Disk)
     FileList = Insert(std::move(NewList));
 
     Totals = Insert(std::make_unique<TTotalsLine>(TRect(T + 2, H - 3, W - 1, H - 2)));
+    if (!DiskLog->RealNames.Empty())
+        Insert(std::make_unique<TRealNameLine>(TRect(T + 2, H - 2, W - 1, H - 1), *DiskLog, *Tree, *FileList));
 
     SelectNext(false);
 }

@@ -6,6 +6,7 @@
 //   file list          (T, 1, W-1, H-4)    follows the right and bottom edges
 //   list scroll bars   vertical on the right frame line, horizontal (T+1, H-4, W-2, H-3)
 //   totals line        (T+2, H-3, W-1, H-2)
+//   real-name line     (T+2, H-2, W-1, H-1)    only when the catalogue has real names
 // Only the focused pane shows its scroll bars. The tree has the focus when the window
 // opens; Tab and Shift+Tab move it between the panes.
 //

@@ -7,6 +7,8 @@
 
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
+#include "catalog/log_with_names.h"
+#include "host/code_page.h"
 #include "common/working_box.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
@@ -36,9 +38,15 @@ void LoadLog() {
 void LoadLogFile(std::string_view FileName) {
     TShownWorkingBox Box(FileName);
     LogReadResult Why = LogReadResult::Ok;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why);
+    TNamesOutcome Names;
+    std::unique_ptr<TDiskLog> Disk = ReadLogAndNames(FileName, &Why, &Names);
     if (Disk) {
         OpenBrowser(std::move(Disk));
+        // The log is open with its 8.3 names; the user is told once why not the real ones.
+        if (Names.Ignored()) {
+            Box.Close();
+            MessageBox(Utf8ToCp437Lossy(NamesIgnoredText(Names)), mfWarning | mfOKButton);
+        }
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "browser/open_browser.h"
+#include "catalog/catalog_save.h"
 #include "catalog/drive_scan.h"
 #include "common/resources.h"
 #include "common/working_box.h"
 #include "drives/select_drive.h"
+#include "host/code_page.h"
 #include "host/dos_file.h"
 #include "platform/core/format_str.h"
 #include "platform/file_dialog/file_dialog.h"
@@ -86,12 +88,15 @@ void SaveDiskToLog(TDiskLog& Disk) {
 }
 
 bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
-    TLogSaveResult Saved;
+    TCatalogSaveResult Saved;
     {
         const TShownWorkingBox Box("Saving...");
         Disk.LogName.Assign(FileName);
-        Saved = WriteLogFile(Disk, FileName, Replace);
+        Saved = SaveCatalog(Disk, FileName, Replace);
     }
-    if (!Saved) MessageBox("Unable to save " + std::string(FileName), mfError | mfOKButton);
+    if (!Saved)
+        MessageBox("Unable to save " + std::string(FileName), mfError | mfOKButton);
+    else if (!Saved.NamesSaved)
+        MessageBox("Real names not saved: " + Utf8ToCp437Lossy(NamesNotSavedText(Saved)), mfError | mfOKButton);
     return bool(Saved);
 }

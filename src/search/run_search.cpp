@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/working_box.h"
+#include "host/code_page.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
@@ -78,7 +79,16 @@ void RunSearch() {
     TView* Box = App->DeskTop->Insert(NewWorkingBox("Searching..."));
     App->UpdateScreen();
     Criteria.Upcase();
-    auto Window = NewResultsWindow(SearchLogs(Criteria));
+    auto Details = std::make_unique<TLineDetails>();
+    std::vector<std::string> Notices;
+    auto Lines = SearchLogs(Criteria, *Details, Notices);
+    auto Window = NewResultsWindow(std::move(Lines), std::move(Details));
     App->DeskTop->Remove(Box);
     App->InsertWindow(std::move(Window));
+    // Companions that were not taken, told once for the whole search.
+    if (!Notices.empty()) {
+        std::string Text = Utf8ToCp437Lossy(Notices.front());
+        if (Notices.size() > 1) Text += " (and " + std::to_string(Notices.size() - 1) + " more)";
+        MessageBox(Text, mfWarning | mfOKButton);
+    }
 }

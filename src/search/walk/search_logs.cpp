@@ -24,6 +24,16 @@ bool GiveBlock(std::string_view Block, TSearchSink& Sink) { return GiveLines(Blo
 class TCollectionSink : public TSearchSink {
 public:
     TCollectionSink() : Lines(std::make_unique<TLineCollection>()) {}
+    bool AddDetailed(std::string_view Line, const TLineDetail& Detail) override {
+        const int Index = Lines->Count();
+        const bool Took = Add(Line);
+        // The line held back for last place gets its details once it is placed.
+        if (Details && Detail.Differs && Lines->Count() > Index) Details->Add(Index, Detail);
+        return Took;
+    }
+    void Notice(std::string_view Text) override {
+        if (Notices) Notices->emplace_back(Text);
+    }
     bool Add(std::string_view Line) override {
         if (Lines->Count() < MaxCollectionSize - 1) {
             Lines->AddLine(Line);
@@ -42,6 +52,9 @@ public:
         if (HasLast) Lines->AddLine(Last);
         return std::move(Lines);
     }
+
+    TLineDetails* Details = nullptr;
+    std::vector<std::string>* Notices = nullptr;
 
 private:
     std::unique_ptr<TLineCollection> Lines;
@@ -135,6 +148,15 @@ void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers,
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria) {
     TCollectionSink Sink;
+    SearchLogs(Criteria, Sink);
+    return Sink.Finish();
+}
+
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
+                                            std::vector<std::string>& Notices) {
+    TCollectionSink Sink;
+    Sink.Details = &Details;
+    Sink.Notices = &Notices;
     SearchLogs(Criteria, Sink);
     return Sink.Finish();
 }

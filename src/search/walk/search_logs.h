@@ -23,8 +23,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/walk/line_collection.h"
+#include "search/walk/line_details.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_sink.h"
 
@@ -45,11 +47,14 @@ inline constexpr size_t MaxPathLine = 255;
 // a companion; else only lines of logs whose companion was taken.
 void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1, bool Details = false);
 
-// The lines gathered into a collection; Sink, when given, also receives the details
-// and notices (its Add is not called). A search that gives more lines than a
+// The lines gathered into a collection. A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
 // with CutShortLine.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria);
+// The same, keeping the details of the lines that have them in Details and the notices
+// of companions not taken in Notices.
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
+                                            std::vector<std::string>& Notices);
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 
