@@ -36,8 +36,8 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] DRIVE FILE.LOG\n"
-    "       beltrix-log list [--long] FILE.LOG\n"
-    "       beltrix-log search [--long] [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log list FILE.LOG [--long]\n"
+    "       beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]] [--long]\n"
     "\n"
     "Catalogues drives and reads and searches catalogues of beltrix without the screen.\n"
     "\n"
