@@ -31,7 +31,7 @@ std::string TRealNameLine::FileText(std::string_view DosPath) {
     const std::string Name = ShownForm(TRealNames::Apply(F.Form, At->Entry().Name.Text(), F.Text));
     const std::string Bytes = std::to_string(F.FullSize ? *F.FullSize : uint64_t(uint32_t(At->Entry().Size)));
     // The name keeps the columns before the size's; a longer one ends in "»".
-    const int Room = std::max(0, Size.X - 1 - int(Bytes.size()) - 1);
+    const int Room = std::max(0, Size.X - int(Bytes.size()) - 1);
     std::string Text = Name;
     if (int(Text.size()) > Room) {
         Text.resize(size_t(std::max(Room - 1, 0)));

@@ -1,6 +1,10 @@
 // Any byte string given to the companion reader gives a table or a refusal, never a
 // read beyond the bytes or room made by a count they do not back. A table it accepts
 // answers for every place, and written again it reads back to the same facts.
+//
+// An input that starts with "B" is taken, from its third byte on, as a body behind a
+// sound head (its size and hash right, the entries from the second byte), so that
+// the rules of the body are what a random input meets, not the body's hash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +12,7 @@
 #include <string>
 
 #include "catalog/companion_file.h"
+#include "catalog/content_hash.h"
 #include "catalog/real_names.h"
 
 namespace {
@@ -23,13 +28,21 @@ bool SameFacts(const TRealNames& A, const TRealNames& B) {
     return true;
 }
 
-}  // namespace
+std::string WithHead(std::span<const uint8_t> Body, uint32_t Entries) {
+    std::string Head = EncodeCompanion(TRealNames(), {uint64_t(Entries) * 27, 1, Entries});
+    const std::string Bytes(reinterpret_cast<const char*>(Body.data()), Body.size());
+    const uint64_t Hash = ContentHash(Bytes.data(), Bytes.size());
+    for (int I = 0; I < 8; ++I) {
+        Head[size_t(40 + I)] = char(uint64_t(Bytes.size()) >> (8 * I));
+        Head[size_t(48 + I)] = char(Hash >> (8 * I));
+    }
+    return Head + Bytes;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    const std::span<const uint8_t> Bytes(Data, Size);
+void Check(std::span<const uint8_t> Bytes) {
     TRealNames Names;
     TLogFingerprint Recorded;
-    if (DecodeCompanion(Bytes, nullptr, Names, &Recorded) != TCompanionRead::Sound) return 0;
+    if (DecodeCompanion(Bytes, nullptr, Names, &Recorded) != TCompanionRead::Sound) return;
     // Read for the log it names, it is sound; for any other, stale and empty.
     TRealNames Again;
     if (DecodeCompanion(Bytes, &Recorded, Again) != TCompanionRead::Sound || !SameFacts(Names, Again)) std::abort();
@@ -42,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             TCompanionRead::Sound ||
         !SameFacts(Names, Back))
         std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    if (Size > 2 && Data[0] == 'B') {
+        const std::string File = WithHead({Data + 2, Size - 2}, Data[1] * 97u);
+        Check({reinterpret_cast<const uint8_t*>(File.data()), File.size()});
+    } else {
+        Check({Data, Size});
+    }
     return 0;
 }
