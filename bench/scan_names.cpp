@@ -16,6 +16,7 @@
 #include <string>
 
 #include "catalog/catalog_save.h"
+#include "catalog/drive_scan.h"
 #include "catalog/entry_places.h"
 #include "catalog/log_save.h"
 #include "catalog_bench_util.h"

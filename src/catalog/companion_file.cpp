@@ -33,74 +33,50 @@ uint64_t Get(const uint8_t* P, int Bytes) {
     return V;
 }
 
-// Takes bytes from a span, never beyond it.
-class TBodyReader {
-public:
-    explicit TBodyReader(std::span<const uint8_t> ABytes) : Bytes(ABytes) {}
-    bool AtEnd() const { return Pos == Bytes.size(); }
-    bool Byte(uint8_t& V) {
-        if (Pos >= Bytes.size()) return false;
-        V = Bytes[Pos++];
-        return true;
-    }
-    bool Varint(uint64_t& V) {
-        V = 0;
-        for (int Shift = 0; Shift < 70; Shift += 7) {
-            uint8_t B;
-            if (!Byte(B)) return false;
-            if (Shift == 63 && B > 1) return false;  // beyond 64 bits
-            V |= uint64_t(B & 0x7F) << Shift;
-            if (!(B & 0x80)) return true;
-        }
-        return false;
-    }
-    bool Text(size_t N, std::string_view& Out) {
-        if (N > Bytes.size() - Pos) return false;
-        Out = {reinterpret_cast<const char*>(Bytes.data() + Pos), N};
-        Pos += N;
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> Bytes;
-    size_t Pos = 0;
-};
-
 constexpr uint64_t DosSizeLimit = 2147483647u;
 
-// The body into Names, every place below Entries; false on anything out of rule.
-bool DecodeBody(std::span<const uint8_t> Body, uint32_t Entries, TRealNames& Names) {
-    TBodyReader R(Body);
-    uint64_t Next = 0;  // the place after the last record
-    while (!R.AtEnd()) {
-        uint8_t Head = 0;
-        R.Byte(Head);
-        uint64_t Gap = Head >> 4;
-        if (Gap == 15 && (!R.Varint(Gap) || Gap < 15)) return false;
-        const uint64_t Place = Next + Gap;
-        if (Gap >= Entries || Place >= Entries) return false;
-        TRealNames::TFacts F;
-        const uint8_t Form = Head & 0x07;
-        if (Form > uint8_t(TRealNames::TForm::Text)) return false;
-        F.Form = TRealNames::TForm(Form);
-        if (F.Form == TRealNames::TForm::Text) {
-            uint64_t N;
-            if (!R.Varint(N) || N == 0 || N > MaxRealNameBytes || !R.Text(size_t(N), F.Text)) return false;
-            if (F.Text.find('\0') != std::string_view::npos || F.Text.find('/') != std::string_view::npos) return false;
-        }
-        if (Head & 0x08) {
-            uint64_t Size;
-            if (!R.Varint(Size) || Size <= DosSizeLimit || Size > uint64_t(INT64_MAX)) return false;
-            F.FullSize = Size;
-        }
-        if (!F.Any()) return false;
-        Names.RecordFacts(uint32_t(Place), F);
-        Next = Place + 1;
+// A LEB128 varint of at most 64 bits at Pos of Bytes; false beyond the bytes or 64 bits.
+bool Varint(std::span<const uint8_t> Bytes, size_t& Pos, uint64_t& V) {
+    V = 0;
+    for (int Shift = 0; Shift < 64; Shift += 7) {
+        if (Pos >= Bytes.size()) return false;
+        const uint8_t B = Bytes[Pos++];
+        if (Shift == 63 && B > 1) return false;
+        V |= uint64_t(B & 0x7F) << Shift;
+        if (!(B & 0x80)) return true;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
+
+TCompanionPlaces::TCompanionPlaces(std::span<const uint8_t> ABody, uint32_t AEntries) : Body(ABody), Entries(AEntries) {}
+
+bool TCompanionPlaces::ReadRecord() {
+    const uint8_t Head = Body[Pos++];
+    uint64_t Gap = Head >> 4;
+    if (Gap == 15 && (!Varint(Body, Pos, Gap) || Gap < 15)) return false;
+    if (Gap >= Entries || Place + Gap >= Entries) return false;
+    RecordPlace = Place + Gap;
+    TRealNames::TFacts& F = Record;
+    F = TRealNames::TFacts();
+    const uint8_t Form = Head & 0x07;
+    if (Form > uint8_t(TRealNames::TForm::Text)) return false;
+    F.Form = TRealNames::TForm(Form);
+    if (F.Form == TRealNames::TForm::Text) {
+        uint64_t N;
+        if (!Varint(Body, Pos, N) || N == 0 || N > MaxRealNameBytes || N > Body.size() - Pos) return false;
+        F.Text = {reinterpret_cast<const char*>(Body.data() + Pos), size_t(N)};
+        Pos += size_t(N);
+        if (F.Text.find('\0') != std::string_view::npos || F.Text.find('/') != std::string_view::npos) return false;
+    }
+    if (Head & 0x08) {
+        uint64_t Size;
+        if (!Varint(Body, Pos, Size) || Size <= DosSizeLimit || Size > uint64_t(INT64_MAX)) return false;
+        F.FullSize = Size;
+    }
+    return F.Any();
+}
 
 std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log) {
     std::string Body;
@@ -141,27 +117,36 @@ bool CompanionLog(std::span<const uint8_t> Bytes, TLogFingerprint& Log) {
     return true;
 }
 
-TCompanionRead DecodeCompanion(std::span<const uint8_t> Bytes, const TLogFingerprint* Log, TRealNames& Names,
-                               TLogFingerprint* Recorded) {
-    Names = TRealNames();
-    TLogFingerprint Theirs;
-    if (!CompanionLog(Bytes, Theirs)) {
-        // A head of this program's signature that is cut short or of a later version
-        // is still a companion, only not one this reader takes.
+TCompanionRead JudgeCompanion(std::span<const uint8_t> Bytes, TLogFingerprint& Recorded) {
+    if (!CompanionLog(Bytes, Recorded)) {
+        // A head of this program's signature that is cut short is still a companion,
+        // only a damaged one; another version is one this reader does not take.
         const bool Ours = Bytes.size() >= CompanionSignature.size() &&
                           std::memcmp(Bytes.data(), CompanionSignature.data(), CompanionSignature.size()) == 0;
         return Ours && Bytes.size() < CompanionHeadSize ? TCompanionRead::Damaged : TCompanionRead::Foreign;
     }
-    const uint64_t BodySize = Get(Bytes.data() + 40, 8);
     const std::span<const uint8_t> Body = Bytes.subspan(CompanionHeadSize);
-    if (BodySize != Body.size() || Get(Bytes.data() + 48, 8) != ContentHash(Body.data(), Body.size()))
+    if (Get(Bytes.data() + 40, 8) != Body.size() || Get(Bytes.data() + 48, 8) != ContentHash(Body.data(), Body.size()))
         return TCompanionRead::Damaged;
-    // No log holds more entries than its bytes can: 27 bytes each at the least.
-    if (uint64_t(Theirs.Entries) * 27 > Theirs.Size) return TCompanionRead::Damaged;
+    // No log holds more entries than its bytes can (27 bytes each at the least), and no
+    // log read here is larger than 2 GiB.
+    if (uint64_t(Recorded.Entries) * 27 > Recorded.Size || Recorded.Size > uint64_t(INT32_MAX))
+        return TCompanionRead::Damaged;
+    return TCompanionRead::Sound;
+}
+
+TCompanionRead DecodeCompanion(std::span<const uint8_t> Bytes, const TLogFingerprint& Log, TRealNames& Names) {
+    Names = TRealNames();
+    TLogFingerprint Theirs;
+    if (const TCompanionRead Judged = JudgeCompanion(Bytes, Theirs); Judged != TCompanionRead::Sound) return Judged;
+    if (!(Theirs == Log)) return TCompanionRead::Stale;
     TRealNames Read;
-    if (!DecodeBody(Body, Theirs.Entries, Read)) return TCompanionRead::Damaged;
-    if (Recorded) *Recorded = Theirs;
-    if (Log && !(Theirs == *Log)) return TCompanionRead::Stale;
+    TCompanionPlaces Places(Bytes.subspan(CompanionHeadSize), Theirs.Entries);
+    TRealNames::TFacts F;
+    for (uint32_t Place = 0; !Places.AtEnd(); ++Place) {
+        if (!Places.Next(F)) return TCompanionRead::Damaged;
+        Read.RecordFacts(Place, F);
+    }
     Names = std::move(Read);
     return TCompanionRead::Sound;
 }
@@ -183,15 +168,14 @@ std::string CompanionPathFor(std::string_view LogHostPath) {
     return Path + ".lnm";
 }
 
-TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerprint* Log, TRealNames& Names,
-                                 TLogFingerprint* Recorded) {
-    Names = TRealNames();
+TCompanionRead LoadCompanionBytes(const std::string& HostPath, std::vector<uint8_t>& Bytes) {
+    Bytes.clear();
     const TFileDescriptor File(::open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (File.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? TCompanionRead::Missing : TCompanionRead::Damaged;
     struct stat St;
     if (::fstat(File.Fd, &St) != 0 || !S_ISREG(St.st_mode)) return TCompanionRead::Damaged;
     if (uint64_t(St.st_size) > MaxCompanionBytes) return TCompanionRead::Foreign;
-    std::vector<uint8_t> Bytes(size_t(St.st_size));
+    Bytes.resize(size_t(St.st_size));
     size_t Have = 0;
     while (Have < Bytes.size()) {
         const ssize_t Got = ::read(File.Fd, Bytes.data() + Have, Bytes.size() - Have);
@@ -199,7 +183,14 @@ TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerpr
         if (Got <= 0) return TCompanionRead::Damaged;  // an error, or cut short meanwhile
         Have += size_t(Got);
     }
-    return DecodeCompanion(Bytes, Log, Names, Recorded);
+    return TCompanionRead::Sound;
+}
+
+TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerprint& Log, TRealNames& Names) {
+    Names = TRealNames();
+    std::vector<uint8_t> Bytes;
+    const TCompanionRead Loaded = LoadCompanionBytes(HostPath, Bytes);
+    return Loaded == TCompanionRead::Sound ? DecodeCompanion(Bytes, Log, Names) : Loaded;
 }
 
 std::string_view CompanionProblem(TCompanionRead Why) {

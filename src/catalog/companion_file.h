@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/real_names.h"
 
@@ -54,24 +55,79 @@ enum class TCompanionRead {
 // The bytes of a companion of the log Log.
 std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log);
 
-// Reads a companion's bytes into Names (emptied first; left empty unless Sound). Sound
-// or Stale need the body to read whole; Stale when it is of another log than Log. With
-// no Log, a companion that reads whole is Sound, and the caller compares Recorded (the
-// log it names) once it knows the log's fingerprint.
-TCompanionRead DecodeCompanion(std::span<const uint8_t> Bytes, const TLogFingerprint* Log, TRealNames& Names,
-                               TLogFingerprint* Recorded = nullptr);
+// Reads a companion's bytes into Names (emptied first; left empty unless Sound): Stale
+// when its head is whole but names another log than Log (the body is then not read).
+// Room is made by places below Log.Entries only, the entries of a log read already.
+TCompanionRead DecodeCompanion(std::span<const uint8_t> Bytes, const TLogFingerprint& Log, TRealNames& Names);
+// Sound when Bytes are a whole companion by its head (signature, version, a body of the
+// size and hash the head records), Recorded then the log it names; else Foreign or
+// Damaged. The body's records are judged as they are read (TCompanionPlaces).
+TCompanionRead JudgeCompanion(std::span<const uint8_t> Bytes, TLogFingerprint& Recorded);
 // The fingerprint a companion's head records; false when Bytes are no companion head.
 bool CompanionLog(std::span<const uint8_t> Bytes, TLogFingerprint& Log);
+
+
+// The places of a companion's body one after the other, straight from its bytes: what
+// a walk over the log takes at each entry, without building a table.
+class TCompanionPlaces {
+public:
+    // Body: the bytes after the head; Entries: the log's number of entries.
+    TCompanionPlaces(std::span<const uint8_t> Body, uint32_t Entries);
+    // The facts of the next place (TForm::Same and no size where there is no record);
+    // false, once and for all, when the body breaks a rule there.
+    bool Next(TRealNames::TFacts& Facts) {
+        // The commonest record by far: one byte, for this very place, a name in another
+        // case and no size.
+        if (!Pending && Pos < Body.size()) {
+            const uint8_t Head = Body[Pos];
+            if (Head >= 1 && Head <= 3 && Place < Entries) {
+                ++Pos;
+                ++Place;
+                Facts.Form = TRealNames::TForm(Head);
+                Facts.FullSize.reset();
+                return true;
+            }
+        }
+        if (!Pending && Pos < Body.size() && !Broken) {
+            if (!ReadRecord()) Broken = true;
+            Pending = !Broken;
+        }
+        if (Pending && RecordPlace == Place) {
+            Facts = Record;
+            Pending = false;
+        } else {
+            Facts.Form = TRealNames::TForm::Same;
+            Facts.FullSize.reset();
+        }
+        ++Place;
+        return !Broken;
+    }
+    // Every record was taken and the body ends with the last.
+    bool AtEnd() const { return Pos == Body.size() && !Pending; }
+
+private:
+    bool ReadRecord();
+    std::span<const uint8_t> Body;
+    size_t Pos = 0;
+    uint32_t Entries;
+    uint64_t Place = 0;        // of the next Next
+    uint64_t RecordPlace = 0;  // of the record read ahead, when Pending
+    bool Pending = false;
+    bool Broken = false;
+    TRealNames::TFacts Record;
+};
 
 // The host path of the companion of the log at LogHostPath: a final ".log" (any case)
 // becomes ".lnm" in the same case; any other name gets ".lnm" added.
 std::string CompanionPathFor(std::string_view LogHostPath);
 
-// Reads the companion file at HostPath whole (at most MaxCompanionBytes); Missing when
-// there is none, Damaged when it cannot be read.
+// Reads the companion file at HostPath whole (at most MaxCompanionBytes) into Bytes:
+// Sound when read, Missing when there is none, Damaged when it cannot be read, Foreign
+// when it is larger than any companion.
 inline constexpr size_t MaxCompanionBytes = size_t(1) << 30;
-TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerprint* Log, TRealNames& Names,
-                                 TLogFingerprint* Recorded = nullptr);
+TCompanionRead LoadCompanionBytes(const std::string& HostPath, std::vector<uint8_t>& Bytes);
+// LoadCompanionBytes, then DecodeCompanion.
+TCompanionRead ReadCompanionFile(const std::string& HostPath, const TLogFingerprint& Log, TRealNames& Names);
 
 // The words a notice uses for what happened to a companion that was not taken.
 std::string_view CompanionProblem(TCompanionRead Why);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,9 @@ constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full, P3 = 
 uint64_t Rotl(uint64_t V, int R) { return V << R | V >> (64 - R); }
 
 uint64_t Read64(const uint8_t* P) {
-    uint64_t V = 0;
-    for (int I = 7; I >= 0; --I) V = V << 8 | P[I];
+    uint64_t V;
+    std::memcpy(&V, P, 8);
+    if constexpr (std::endian::native == std::endian::big) V = __builtin_bswap64(V);
     return V;
 }
 

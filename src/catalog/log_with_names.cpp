@@ -29,7 +29,7 @@ std::unique_ptr<TDiskLog> ReadLogAndNames(TStream& S, std::string_view FileName,
             Print.Size = Hashing.Hash().Length();
             Print.Hash = Hashing.Hash().Digest();
             Print.Entries = CountEntries(Disk->Root);
-            Outcome.Read = ReadCompanionFile(Outcome.CompanionPath, &Print, Disk->RealNames);
+            Outcome.Read = ReadCompanionFile(Outcome.CompanionPath, Print, Disk->RealNames);
             // Bytes not read in order, or not all of them: no hash of the file to trust.
             if (Outcome.Read == TCompanionRead::Sound &&
                 (!Hashing.Sequential() || Hashing.Status != stOk || int64_t(Print.Size) != S.GetSize())) {

@@ -1,5 +1,6 @@
 #include "catalog/long_name_match.h"
 
+#include <algorithm>
 #include <array>
 
 #include "catalog/real_names.h"
@@ -30,6 +31,21 @@ TLongNamePattern::TLongNamePattern(std::string_view Cp437Mask) {
         Mask.push_back(C);
     }
     Empty = Mask.empty();
+    if (Mask.size() > 2 && Mask[0] == '*' && Mask[1] == '.' &&
+        std::all_of(Mask.begin() + 2, Mask.end(), [](char32_t C) { return C < 0x80 && C != '*' && C != '?'; })) {
+        PlainExt = true;
+        for (size_t I = 1; I < Mask.size(); ++I) Ext.push_back(char(Mask[I]));
+    }
+}
+
+bool TLongNamePattern::EndsInExt(std::string_view Name) const {
+    if (Name.size() < Ext.size()) return false;
+    const char* P = Name.data() + Name.size() - Ext.size();
+    for (size_t I = 0; I < Ext.size(); ++I) {
+        const char C = P[I] >= 'A' && P[I] <= 'Z' ? char(P[I] + 32) : P[I];
+        if (C != Ext[I]) return false;
+    }
+    return true;
 }
 
 bool TLongNamePattern::Fits(const char32_t* Name, size_t N) const {
@@ -57,6 +73,7 @@ bool TLongNamePattern::Fits(const char32_t* Name, size_t N) const {
 
 bool TLongNamePattern::FitsUtf8(std::string_view Name) const {
     if (Empty || Name.empty()) return false;
+    if (PlainExt) return EndsInExt(Name);
     std::array<char32_t, MaxRealNameBytes> Text;
     size_t N = 0;
     for (size_t Pos = 0; Pos < Name.size() && N < Text.size();) {
@@ -78,6 +95,7 @@ bool TLongNamePattern::FitsUtf8(std::string_view Name) const {
 
 bool TLongNamePattern::FitsCp437(std::string_view Name) const {
     if (Empty || Name.empty()) return false;
+    if (PlainExt) return EndsInExt(Name);
     std::array<char32_t, 256> Text;
     size_t N = 0;
     for (const char B : Name) {

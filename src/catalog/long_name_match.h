@@ -8,6 +8,7 @@
 // "?" and "*" fit), or an 8.3 name in code page 437.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
 
 private:
     bool Fits(const char32_t* Name, size_t Length) const;
+    // For a mask "*.EXT" with a plain ASCII extension: whether Name ends in ".EXT",
+    // letters in either case (a byte at a time, UTF-8 or code page 437 alike).
+    bool EndsInExt(std::string_view Name) const;
     std::vector<char32_t> Mask;  // folded; '*' and '?' as themselves
+    std::string Ext;             // ".ext", folded, for a "*.EXT" mask
+    bool PlainExt = false;
     bool Empty = true;
 };

@@ -186,7 +186,7 @@ int SearchCommand(const std::vector<std::string>& Operands, bool Long) {
     const int Workers = std::clamp(Processors, 1, 4);
     TUtf8LineOut Out;
     Out.Long = Long;
-    SearchLogs(Criteria, Out, Workers, Long);
+    SearchLogs(Criteria, Out, Workers, Long ? TLogWalk::TDetails::All : TLogWalk::TDetails::None);
     if (!Out.Flush() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "beltrix-log: cannot write the results: %s\n", std::strerror(errno));
         return 1;

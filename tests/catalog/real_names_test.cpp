@@ -89,13 +89,13 @@ TEST(CompanionFile, ReadsBackWhatItHoldsForItsLogOnly) {
     const std::string Bytes = EncodeCompanion(N, Log);
     const std::span<const uint8_t> Span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
     TRealNames Back;
-    ASSERT_EQ(DecodeCompanion(Span, &Log, Back), TCompanionRead::Sound);
+    ASSERT_EQ(DecodeCompanion(Span, Log, Back), TCompanionRead::Sound);
     for (uint32_t P = 0; P < 1000; ++P) EXPECT_EQ(Back.Name(P, Shorts[P]), Reals[P]);
     EXPECT_EQ(Back.FullSize(300), 3'000'000'300ull);
 
     for (const TLogFingerprint Other : {TLogFingerprint{27'140, 0x1234, 1000}, TLogFingerprint{27'139, 0x1235, 1000},
                                         TLogFingerprint{27'139, 0x1234, 999}}) {
-        EXPECT_EQ(DecodeCompanion(Span, &Other, Back), TCompanionRead::Stale);
+        EXPECT_EQ(DecodeCompanion(Span, Other, Back), TCompanionRead::Stale);
         EXPECT_TRUE(Back.Empty());
     }
 }
@@ -108,7 +108,7 @@ TEST(CompanionFile, DamageOrAnotherFileIsRefusedWhole) {
     const std::string Good = EncodeCompanion(N, Log);
     const auto Read = [&](const std::string& B) {
         TRealNames Out;
-        return DecodeCompanion({reinterpret_cast<const uint8_t*>(B.data()), B.size()}, &Log, Out);
+        return DecodeCompanion({reinterpret_cast<const uint8_t*>(B.data()), B.size()}, Log, Out);
     };
     ASSERT_EQ(Read(Good), TCompanionRead::Sound);
     EXPECT_EQ(Read("not a companion at all, only text"), TCompanionRead::Foreign);

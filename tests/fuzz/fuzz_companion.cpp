@@ -40,18 +40,28 @@ std::string WithHead(std::span<const uint8_t> Body, uint32_t Entries) {
 }
 
 void Check(std::span<const uint8_t> Bytes) {
-    TRealNames Names;
     TLogFingerprint Recorded;
-    if (DecodeCompanion(Bytes, nullptr, Names, &Recorded) != TCompanionRead::Sound) return;
-    // Read for the log it names, it is sound; for any other, stale and empty.
-    TRealNames Again;
-    if (DecodeCompanion(Bytes, &Recorded, Again) != TCompanionRead::Sound || !SameFacts(Names, Again)) std::abort();
+    // Room is made by the entries of a log read already; a million stands for one here.
+    if (JudgeCompanion(Bytes, Recorded) != TCompanionRead::Sound || Recorded.Entries > 1'000'000) return;
+    TRealNames Names;
+    if (DecodeCompanion(Bytes, Recorded, Names) != TCompanionRead::Sound) return;
+    // The same bytes walked place by place give the same facts.
+    TCompanionPlaces Places(Bytes.subspan(CompanionHeadSize), Recorded.Entries);
+    TRealNames::TCursor Cursor(Names);
+    for (uint32_t P = 0; P < Recorded.Entries && !Places.AtEnd(); ++P) {
+        TRealNames::TFacts F = Cursor.Next();
+        const TRealNames::TFacts G = F;
+        if (!Places.Next(F) || F.Form != G.Form || F.Text != G.Text || F.FullSize.value_or(0) != G.FullSize.value_or(0))
+            std::abort();
+    }
+    // For any other log it is stale and gives nothing.
     TLogFingerprint Other = Recorded;
     ++Other.Hash;
-    if (DecodeCompanion(Bytes, &Other, Again) != TCompanionRead::Stale || !Again.Empty()) std::abort();
+    TRealNames Again;
+    if (DecodeCompanion(Bytes, Other, Again) != TCompanionRead::Stale || !Again.Empty()) std::abort();
     const std::string Written = EncodeCompanion(Names, Recorded);
     TRealNames Back;
-    if (DecodeCompanion({reinterpret_cast<const uint8_t*>(Written.data()), Written.size()}, &Recorded, Back) !=
+    if (DecodeCompanion({reinterpret_cast<const uint8_t*>(Written.data()), Written.size()}, Recorded, Back) !=
             TCompanionRead::Sound ||
         !SameFacts(Names, Back))
         std::abort();

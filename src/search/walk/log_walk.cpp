@@ -94,8 +94,8 @@ bool GiveLines(std::string_view Lines, TSearchSink& Sink) {
     return true;
 }
 
-TLogWalk::TLogWalk(std::string_view Mask, bool Details)
-    : Names(Mask), LongNames(Mask), AllDetails(Details), Open(TCatalogBuilder::MaxDepth + 2) {}
+TLogWalk::TLogWalk(std::string_view Mask, TDetails ADetails)
+    : Names(Mask), LongNames(Mask), Details(ADetails), Open(TCatalogBuilder::MaxDepth + 2) {}
 
 void TLogWalk::ReadCompanion(const std::string& FilePath, std::mutex* OpenLock, std::string& Notice) {
     UseNames = false;
@@ -108,7 +108,8 @@ void TLogWalk::ReadCompanion(const std::string& FilePath, std::mutex* OpenLock, 
     }
     if (!Host) return;
     CompanionPath = CompanionPathFor(*Host);
-    const TCompanionRead Read = ReadCompanionFile(CompanionPath, nullptr, Real, &Recorded);
+    TCompanionRead Read = LoadCompanionBytes(CompanionPath, Companion);
+    if (Read == TCompanionRead::Sound) Read = JudgeCompanion(Companion, Recorded);
     if (Read == TCompanionRead::Sound)
         UseNames = true;
     else if (Read != TCompanionRead::Missing)
@@ -125,12 +126,14 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
         Sound = Walk(FilePath, OpenLock);
         if (Sound && UseNames) {
             const TLogFingerprint Print{Hash.Length(), Hash.Digest(), Items};
-            if (!(Print == Recorded)) {
-                // Not the log this companion was written for: its names are not this
-                // log's, so the walk is done again without them.
+            const bool Damaged = PlacesBroken || !Places->AtEnd();
+            if (Damaged || !(Print == Recorded)) {
+                // Not the log this companion was written for, or a body out of rule:
+                // its names are not to be trusted, so the walk is done again without.
                 UseNames = false;
                 Notice = "Real names ignored: " + CompanionPath + " is " +
-                         std::string(CompanionProblem(TCompanionRead::Stale));
+                         std::string(CompanionProblem(Print == Recorded ? TCompanionRead::Damaged
+                                                                        : TCompanionRead::Stale));
                 Sound = Walk(FilePath, OpenLock);
             }
         }
@@ -147,7 +150,8 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
         In.Close();
         Sound = false;
     }
-    Real = TRealNames();
+    Companion.clear();
+    Places.reset();
     UseNames = false;
     if (!Sound) {
         Lines.clear();
@@ -167,9 +171,10 @@ bool TLogWalk::Walk(const std::string& FilePath, std::mutex* OpenLock) {
     if (!Opened) return false;
     Hash = TContentHash();
     In.Hashing = UseNames ? &Hash : nullptr;
-    Cursor = TRealNames::TCursor(Real);
+    if (UseNames) Places.emplace(std::span<const uint8_t>(Companion).subspan(CompanionHeadSize), Recorded.Entries);
+    PlacesBroken = false;
     Items = 0;
-    Detailed = UseNames || AllDetails;
+    Detailed = Details == TDetails::All || (UseNames && Details == TDetails::WithNames);
     bool Sound = WalkDisk();
     if (Sound && UseNames) In.ReadRest();
     In.Hashing = nullptr;
@@ -255,7 +260,8 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
         TRealNames::TFacts Facts;
         if (UseNames) {
-            Facts = Cursor.Next();
+            // A body out of rule is found out once the walk has passed: its names go then.
+            if (!PlacesBroken && !Places->Next(Facts)) PlacesBroken = true;
             ++Items;
         }
         if (Item[15] & faArchive) {

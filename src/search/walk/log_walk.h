@@ -18,12 +18,13 @@
 // name fits the mask as a long-name pattern (long_name_match.h). The log's bytes are
 // hashed as they are read; a companion that turns out not to be of this log is ignored
 // whole (the log is walked again without it) and a notice says so, as it does for a
-// damaged or foreign one. Lines then carry their details (TLineDetail): always with
-// Details, else where the log has a sound companion.
+// damaged or foreign one. Lines carry their details (TLineDetail) as Details says:
+// never, where the log has a sound companion, or always.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,10 @@ bool GiveLines(std::string_view Lines, TSearchSink& Sink);
 
 class TLogWalk {
 public:
-    // Mask: the name mask, upper case as the search takes it. Details: every line
-    // carries its details, companion or not.
-    explicit TLogWalk(std::string_view Mask, bool Details = false);
+    // Mask: the name mask, upper case as the search takes it. Details: which lines
+    // carry their details.
+    enum class TDetails { None, WithNames, All };
+    explicit TLogWalk(std::string_view Mask, TDetails Details = TDetails::None);
 
     // The lines of the file at Path into Lines. OpenLock, when given, is held while the
     // file is opened: the host's drive table is not to be walked by two threads at once.
@@ -77,14 +79,15 @@ private:
 
     TNameFilter Names;
     TLongNamePattern LongNames;
-    const bool AllDetails;
-    // The companion's names while the walk uses them.
-    TRealNames Real;
+    const TDetails Details;
+    // The companion, while the walk uses it: its bytes, the log it names, its places.
+    std::vector<uint8_t> Companion;
     TLogFingerprint Recorded;
     std::string CompanionPath;
     bool UseNames = false;
     bool Detailed = false;  // lines carry details in this walk
-    TRealNames::TCursor Cursor{Real};
+    std::optional<TCompanionPlaces> Places;
+    bool PlacesBroken = false;
     uint32_t Items = 0;  // entries walked
     TContentHash Hash;
     std::string RealPath;              // of the directory being walked, "C:/DOCS/"

@@ -73,7 +73,7 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, bool Details) {
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, TLogWalk::TDetails Details) {
     CommandStart(Criteria.CommandText);
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
@@ -157,7 +157,7 @@ std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLi
     TCollectionSink Sink;
     Sink.Details = &Details;
     Sink.Notices = &Notices;
-    SearchLogs(Criteria, Sink);
+    SearchLogs(Criteria, Sink, 1, TLogWalk::TDetails::WithNames);
     return Sink.Finish();
 }
 

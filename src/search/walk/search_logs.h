@@ -27,6 +27,7 @@
 
 #include "search/walk/line_collection.h"
 #include "search/walk/line_details.h"
+#include "search/walk/log_walk.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_sink.h"
 
@@ -43,9 +44,10 @@ inline constexpr size_t MaxPathLine = 255;
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
 // time, as the program does.
-// With Details every line comes with its details (TLineDetail), also from logs without
-// a companion; else only lines of logs whose companion was taken.
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1, bool Details = false);
+// Details: which lines come with their details (TLineDetail) to the sink's AddDetailed:
+// none, those of logs whose companion was taken, or all.
+void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1,
+                TLogWalk::TDetails Details = TLogWalk::TDetails::None);
 
 // The lines gathered into a collection. A search that gives more lines than a
 // collection holds (MaxCollectionSize) keeps the first MaxCollectionSize - 1 and ends
