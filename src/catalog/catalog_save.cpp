@@ -26,12 +26,13 @@ TAtName WhatIsAt(const std::string& Path, struct stat& Old) {
     return std::string_view(Head, sizeof Head) == CompanionSignature ? TAtName::Companion : TAtName::Other;
 }
 
-// Writes Bytes as the file Path by the new-file-then-rename save; "" or why not.
-std::string WriteNewFile(const std::string& Path, std::string_view Bytes, const struct stat* Old) {
+// Writes the companion as the file Path by the new-file-then-rename save; "" or why not.
+std::string WriteNewFile(const std::string& Path, const TRealNames& Names, const TLogFingerprint& Log,
+                         const struct stat* Old) {
     TNewFile New(Path);
     if (!New.Made()) return "cannot create a file in " + DirectoryOf(Path) + ": " + std::strerror(New.Errno);
     TakeModeAndOwner(New.Fd, Old);
-    int E = WriteAll(New.Fd, {reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
+    int E = WriteCompanion(New.Fd, Names, Log);
     if (E == 0 && ::fsync(New.Fd) != 0) E = errno;
     if (New.Interrupted()) return "the save of " + Path + " was interrupted";
     if (E == 0 && !New.Close()) E = errno ? errno : EIO;
@@ -69,8 +70,7 @@ TCatalogSaveResult SaveCatalog(const TDiskLog& Disk, std::string_view FileName, 
     if (Disk.RealNames.End() > Print.Entries)
         Problem = "the real names do not fit the catalogue";
     else
-        Problem = WriteNewFile(R.CompanionPath, EncodeCompanion(Disk.RealNames, Print),
-                               At == TAtName::Companion ? &Old : nullptr);
+        Problem = WriteNewFile(R.CompanionPath, Disk.RealNames, Print, At == TAtName::Companion ? &Old : nullptr);
     if (!Problem.empty()) {
         // The old companion describes the log just replaced: it must not stay.
         if (At == TAtName::Companion) ::unlink(R.CompanionPath.c_str());

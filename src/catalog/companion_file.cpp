@@ -78,32 +78,78 @@ bool TCompanionPlaces::ReadRecord() {
     return F.Any();
 }
 
-std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log) {
-    std::string Body;
+namespace {
+
+// The records of Names in pieces to Put (false: stop); false when Put stopped.
+template <class TPut>
+bool EncodeBody(const TRealNames& Names, TPut&& Put) {
+    std::string Piece;
+    Piece.reserve(64 * 1024 + 2 * MaxRealNameBytes);
     TRealNames::TCursor Cursor(Names);
     uint64_t Next = 0;
     for (uint32_t Place = 0; Place < Names.End(); ++Place) {
         const TRealNames::TFacts F = Cursor.Next();
         if (!F.Any()) continue;
         const uint64_t Gap = Place - Next;
-        Body.push_back(char((Gap < 15 ? Gap : 15) << 4 | (F.FullSize ? 0x08 : 0) | uint8_t(F.Form)));
-        if (Gap >= 15) PutVarint(Body, Gap);
+        Piece.push_back(char((Gap < 15 ? Gap : 15) << 4 | (F.FullSize ? 0x08 : 0) | uint8_t(F.Form)));
+        if (Gap >= 15) PutVarint(Piece, Gap);
         if (F.Form == TRealNames::TForm::Text) {
-            PutVarint(Body, F.Text.size());
-            Body.append(F.Text);
+            PutVarint(Piece, F.Text.size());
+            Piece.append(F.Text);
         }
-        if (F.FullSize) PutVarint(Body, *F.FullSize);
+        if (F.FullSize) PutVarint(Piece, *F.FullSize);
         Next = uint64_t(Place) + 1;
+        if (Piece.size() >= 64 * 1024) {
+            if (!Put(std::string_view(Piece))) return false;
+            Piece.clear();
+        }
     }
+    return Piece.empty() || Put(std::string_view(Piece));
+}
+
+std::string Head(const TLogFingerprint& Log, uint64_t BodySize, uint64_t BodyHash) {
     std::string Out(CompanionSignature);
     Put16(Out, CompanionVersion);
     Put16(Out, 0);
     Put32(Out, Log.Entries);
     Put64(Out, Log.Size);
     Put64(Out, Log.Hash);
-    Put64(Out, Body.size());
-    Put64(Out, ContentHash(Body.data(), Body.size()));
-    return Out + Body;
+    Put64(Out, BodySize);
+    Put64(Out, BodyHash);
+    return Out;
+}
+
+}  // namespace
+
+std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log) {
+    std::string Body;
+    EncodeBody(Names, [&](std::string_view Piece) {
+        Body.append(Piece);
+        return true;
+    });
+    return Head(Log, Body.size(), ContentHash(Body.data(), Body.size())) + Body;
+}
+
+int WriteCompanion(int Fd, const TRealNames& Names, const TLogFingerprint& Log) {
+    // The head comes last, once the body's size and hash are known.
+    std::string Placeholder(CompanionHeadSize, '\0');
+    int Error = WriteAll(Fd, {reinterpret_cast<const uint8_t*>(Placeholder.data()), Placeholder.size()});
+    TContentHash Hash;
+    if (Error == 0)
+        EncodeBody(Names, [&](std::string_view Piece) {
+            Hash.Update(Piece.data(), Piece.size());
+            Error = WriteAll(Fd, {reinterpret_cast<const uint8_t*>(Piece.data()), Piece.size()});
+            return Error == 0;
+        });
+    if (Error != 0) return Error;
+    const std::string H = Head(Log, Hash.Length(), Hash.Digest());
+    for (size_t Done = 0; Done < H.size();) {
+        const ssize_t N = ::pwrite(Fd, H.data() + Done, H.size() - Done, off_t(Done));
+        if (N < 0 && errno == EINTR) continue;
+        if (N <= 0) return N < 0 ? errno : EIO;
+        Done += size_t(N);
+    }
+    return 0;
 }
 
 bool CompanionLog(std::span<const uint8_t> Bytes, TLogFingerprint& Log) {

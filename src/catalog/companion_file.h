@@ -54,6 +54,9 @@ enum class TCompanionRead {
 
 // The bytes of a companion of the log Log.
 std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log);
+// The same bytes written to the file open as Fd (at its start, which must be its
+// position), a piece at a time: the companion is never whole in memory. 0 or errno.
+int WriteCompanion(int Fd, const TRealNames& Names, const TLogFingerprint& Log);
 
 // Reads a companion's bytes into Names (emptied first; left empty unless Sound): Stale
 // when its head is whole but names another log than Log (the body is then not read).

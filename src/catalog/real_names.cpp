@@ -1,6 +1,7 @@
 #include "catalog/real_names.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/code_page.h"
 
@@ -50,7 +51,7 @@ std::string TRealNames::Apply(TForm Form, std::string_view Short, std::string_vi
 }
 
 void TRealNames::Extend(uint32_t Place) {
-    while (BlockText.size() <= Place / BlockPlaces) BlockText.push_back(uint32_t(Texts.size()));
+    while (BlockText.size() <= Place / BlockPlaces) BlockText.push_back(uint32_t(Texts.Size()));
     if (Forms.size() <= Place) Forms.resize(size_t(Place) + 1, 0);
 }
 
@@ -69,11 +70,14 @@ void TRealNames::RecordFacts(uint32_t Place, const TFacts& F) {
     Extend(Place);
     uint8_t Code = uint8_t(F.Form);
     if (F.Form == TForm::Text) {
+        char Record[2 + MaxRealNameBytes];
+        size_t Length = 0;
         for (size_t N = F.Text.size();; N >>= 7) {
-            Texts.push_back(char(N < 0x80 ? N : (N & 0x7F) | 0x80));
+            Record[Length++] = char(N < 0x80 ? N : (N & 0x7F) | 0x80);
             if (N < 0x80) break;
         }
-        Texts.append(F.Text);
+        std::memcpy(Record + Length, F.Text.data(), F.Text.size());
+        Texts.Append(Record, Length + F.Text.size());
     }
     if (F.FullSize) {
         Code |= HasSize;
@@ -85,18 +89,19 @@ void TRealNames::RecordFacts(uint32_t Place, const TFacts& F) {
 std::string_view TRealNames::TextAt(size_t& Pos) const {
     size_t N = 0;
     for (int Shift = 0;; Shift += 7) {
-        const uint8_t B = uint8_t(Texts[Pos++]);
+        if (Shift == 0) Pos = Texts.Skip(Pos);
+        const uint8_t B = uint8_t(*Texts.At(Pos++));
         N |= size_t(B & 0x7F) << Shift;
         if (!(B & 0x80)) break;
     }
-    const std::string_view Text(Texts.data() + Pos, N);
+    const std::string_view Text(Texts.At(Pos), N);
     Pos += N;
     return Text;
 }
 
 size_t TRealNames::TextStart(uint32_t Place) const {
     const uint32_t Block = Place / BlockPlaces;
-    if (Block >= BlockText.size()) return Texts.size();
+    if (Block >= BlockText.size()) return Texts.Size();
     size_t Pos = BlockText[Block];
     for (uint32_t P = Block * BlockPlaces; P < Place && P < Forms.size(); ++P)
         if ((Forms[P] & FormMask) == uint8_t(TForm::Text)) TextAt(Pos);
@@ -105,7 +110,7 @@ size_t TRealNames::TextStart(uint32_t Place) const {
 
 void TRealNames::Forget(uint32_t From) {
     if (From >= Forms.size()) return;
-    Texts.resize(TextStart(From));
+    Texts.Truncate(TextStart(From));
     Forms.resize(From);
     BlockText.resize((size_t(From) + BlockPlaces - 1) / BlockPlaces);
     Sizes.erase(std::lower_bound(Sizes.begin(), Sizes.end(), std::make_pair(From, uint64_t(0))), Sizes.end());
@@ -133,7 +138,7 @@ std::string TRealNames::Name(uint32_t Place, std::string_view ShortName) const {
 }
 
 size_t TRealNames::MemoryUsed() const {
-    return Forms.capacity() + Texts.capacity() + BlockText.capacity() * sizeof(uint32_t) +
+    return Forms.capacity() + Texts.Capacity() + BlockText.capacity() * sizeof(uint32_t) +
            Sizes.capacity() * sizeof(Sizes[0]);
 }
 
@@ -148,4 +153,22 @@ TRealNames::TFacts TRealNames::TCursor::Next() {
     if (F.Form == TForm::Text) F.Text = Names->TextAt(TextPos);
     if (Code & HasSize) F.FullSize = Names->Sizes[SizePos++].second;
     return F;
+}
+
+size_t TRealNames::TTextStore::Append(const char* Bytes, size_t N) {
+    const size_t Room = Chunks.size() * TextChunk - Used;
+    if (Room < N) {
+        if (Room > 0) *(Chunks.back().get() + Used % TextChunk) = 0;  // the rest is passed over
+        Used = Chunks.size() * TextChunk;
+        Chunks.push_back(std::make_unique_for_overwrite<char[]>(TextChunk));
+    }
+    const size_t At = Used;
+    std::memcpy(Chunks[At / TextChunk].get() + At % TextChunk, Bytes, N);
+    Used += N;
+    return At;
+}
+
+void TRealNames::TTextStore::Truncate(size_t Pos) {
+    Used = Pos;
+    Chunks.resize((Pos + TextChunk - 1) / TextChunk);
 }

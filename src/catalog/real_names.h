@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,7 +87,29 @@ private:
     void Extend(uint32_t Place);
 
     std::vector<uint8_t> Forms;                        // per place: form, HasSize
-    std::string Texts;                                 // the texts in place order: a varint length, the bytes
+    // The texts in place order, each a varint length and its bytes, in pieces of
+    // TextChunk bytes that never move once made (no copy as the table grows). A text
+    // never straddles two pieces: a 0 where a length would be passes over the rest of
+    // its piece. A position counts bytes from the first piece's start.
+    static constexpr size_t TextChunk = 64 * 1024;
+    class TTextStore {
+    public:
+        size_t Size() const { return Used; }
+        // N bytes (fewer than TextChunk) at the end, in one piece; their position.
+        size_t Append(const char* Bytes, size_t N);
+        const char* At(size_t Pos) const { return Chunks[Pos / TextChunk].get() + Pos % TextChunk; }
+        // The position of the next text at or after Pos.
+        size_t Skip(size_t Pos) const {
+            return Pos % TextChunk != 0 && *At(Pos) == 0 ? (Pos / TextChunk + 1) * TextChunk : Pos;
+        }
+        void Truncate(size_t Pos);
+        size_t Capacity() const { return Chunks.size() * TextChunk; }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> Chunks;
+        size_t Used = 0;
+    };
+    TTextStore Texts;
     std::vector<uint32_t> BlockText;                   // where the texts of places from Block*256 on start
     std::vector<std::pair<uint32_t, uint64_t>> Sizes;  // by place
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "catalog/catalog_save.h"
+#include "catalog/content_hash.h"
 #include "catalog/drive_scan.h"
 #include "catalog/entry_places.h"
 #include "catalog/log_with_names.h"
@@ -70,7 +71,11 @@ TEST_F(CatalogSave, BothFilesAreWrittenAndReadBackTogether) {
     EXPECT_EQ(R.CompanionPath, (Top / "c/disk1.lnm").string());
     // The log holds its bytes as ever: the names are in the companion alone.
     const std::vector<uint8_t> Stored = StoreBytes(D);
-    EXPECT_EQ(Bytes(Log), std::string(Stored.begin(), Stored.end()));
+    const std::string LogBytes = Bytes(Log);
+    EXPECT_EQ(LogBytes, std::string(Stored.begin(), Stored.end()));
+    // Written a piece at a time, the companion is the bytes EncodeCompanion gives.
+    const TLogFingerprint Print{LogBytes.size(), ContentHash(LogBytes.data(), LogBytes.size()), 6};
+    EXPECT_EQ(Bytes(R.CompanionPath), EncodeCompanion(D.RealNames, Print));
 
     LogReadResult Why;
     TNamesOutcome Names;

@@ -69,6 +69,24 @@ TEST(RealNames, ForgetDropsAPlaceAndAllAfterIt) {
     EXPECT_EQ(N.Name(693, Shorts[693]), Reals[693]);
 }
 
+// Texts are kept in pieces of 64 KiB; names that fill them unevenly read back the same
+// across the seams, one at a time, in sequence, and after a Forget.
+TEST(RealNames, LongTextsReadBackAcrossThePiecesTheyAreKeptIn) {
+    TRealNames N;
+    const auto Real = [](uint32_t P) { return std::string(1 + P * 37 % MaxRealNameBytes, char('a' + P % 26)); };
+    for (uint32_t P = 0; P < 3000; ++P) N.Record(P * 2, "X", Real(P), 0);
+    TRealNames::TCursor Cursor(N);
+    for (uint32_t P = 0; P < 6000; ++P) {
+        const TRealNames::TFacts F = Cursor.Next();
+        ASSERT_EQ(std::string(F.Text), P % 2 ? "" : Real(P / 2)) << P;
+    }
+    for (uint32_t P = 0; P < 3000; P += 7) ASSERT_EQ(N.Name(P * 2, "X"), Real(P)) << P;
+    N.Forget(4000);
+    N.Record(4001, "X", "after the cut", 0);
+    EXPECT_EQ(N.Name(3998, "X"), Real(1999));
+    EXPECT_EQ(N.Name(4001, "X"), "after the cut");
+}
+
 TEST(ContentHash, IsXxh64) {
     // As xxhsum -H1 prints them.
     EXPECT_EQ(ContentHash("", 0), 0xef46db3751d8e999ull);
