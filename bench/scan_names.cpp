@@ -94,7 +94,8 @@ int main(int Argc, char** Argv) {
     std::printf("scan and save, log alone    %.3f s  peak %ld KiB\n", Without.Seconds, Without.PeakKiB);
     std::printf("scan and save, with names   %.3f s  peak %ld KiB\n", With.Seconds, With.PeakKiB);
     std::printf("cost of the names           time %+.1f%%  memory %+.1f%%\n",
-                100.0 * (With.Seconds / Without.Seconds - 1), 100.0 * (double(With.PeakKiB) / double(Without.PeakKiB) - 1));
+                100.0 * (With.Seconds / Without.Seconds - 1),
+                100.0 * (double(With.PeakKiB) / double(Without.PeakKiB) - 1));
     std::printf("real names in memory        %zu bytes, %.2f per entry\n", Disk.RealNames.MemoryUsed(),
                 double(Disk.RealNames.MemoryUsed()) / double(Entries));
     std::printf("log                         %ju bytes, %.2f per entry\n", uintmax_t(LogBytes),

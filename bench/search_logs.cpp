@@ -199,7 +199,8 @@ int main(int Argc, char** Argv) {
 
     // The same logs with their companions: the hits must be the same, the time within
     // 1.5 times; and a mask that only the long names fit.
-    for (const auto& E : fs::directory_iterator(Dir + "/aside")) fs::rename(E.path(), Dir + "/" + E.path().filename().string());
+    for (const auto& E : fs::directory_iterator(Dir + "/aside"))
+        fs::rename(E.path(), Dir + "/" + E.path().filename().string());
     Run(Search, Out, Dir);
     const bool SameWithNames = ReadAll(Out) == Lines;
     Best(1, Search, Dir);

@@ -50,7 +50,8 @@ bool Varint(std::span<const uint8_t> Bytes, size_t& Pos, uint64_t& V) {
 
 }  // namespace
 
-TCompanionPlaces::TCompanionPlaces(std::span<const uint8_t> ABody, uint32_t AEntries) : Body(ABody), Entries(AEntries) {}
+TCompanionPlaces::TCompanionPlaces(std::span<const uint8_t> ABody, uint32_t AEntries)
+    : Body(ABody), Entries(AEntries) {}
 
 bool TCompanionPlaces::ReadRecord() {
     const uint8_t Head = Body[Pos++];

@@ -86,7 +86,7 @@ private:
     size_t TextStart(uint32_t Place) const;
     void Extend(uint32_t Place);
 
-    std::vector<uint8_t> Forms;                        // per place: form, HasSize
+    std::vector<uint8_t> Forms;  // per place: form, HasSize
     // The texts in place order, each a varint length and its bytes, in pieces of
     // TextChunk bytes that never move once made (no copy as the table grows). A text
     // never straddles two pieces: a 0 where a length would be passes over the rest of

@@ -52,7 +52,10 @@ public:
         }
         // Only as wide as the text: the frame shows on either side.
         GrowTo(std::max<int>(1, int(Text.size())), 1);
-        if (Text.empty()) Hide(); else Show();
+        if (Text.empty())
+            Hide();
+        else
+            Show();
         DrawView();
     }
 

@@ -19,10 +19,14 @@ TEST(RealNames, AFormSaysHowTheNameDiffersAndGivesItBack) {
         const char* Real;
         TForm Form;
     } Cases[] = {
-        {"README.TXT", "README.TXT", TForm::Same},      {"README.TXT", "readme.txt", TForm::Lower},
-        {"README.TXT", "readme.TXT", TForm::LowerBase}, {"README.TXT", "README.txt", TForm::LowerExt},
-        {"DIR0", "dir0", TForm::Lower},                 {"LONGDO~1.TEX", "Long Document.text", TForm::Text},
-        {"C__~1", "c++", TForm::Text},                  {"R\x90SUM\x90~1.DOC", "r\xc3\xa9sum\xc3\xa9.doc", TForm::Text},
+        {"README.TXT", "README.TXT", TForm::Same},
+        {"README.TXT", "readme.txt", TForm::Lower},
+        {"README.TXT", "readme.TXT", TForm::LowerBase},
+        {"README.TXT", "README.txt", TForm::LowerExt},
+        {"DIR0", "dir0", TForm::Lower},
+        {"LONGDO~1.TEX", "Long Document.text", TForm::Text},
+        {"C__~1", "c++", TForm::Text},
+        {"R\x90SUM\x90~1.DOC", "r\xc3\xa9sum\xc3\xa9.doc", TForm::Text},
         {"\x90T\x90", "\xc3\x89T\xc3\x89", TForm::Same},  // the 8.3 name itself, in UTF-8
     };
     for (const auto& C : Cases) {
@@ -96,7 +100,8 @@ TEST(ContentHash, IsXxh64) {
     for (int I = 1; I <= 100000; ++I) Lines += std::to_string(I) + "\n";
     EXPECT_EQ(ContentHash(Lines.data(), Lines.size()), 0xe9c2321c22a9aba2ull);
     TContentHash Pieces;  // fed in pieces that straddle the 32-byte stripes
-    for (size_t At = 0; At < Lines.size(); At += 7) Pieces.Update(Lines.data() + At, std::min<size_t>(7, Lines.size() - At));
+    for (size_t At = 0; At < Lines.size(); At += 7)
+        Pieces.Update(Lines.data() + At, std::min<size_t>(7, Lines.size() - At));
     EXPECT_EQ(Pieces.Digest(), 0xe9c2321c22a9aba2ull);
 }
 
@@ -157,13 +162,18 @@ TEST(LongNamePattern, StarTakesPeriodsAndLettersIgnoreCase) {
         const char* Name;  // UTF-8
         bool Fits;
     } Cases[] = {
-        {"IMG_2023*", "IMG_20230512_101112.jpg", true}, {"*.JPEG", "holiday.photo.jpeg", true},
-        {"*.JPEG", "holiday.jpg", false},               {"LIBSTDC*", "libstdc++.so.6", true},
+        {"IMG_2023*", "IMG_20230512_101112.jpg", true},
+        {"*.JPEG", "holiday.photo.jpeg", true},
+        {"*.JPEG", "holiday.jpg", false},
+        {"LIBSTDC*", "libstdc++.so.6", true},
         {"R\x90SUM\x90*", "r\xc3\xa9sum\xc3\xa9 final.docx", true},  // RÉSUMÉ*
         {"R\x90SUM\x90*", "resume final.docx", false},
-        {"A?C", "abc", true},                            {"A?C", "ac", false},
-        {"*TXT", "notes.txt", true},                     {"*.*", "noperiod", false},
-        {"*", "\xff odd bytes", true},                   {"?X", "\xffx", true},
+        {"A?C", "abc", true},
+        {"A?C", "ac", false},
+        {"*TXT", "notes.txt", true},
+        {"*.*", "noperiod", false},
+        {"*", "\xff odd bytes", true},
+        {"?X", "\xffx", true},
         {"", "anything", false},
     };
     for (const auto& C : Cases) EXPECT_EQ(TLongNamePattern(C.Mask).FitsUtf8(C.Name), C.Fits) << C.Mask << " " << C.Name;

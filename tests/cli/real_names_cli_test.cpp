@@ -18,7 +18,10 @@ protected:
         MakeFile("d/r\xc3\xa9sum\xc3\xa9 final.docx", 2);
         MakeFile("d/lib/libstdc++.so.6", 4);
         MakeFile("d/odd/tab\tand\nnewline", 5);
-        MakeFile("d/odd/bad\xff" "byte\\", 6);
+        MakeFile(
+            "d/odd/bad\xff"
+            "byte\\",
+            6);
         MakeFile("d/big.iso");
         std::filesystem::resize_file(Top / "d/big.iso", 5'000'000'000ull);
         WorkDir = MakeDir("c/logs");
@@ -61,8 +64,10 @@ TEST_F(RealNamesCli, ListLongGivesRealPathsAndSizesInFullOneEntryALine) {
 TEST_F(RealNamesCli, TheSearchMatchesRealNamesAsLongNamePatterns) {
     ASSERT_EQ(Run("scan D disk.log").Status, 0);
     for (const auto& [Mask, Hit] : std::vector<std::pair<std::string, std::string>>{
-             {"IMG_2023*", " img_20~1 jpg"}, {"*.docx", " r\xc3\x89sum\xc3\x89~1 doc"},  // code page 437 É: not lowered
-             {"libstdc*", " libstd~1 6"}, {"r\xc3\xa9sum\xc3\xa9*", " r\xc3\x89sum\xc3\x89~1 doc"}}) {
+             {"IMG_2023*", " img_20~1 jpg"},
+             {"*.docx", " r\xc3\x89sum\xc3\x89~1 doc"},  // code page 437 É: not lowered
+             {"libstdc*", " libstd~1 6"},
+             {"r\xc3\xa9sum\xc3\xa9*", " r\xc3\x89sum\xc3\x89~1 doc"}}) {
         const TCommandRun S = Run("search '*.LOG' '" + Mask + "'");
         ASSERT_EQ(S.Status, 0) << S.Err;
         EXPECT_NE(S.Out.find(Hit), std::string::npos) << Mask << "\n" << S.Out;
@@ -79,7 +84,8 @@ TEST_F(RealNamesCli, AStaleCompanionIsIgnoredWithOneLineOnStandardError) {
     // An older companion beside it, as if the log had been replaced by another program.
     MakeFile("d/new.txt", 1);
     ASSERT_EQ(Run("scan --force D disk.log").Status, 0);
-    std::filesystem::copy_file(Top / "kept.lnm", WorkDir / "disk.lnm", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Top / "kept.lnm", WorkDir / "disk.lnm",
+                               std::filesystem::copy_options::overwrite_existing);
     const TCommandRun L = Run("list --long disk.log");
     EXPECT_EQ(L.Status, 0);
     EXPECT_NE(L.Err.find("Real names ignored: "), std::string::npos) << L.Err;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/code_page.h"
-#include "host/drives.h"
 #include "host/dos_types.h"
+#include "host/drives.h"
 #include "host/file_search.h"
 #include "support/temp_drive.h"
 
@@ -79,8 +79,10 @@ protected:
         const int Bits = GetParam();
         int Rc = 0;
         Shell("mkfs.fat -C -F " + std::to_string(Bits) + (Bits == 32 ? " -s 1" : "") + " " + Quote(Image) + " " +
-                (Bits == 12 ? "1440" : Bits == 16 ? "16384" : "40000"),
-            &Rc);
+                  (Bits == 12   ? "1440"
+                   : Bits == 16 ? "16384"
+                                : "40000"),
+              &Rc);
         if (Rc != 0) GTEST_SKIP() << "mkfs.fat failed";
         T.File("x", "x");
         const std::string M = " -i " + Quote(Image) + " ";
@@ -102,9 +104,11 @@ protected:
 };
 
 TEST_P(FatLongNames, RealNamesAreWhatMdirShows) {
-    for (const auto& [Dos, Mtools] : std::vector<std::pair<std::string, std::string>>{
-             {"I:", "::/"}, {"I:\\GCC-12~1", "::/gcc-12-base"}, {"I:\\GCC-12~1\\C__~1", "::/gcc-12-base/c++"},
-             {"I:\\DOCS", "::/DOCS"}}) {
+    for (const auto& [Dos, Mtools] :
+         std::vector<std::pair<std::string, std::string>>{{"I:", "::/"},
+                                                          {"I:\\GCC-12~1", "::/gcc-12-base"},
+                                                          {"I:\\GCC-12~1\\C__~1", "::/gcc-12-base/c++"},
+                                                          {"I:\\DOCS", "::/DOCS"}}) {
         std::vector<std::string> Ours;
         for (const auto& [Short, Real] : OurNames(Dos)) Ours.push_back(Real);
         EXPECT_EQ(Ours, MdirNames(Image, Mtools)) << Dos;

@@ -64,10 +64,10 @@ TEST(FatLongName, WholeChainsGiveTheirNames) {
         std::string Utf8;
     } Cases[] = {
         {u"a", "a"},
-        {u"exactly13char", "exactly13char"},                                       // fills a part, no 0 after
-        {u"r\u00e9sum\u00e9 final.docx", "r\xc3\xa9sum\xc3\xa9 final.docx"},        // two parts
-        {u"\U0001F600 smile", "\xf0\x9f\x98\x80 smile"},                            // a surrogate pair
-        {std::u16string(255, u'x'), std::string(255, 'x')},                        // the longest, 20 parts
+        {u"exactly13char", "exactly13char"},                                  // fills a part, no 0 after
+        {u"r\u00e9sum\u00e9 final.docx", "r\xc3\xa9sum\xc3\xa9 final.docx"},  // two parts
+        {u"\U0001F600 smile", "\xf0\x9f\x98\x80 smile"},                      // a surrogate pair
+        {std::u16string(255, u'x'), std::string(255, 'x')},                   // the longest, 20 parts
     };
     for (const auto& C : Cases) EXPECT_EQ(NameAfter(LongEntries(C.Units, Short), Short), C.Utf8);
 }
@@ -77,15 +77,24 @@ TEST(FatLongName, ChainsThatDoNotFitGiveNoName) {
     const std::vector<TEntry> Good = LongEntries(u"A long name for a test file.txt", Short);  // 3 parts
     ASSERT_EQ(NameAfter(Good, Short), "A long name for a test file.txt");
     const std::vector<std::function<void(std::vector<TEntry>&)>> Damage = {
-        [](auto& L) { L[1][13] ^= 1; },                         // a checksum that differs
-        [](auto& L) { std::swap(L[1], L[2]); },                 // parts out of order
-        [](auto& L) { L.erase(L.begin()); },                    // the first (last-marked) part lost
-        [](auto& L) { L.erase(L.begin() + 1); },                // a part in the middle lost
-        [](auto& L) { L[0][0] &= 0x1F; },                       // no part marked last
-        [](auto& L) { L[2][26] = 5; },                          // a cluster in a long-name entry
-        [](auto& L) { L[2][1] = '/'; L[2][2] = 0; },             // a character no name holds
-        [](auto& L) { L[2][1] = 0; L[2][2] = 0xD8; },           // a surrogate without its pair
-        [](auto& L) { L[0][30] = 'x'; L[0][31] = 0; },          // text after the terminating 0
+        [](auto& L) { L[1][13] ^= 1; },           // a checksum that differs
+        [](auto& L) { std::swap(L[1], L[2]); },   // parts out of order
+        [](auto& L) { L.erase(L.begin()); },      // the first (last-marked) part lost
+        [](auto& L) { L.erase(L.begin() + 1); },  // a part in the middle lost
+        [](auto& L) { L[0][0] &= 0x1F; },         // no part marked last
+        [](auto& L) { L[2][26] = 5; },            // a cluster in a long-name entry
+        [](auto& L) {
+            L[2][1] = '/';
+            L[2][2] = 0;
+        },  // a character no name holds
+        [](auto& L) {
+            L[2][1] = 0;
+            L[2][2] = 0xD8;
+        },  // a surrogate without its pair
+        [](auto& L) {
+            L[0][30] = 'x';
+            L[0][31] = 0;
+        },  // text after the terminating 0
     };
     for (size_t I = 0; I < Damage.size(); ++I) {
         std::vector<TEntry> L = Good;

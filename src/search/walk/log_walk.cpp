@@ -131,9 +131,9 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
                 // Not the log this companion was written for, or a body out of rule:
                 // its names are not to be trusted, so the walk is done again without.
                 UseNames = false;
-                Notice = "Real names ignored: " + CompanionPath + " is " +
-                         std::string(CompanionProblem(Print == Recorded ? TCompanionRead::Damaged
-                                                                        : TCompanionRead::Stale));
+                Notice =
+                    "Real names ignored: " + CompanionPath + " is " +
+                    std::string(CompanionProblem(Print == Recorded ? TCompanionRead::Damaged : TCompanionRead::Stale));
                 Sound = Walk(FilePath, OpenLock);
             }
         }
