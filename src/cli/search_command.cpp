@@ -112,7 +112,7 @@ public:
                 Out += Utf8[B].Length;
             }
         }
-        std::memcpy(Out, Tail.data(), Tail.size());
+        if (!Tail.empty()) std::memcpy(Out, Tail.data(), Tail.size());
         Out += Tail.size();
         *Out++ = '\n';
         Used = size_t(Out - Buf.data());
