@@ -69,7 +69,10 @@ bool TCompanionPlaces::ReadRecord() {
         if (!Varint(Body, Pos, N) || N == 0 || N > MaxRealNameBytes || N > Body.size() - Pos) return false;
         F.Text = {reinterpret_cast<const char*>(Body.data() + Pos), size_t(N)};
         Pos += size_t(N);
-        if (F.Text.find('\0') != std::string_view::npos || F.Text.find('/') != std::string_view::npos) return false;
+        // No name holds a 0 or a "/": one pass over the text for both.
+        bool Bad = false;
+        for (const char C : F.Text) Bad |= C == '\0' || C == '/';
+        if (Bad) return false;
     }
     if (Head & 0x08) {
         uint64_t Size;

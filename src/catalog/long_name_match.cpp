@@ -38,16 +38,6 @@ TLongNamePattern::TLongNamePattern(std::string_view Cp437Mask) {
     }
 }
 
-bool TLongNamePattern::EndsInExt(std::string_view Name) const {
-    if (Name.size() < Ext.size()) return false;
-    const char* P = Name.data() + Name.size() - Ext.size();
-    for (size_t I = 0; I < Ext.size(); ++I) {
-        const char C = P[I] >= 'A' && P[I] <= 'Z' ? char(P[I] + 32) : P[I];
-        if (C != Ext[I]) return false;
-    }
-    return true;
-}
-
 bool TLongNamePattern::Fits(const char32_t* Name, size_t N) const {
     // The classic walk with one point to come back to: the last "*" and the name
     // position it last took.
@@ -71,9 +61,8 @@ bool TLongNamePattern::Fits(const char32_t* Name, size_t N) const {
     return I == M;
 }
 
-bool TLongNamePattern::FitsUtf8(std::string_view Name) const {
+bool TLongNamePattern::FitsText(std::string_view Name) const {
     if (Empty || Name.empty()) return false;
-    if (PlainExt) return EndsInExt(Name);
     std::array<char32_t, MaxRealNameBytes> Text;
     size_t N = 0;
     for (size_t Pos = 0; Pos < Name.size() && N < Text.size();) {
@@ -93,9 +82,8 @@ bool TLongNamePattern::FitsUtf8(std::string_view Name) const {
     return Fits(Text.data(), N);
 }
 
-bool TLongNamePattern::FitsCp437(std::string_view Name) const {
+bool TLongNamePattern::FitsShort(std::string_view Name) const {
     if (Empty || Name.empty()) return false;
-    if (PlainExt) return EndsInExt(Name);
     std::array<char32_t, 256> Text;
     size_t N = 0;
     for (const char B : Name) {

@@ -19,14 +19,22 @@ char32_t FoldCase(char32_t C);
 class TLongNamePattern {
 public:
     explicit TLongNamePattern(std::string_view Cp437Mask);
-    bool FitsUtf8(std::string_view Name) const;
-    bool FitsCp437(std::string_view Name) const;
+    bool FitsUtf8(std::string_view Name) const { return PlainExt ? EndsInExt(Name) : FitsText(Name); }
+    bool FitsCp437(std::string_view Name) const { return PlainExt ? EndsInExt(Name) : FitsShort(Name); }
 
 private:
+    bool FitsText(std::string_view Name) const;
+    bool FitsShort(std::string_view Name) const;
     bool Fits(const char32_t* Name, size_t Length) const;
     // For a mask "*.EXT" with a plain ASCII extension: whether Name ends in ".EXT",
     // letters in either case (a byte at a time, UTF-8 or code page 437 alike).
-    bool EndsInExt(std::string_view Name) const;
+    bool EndsInExt(std::string_view Name) const {
+        if (Name.size() < Ext.size()) return false;
+        const char* P = Name.data() + Name.size() - Ext.size();
+        for (size_t I = 0; I < Ext.size(); ++I)
+            if ((P[I] >= 'A' && P[I] <= 'Z' ? char(P[I] + 32) : P[I]) != Ext[I]) return false;
+        return true;
+    }
     std::vector<char32_t> Mask;  // folded; '*' and '?' as themselves
     std::string Ext;             // ".ext", folded, for a "*.EXT" mask
     bool PlainExt = false;

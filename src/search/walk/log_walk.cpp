@@ -97,17 +97,9 @@ bool GiveLines(std::string_view Lines, TSearchSink& Sink) {
 TLogWalk::TLogWalk(std::string_view Mask, TDetails ADetails)
     : Names(Mask), LongNames(Mask), Details(ADetails), Open(TCatalogBuilder::MaxDepth + 2) {}
 
-void TLogWalk::ReadCompanion(const std::string& FilePath, std::mutex* OpenLock, std::string& Notice) {
+void TLogWalk::ReadCompanion(const std::string& HostPath, std::string& Notice) {
     UseNames = false;
-    CompanionPath.clear();
-    std::optional<std::string> Host;
-    {
-        std::unique_lock<std::mutex> Hold;
-        if (OpenLock) Hold = std::unique_lock<std::mutex>(*OpenLock);
-        Host = IsDosPath(FilePath) ? DosToHostPath(FilePath) : std::optional<std::string>(FilePath);
-    }
-    if (!Host) return;
-    CompanionPath = CompanionPathFor(*Host);
+    CompanionPath = CompanionPathFor(HostPath);
     TCompanionRead Read = LoadCompanionBytes(CompanionPath, Companion);
     if (Read == TCompanionRead::Sound) Read = JudgeCompanion(Companion, Recorded);
     if (Read == TCompanionRead::Sound)
@@ -122,8 +114,19 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
     bool Sound = false;
     std::string Notice;
     try {
-        ReadCompanion(FilePath, OpenLock, Notice);
-        Sound = Walk(FilePath, OpenLock);
+        // The log's host path is found once, for the log and its companion: through
+        // the drive table for a DOS path (none on an image drive, which holds no
+        // companion of ours and is read through the table).
+        std::optional<std::string> Host;
+        {
+            std::unique_lock<std::mutex> Hold;
+            if (OpenLock) Hold = std::unique_lock<std::mutex>(*OpenLock);
+            Host = IsDosPath(FilePath) ? DosToHostPath(FilePath) : std::optional<std::string>(FilePath);
+        }
+        const std::string& Read = Host ? *Host : FilePath;
+        UseNames = false;
+        if (Host) ReadCompanion(*Host, Notice);
+        Sound = Walk(Read, Host ? nullptr : OpenLock);
         if (Sound && UseNames) {
             const TLogFingerprint Print{Hash.Length(), Hash.Digest(), Items};
             const bool Damaged = PlacesBroken || !Places->AtEnd();
@@ -134,7 +137,7 @@ void TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
                 Notice =
                     "Real names ignored: " + CompanionPath + " is " +
                     std::string(CompanionProblem(Print == Recorded ? TCompanionRead::Damaged : TCompanionRead::Stale));
-                Sound = Walk(FilePath, OpenLock);
+                Sound = Walk(Read, Host ? nullptr : OpenLock);
             }
         }
         if (Sound) {

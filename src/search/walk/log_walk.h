@@ -73,8 +73,9 @@ private:
     bool SearchDirectory(int Depth);
     void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const TRealNames::TFacts& Facts);
     void PutHit(const TLogEntry& E, std::string& Own, const TRealNames::TFacts& Facts);
-    // Reads the companion of the log at Path into Names; a notice when it was not taken.
-    void ReadCompanion(const std::string& Path, std::mutex* OpenLock, std::string& Notice);
+    // Reads the companion of the log at the host path HostPath; a notice when it is
+    // there but not taken.
+    void ReadCompanion(const std::string& HostPath, std::string& Notice);
     void PutPath(std::string& Own);
 
     TNameFilter Names;
