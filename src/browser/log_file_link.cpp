@@ -1,7 +1,9 @@
 #include "browser/log_file_link.h"
 
+#include "catalog/catalog_save.h"
 #include "catalog/log_save.h"
 #include "common/working_box.h"
+#include "host/code_page.h"
 #include "platform/program/message_box.h"
 
 TLogFileLink TLogFileLink::Now(std::string AName, std::string AHostPath) {
@@ -16,15 +18,19 @@ bool TLogFileLink::Save(const TDiskLog& Disk) {
                                            : "The log file " + Name + " is no longer there. Save it anew?";
         if (MessageBox(Question, mfWarning | mfOKButton | mfCancelButton) != cmOK) return false;
     }
-    TLogSaveResult Saved;
+    // The log and its companion together: a log rewritten alone would leave its real
+    // names behind as the names of another log.
+    TCatalogSaveResult Saved;
     {
         const TShownWorkingBox Box("Saving...");
-        Saved = WriteLogFile(Disk, HostPath, TLogReplace::Allowed);
+        Saved = SaveCatalog(Disk, HostPath, TLogReplace::Allowed);
     }
     if (!Saved) {
-        MessageBox("Unable to save " + Name, mfError | mfOKButton);
+        MessageBox("Unable to save " + Name + "\n" + Utf8ToCp437Lossy(Saved.Log.Reason), mfError | mfOKButton);
         return false;
     }
+    if (!Saved.NamesSaved)
+        MessageBox("Real names not saved: " + Utf8ToCp437Lossy(NamesNotSavedText(Saved)), mfError | mfOKButton);
     Stamp = StampOf(HostPath);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "browser/note_dialog.h"
 #include "browser/note_line.h"
 #include "browser/open_browser.h"
+#include "browser/real_name_line.h"
 #include "catalog/entry_notes.h"
 #include "common/commands.h"
 #include "platform/program/message_box.h"
@@ -71,6 +72,8 @@ TLogWindow::TLogWindow(std::unique_ptr<TDiskLog> Disk, std::optional<TLogFileLin
 
     Totals = Insert(std::make_unique<TTotalsLine>(TRect(T + 2, H - 3, W - 1, H - 2)));
     NoteLine = Insert(std::make_unique<TNoteLine>(TRect(T + 2, H - 2, W - 1, H - 1)));
+    if (!DiskLog->RealNames.Empty())
+        Insert(std::make_unique<TRealNameLine>(TRect(T + 2, H - 1, W - 2, H), *DiskLog, *Tree, *FileList));
 
     SelectNext(false);
 }

@@ -7,6 +7,8 @@
 //   list scroll bars   vertical on the right frame line, horizontal (T+1, H-4, W-2, H-3)
 //   totals line        (T+2, H-3, W-1, H-2)
 //   note line          (T+2, H-2, W-1, H-1)
+//   real-name line     (T+2, H-1, W-2, H)      on the bottom frame line, only when the
+//                                              catalogue has real names
 // Only the focused pane shows its scroll bars. The tree has the focus when the window
 // opens; Tab and Shift+Tab move it between the panes.
 //

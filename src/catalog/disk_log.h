@@ -15,6 +15,7 @@
 #include "catalog/catalog_arena.h"
 #include "catalog/fixed_text.h"
 #include "catalog/log_entry.h"
+#include "catalog/real_names.h"
 #include "platform/core/streams.h"
 
 struct TScanSettings;
@@ -28,6 +29,9 @@ public:
     TFixedText<2> Drive;         // letter and ":"
     std::array<uint8_t, 4> Reserved{};
     const TEntryCollection* Root = nullptr;  // none when the root has no entries
+    // What the log cannot hold (real_names.h): filled by a scan, or from the companion
+    // file when a log is read with it (log_with_names.h); never part of the log itself.
+    TRealNames RealNames;
 
     // An empty catalogue: texts empty, every position zero, no Root.
     TDiskLog() = default;

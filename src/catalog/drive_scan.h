@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "catalog/catalog_builder.h"
+#include "catalog/real_names.h"
 
 // How far a scan has come: the directories (the one being read included) and the
 // other entries catalogued so far.
@@ -70,6 +71,11 @@ struct TScanSettings {
     // scanning thread alone.
     int Workers = -1;
     TScanObserver* Observer = nullptr;
+    // Where ScanTree records each entry's real name and size in full (real_names.h);
+    // none: nowhere. TDiskLog(Drive, Settings) records into its RealNames unless
+    // RealNames is false.
+    TRealNames* Names = nullptr;
+    bool RealNames = true;
 };
 
 // The entries of the directory Path ("C:\" or "C:\DOS") with everything below them,

@@ -125,7 +125,7 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace) {
 }
 
 TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
-                            const std::function<void(uint64_t Written)>& Progress) {
+                            TContentHash* Written, const std::function<void(uint64_t Written)>& Progress) {
     TLogSaveResult Where = ResolveLogTarget(FileName);
     if (!Where) return Where;
     const std::string Target = Where.HostPath;
@@ -151,6 +151,8 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
             S.Progress = Progress;
             S.Put(&Disk);
             if (S.Status == stOk) S.Sync();
+            // The bytes as they reached the new file, read back from it.
+            if (S.Status == stOk && Written && !HashDescriptor(New.Fd, *Written)) S.Error(stError, errno);
             Status = S.Status;
             Info = S.ErrorInfo;
         }

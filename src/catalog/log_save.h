@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/content_hash.h"
 #include "catalog/disk_log.h"
 #include "host/new_file.h"
 
@@ -48,8 +49,11 @@ TLogSaveResult ResolveLogTarget(std::string_view FileName);
 // Code Saved when a log could be saved at FileName now; else Exists or Failed and why.
 TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 
-// Progress, when given, is called with the bytes written so far every 64 KiB.
+// Written, when given, receives the hash of the bytes written (content_hash.h) and
+// their number. Progress, when given, is called with the bytes written so far every
+// 64 KiB.
 TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            TContentHash* Written = nullptr,
                             const std::function<void(uint64_t Written)>& Progress = {});
 
 // WriteLogFile with TLogReplace::Allowed.

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/catalog_save.h"
 #include "catalog/disk_log.h"
 #include "catalog/drive_scan.h"
 #include "catalog/log_save.h"
+#include "catalog/catalog_save.h"
 #include "catalog/scan_notes.h"
 #include "cli/command_options.h"
 #include "cli/diff_command.h"
@@ -36,8 +38,8 @@ namespace {
 
 constexpr const char* HelpText =
     "Usage: beltrix-log scan [--force] [--quiet] DRIVE FILE.LOG\n"
-    "       beltrix-log list [FILTERS] [--format F] FILE.LOG\n"
-    "       beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]\n"
+    "       beltrix-log list [FILTERS] [--format F] [--long] FILE.LOG\n"
+    "       beltrix-log search [FILTERS] [--format F] [--notes TEXT] [--long] [LOGSMASK [FILESMASK [COMMAND]]]\n"
     "       beltrix-log diff [FILTERS] [--format F] [--all] OLD.LOG NEW.LOG\n"
     "       beltrix-log dups [FILTERS] [--format F] [--all] [--by-size] [--unique] [LOGS...]\n"
     "       beltrix-log note [--clear] FILE.LOG PATH [TEXT]\n"
@@ -60,7 +62,10 @@ constexpr const char* HelpText =
     "         is named on standard error. A scan that runs out of memory saves nothing\n"
     "         and fails. When standard error is a terminal, a line there counts the\n"
     "         folders and files read so far and shows the folder being read; --quiet\n"
-    "         turns it off.\n"
+    "         turns it off. Beside the log it writes FILE.LNM, its companion: the real\n"
+    "         names (as the disk has them, UTF-8) of the entries whose 8.3 names\n"
+    "         differ, and the sizes of files over 2 GB. A companion that cannot be\n"
+    "         written leaves the log saved without it, says so, and exits with 1.\n"
     "  list   Prints a log file: a first line with the volume label, the drive and\n"
     "         the log name, then one line per entry, depth first in catalogue order,\n"
     "         with tab-separated fields: full DOS path, attribute byte in hex, date\n"
@@ -72,7 +77,13 @@ constexpr const char* HelpText =
     "         at its \"\\\" into the same names. A date and time that is no real one\n"
     "         (a zero date word, month 13, hour 25) is printed as the two packed words\n"
     "         in hex, 0x0000 and 0x0000. With --format csv or json, a record per entry:\n"
-    "         log, label, log_name and the entry's fields.\n"
+    "         log, label, log_name and the entry's fields. With --long, the real\n"
+    "         path (\"D:/docs/letter to ann.txt\", \"/\" between the names) stands in\n"
+    "         place of the DOS path and the size is the size in full, from the\n"
+    "         companion FILE.LNM; in a real name \\ is written \\\\, a tab \\t, a\n"
+    "         newline \\n, a carriage return \\r, and other control bytes and bytes\n"
+    "         that are not UTF-8 \\xHH. A companion that is stale (the log changed),\n"
+    "         damaged or not one is ignored with a line on standard error.\n"
     "%s%s%s%s"
     "\n"
     "%s"
@@ -167,10 +178,11 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     Disk->LogName.Assign(LogNameFor(Where.HostPath));
     if (Force)
         if (const int Status = CarryNotesForScan(*Disk, Where.HostPath)) return Status;
-    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, Replace);
-    if (Saved.Code == TLogSaveResult::TCode::Exists)
+    const TCatalogSaveResult Saved = SaveCatalog(*Disk, Where.HostPath, Replace);
+    if (Saved.Log.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
-    if (!Saved) return Fail(Saved.Reason);
+    if (!Saved) return Fail(Saved.Log.Reason);
+    if (!Saved.NamesSaved) return Fail(File + ": " + NamesNotSavedText(Saved));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -51,18 +52,32 @@ private:
 }  // namespace
 
 int ListCommand(std::span<const std::string> Args) {
+    // --long is list's own option; the rest are those of the record commands.
+    std::vector<std::string> Rest;
+    bool Long = false;
+    for (size_t I = 0; I < Args.size(); ++I) {
+        if (Args[I] == "--") {
+            Rest.insert(Rest.end(), Args.begin() + long(I), Args.end());
+            break;
+        }
+        if (Args[I] == "--long")
+            Long = true;
+        else
+            Rest.push_back(Args[I]);
+    }
     TCommandOptions O;
-    if (const std::string Problem = ParseOptions("list", Args, opFilters | opFormat, O); !Problem.empty())
+    if (const std::string Problem = ParseOptions("list", Rest, opFilters | opFormat, O); !Problem.empty())
         return UsageError(Problem);
     if (O.Operands.size() != 1) return UsageError("list takes one file name");
     const std::string& File = O.Operands[0];
-    const TNamedLog Log = ReadNamedLog(File);
+    const TNamedLog Log = ReadNamedLog(File, Long);
     if (!Log.Disk) return Failure(Log.Problem);
+    if (!Log.NamesNotice.empty()) std::fprintf(stderr, "beltrix-log: %s\n", Log.NamesNotice.c_str());
 
     FailWritesInsteadOfSignals();
     int Error;
     if (O.Format.value_or(TOutputFormat::Tsv) == TOutputFormat::Tsv) {
-        Error = WriteLogListing(*Log.Disk, STDOUT_FILENO, O.Filter.Empty() ? nullptr : &O.Filter);
+        Error = WriteLogListing(*Log.Disk, STDOUT_FILENO, O.Filter.Empty() ? nullptr : &O.Filter, Long);
     } else {
         TFdWriter Out(STDOUT_FILENO);
         const auto Writer = TRecordWriter::For(*O.Format, Out, ListFields);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "catalog/log_with_names.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "platform/core/streams.h"
@@ -26,7 +27,7 @@ std::string NotAFileToRead(const std::string& File) {
 
 }  // namespace
 
-TNamedLog ReadNamedLog(const std::string& File) {
+TNamedLog ReadNamedLog(const std::string& File, bool WithNames) {
     TNamedLog R;
     if (R.Problem = NotAFileToRead(File); !R.Problem.empty()) {
         R.Why = LogReadResult::CannotOpen;
@@ -38,7 +39,13 @@ TNamedLog ReadNamedLog(const std::string& File) {
         R.Problem = File + ": cannot open: " + std::strerror(S.ErrorInfo);
         return R;
     }
-    R.Disk = ReadDiskLog(S, &R.Why);
+    if (WithNames) {
+        TNamesOutcome Names;
+        R.Disk = ReadLogAndNames(S, File, &R.Why, &Names);
+        if (Names.Ignored()) R.NamesNotice = NamesIgnoredText(Names);
+    } else {
+        R.Disk = ReadDiskLog(S, &R.Why);
+    }
     switch (R.Why) {
         case LogReadResult::Ok:
             break;

@@ -13,9 +13,11 @@ struct TNamedLog {
     std::unique_ptr<TDiskLog> Disk;  // none when it could not be read
     LogReadResult Why = LogReadResult::Ok;
     std::string Problem;  // "FILE: why", when there is no catalogue
+    std::string NamesNotice;  // with WithNames: why the companion was ignored, if it was
 };
 
-TNamedLog ReadNamedLog(const std::string& File);
+// WithNames: the catalogue's real names from the companion beside the log too.
+TNamedLog ReadNamedLog(const std::string& File, bool WithNames = false);
 
 struct TSearchedFile;
 

@@ -9,6 +9,7 @@
 #include "cli/date_time_text.h"
 #include "cli/entry_filter.h"
 #include "cli/fd_writer.h"
+#include "cli/name_escape.h"
 #include "cli/text_escape.h"
 #include "host/code_page.h"
 
@@ -94,13 +95,13 @@ char* Hex2(char* Out, uint8_t V) {
     return Out + 2;
 }
 
-char* Decimal(char* Out, int32_t V) {
-    uint32_t Magnitude = uint32_t(V);
+char* Decimal(char* Out, int64_t V) {
+    uint64_t Magnitude = uint64_t(V);
     if (V < 0) {
         *Out++ = '-';
         Magnitude = 0u - Magnitude;
     }
-    char Digits[10];
+    char Digits[20];
     size_t N = 0;
     do {
         Digits[N++] = char('0' + Magnitude % 10);
@@ -116,8 +117,8 @@ char* HexWord(char* Out, uint16_t V) {
     return Hex2(Hex2(Out, uint8_t(V >> 8)), uint8_t(V & 0xFF));
 }
 
-// TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+11 bytes.
-constexpr size_t FieldsRoom = 40;
+// TAB attribute TAB date TAB time TAB size: at most 1+2 + 1+10 + 1+8 + 1+20 bytes.
+constexpr size_t FieldsRoom = 48;
 
 // A packed date and time that is plainly real, told from its bits at once: a month of
 // the year, a day that every month has, a time of the clock. The other days ask
@@ -130,8 +131,9 @@ bool PlainlyReal(uint32_t P) {
 
 // A date and time that is no real one (a zero date word, month 13, 25 o'clock) is
 // written as the two packed words in hex, 0x0000, which no reader takes for a date or
-// a time, as every TSV of beltrix-log writes it (date_time_text.h).
-char* Fields(char* Out, const TLogEntry& E) {
+// a time, as every TSV of beltrix-log writes it (date_time_text.h). Size: the 32-bit
+// one of the log, or the size in full.
+char* Fields(char* Out, const TLogEntry& E, int64_t Size) {
     const uint32_t P = E.Time;
     *Out++ = '\t';
     Out = Hex2(Out, E.Attr);
@@ -154,7 +156,7 @@ char* Fields(char* Out, const TLogEntry& E) {
         Out = HexWord(Out, uint16_t(P & 0xFFFF));
     }
     *Out++ = '\t';
-    return Decimal(Out, E.Size);
+    return Decimal(Out, Size);
 }
 
 // Lines go straight into the writer's buffer. The path of the directory being listed
@@ -165,6 +167,10 @@ public:
     TLogLister(TFdWriter& AOut, const TEntryFilter* AFilter) : Out(AOut), Filter(AFilter) {}
 
     void List(const TDiskLog& Disk) {
+        if (Long) {
+            ListLong(Disk);
+            return;
+        }
         const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
         char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
         P = Utf8.Convert(Label, P, TListed::Text);
@@ -195,7 +201,7 @@ private:
             char* const NameEnd = Utf8.Convert(Name, NameStart, TListed::Name);
             // An entry left out still has its name converted, for the paths below it.
             if (Filter == nullptr || Filter->Accepts(E)) {
-                P = Fields(NameEnd, E);
+                P = Fields(NameEnd, E, E.Size);
                 if (E.HasNote()) {
                     *P++ = '\t';
                     P = Utf8.Convert(Note, P, TListed::Text);
@@ -214,6 +220,57 @@ private:
         }
     }
 
+public:
+    bool Long = false;
+
+private:
+    void Head(const TDiskLog& Disk) {
+        const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
+        char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
+        P = Utf8.Convert(Label, P, TListed::Text);
+        *P++ = '\t';
+        P = Utf8.Convert(Drive, P, TListed::Text);
+        *P++ = '\t';
+        P = Utf8.Convert(Name, P, TListed::Text);
+        *P++ = '\n';
+        Out.Commit(P);
+    }
+
+    void ListLong(const TDiskLog& Disk) {
+        Head(Disk);
+        TRealNames::TCursor Names(Disk.RealNames);
+        std::string Path = Cp437ToUtf8(Disk.Drive.Text()) + "/";
+        LongDirectory(Disk.Root, Names, Path);
+    }
+
+    // Path: the escaped real path of the directory with its closing "/".
+    void LongDirectory(const TEntryCollection* C, TRealNames::TCursor& Names, std::string& Path) {
+        if (C == nullptr) return;
+        for (const TLogEntry& E : *C) {
+            if (Out.Failed()) return;
+            const TRealNames::TFacts F = Names.Next();
+            const size_t Keep = Path.size();
+            AppendEscaped(Path, TRealNames::Apply(F.Form, E.Name.Text(), F.Text));
+            if (Filter == nullptr || Filter->Accepts(E)) {
+                const std::string_view Note = E.Note();
+                char* P = Out.Room(Path.size() + FieldsRoom + Utf8.RoomFor(Note) + 2);
+                std::memcpy(P, Path.data(), Path.size());
+                P = Fields(P + Path.size(), E, F.FullSize ? int64_t(*F.FullSize) : E.Size);
+                if (E.HasNote()) {
+                    *P++ = '\t';
+                    P = Utf8.Convert(Note, P, TListed::Text);
+                }
+                *P++ = '\n';
+                Out.Commit(P);
+            }
+            if (E.SubDir != nullptr) {
+                Path += '/';
+                LongDirectory(E.SubDir, Names, Path);
+            }
+            Path.resize(Keep);
+        }
+    }
+
     TFdWriter& Out;
     const TEntryFilter* Filter;
     const TUtf8Table Utf8;
@@ -221,9 +278,11 @@ private:
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter) {
+int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter, bool Long) {
     TFdWriter Out(Fd);
-    TLogLister(Out, Filter).List(Disk);
+    TLogLister Lister(Out, Filter);
+    Lister.Long = Long;
+    Lister.List(Disk);
     Out.Flush();
     return Out.Error();
 }

@@ -14,9 +14,11 @@
 
 #include "catalog/disk_log.h"
 
+// With Long, each line has the entry's real path (name_escape.h: "D:/docs/letter.txt",
+// from Disk.RealNames) in place of its DOS path and its size in full.
 class TEntryFilter;
 
 // Writes the listing of Disk to the file descriptor Fd, with Filter the lines of the
 // entries it accepts only (the head line always). Gives 0, or the errno of the write
 // that failed; the listing stops there.
-int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter = nullptr);
+int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter = nullptr, bool Long = false);

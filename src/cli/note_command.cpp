@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalog/entry_notes.h"
+#include "catalog/catalog_save.h"
 #include "catalog/log_save.h"
 #include "cli/log_input.h"
 #include "host/code_page.h"
@@ -69,7 +70,7 @@ int NoteCommand(const std::vector<std::string>& Operands, bool Clear) {
     const TLogSaveResult Where = ResolveLogTarget(File);
     if (Changing && !Where) return Fail(Where.Reason);
     const std::optional<TFileStamp> Before = Changing ? StampOf(Where.HostPath) : std::nullopt;
-    TNamedLog Log = ReadNamedLog(File);
+    TNamedLog Log = ReadNamedLog(File, Changing);
     if (!Log.Disk) return Fail(Log.Problem);
     auto& Disk = Log.Disk;
 
@@ -90,7 +91,9 @@ int NoteCommand(const std::vector<std::string>& Operands, bool Clear) {
         Disk->SetNote(*Entry, *NewNote);
     }
     if (StampOf(Where.HostPath) != Before) return Fail(File + ": changed while it was read; nothing saved");
-    const TLogSaveResult Saved = WriteLogFile(*Disk, Where.HostPath, TLogReplace::Allowed);
-    if (!Saved) return Fail(Saved.Reason);
+    // The log and its companion together, so the real names stay those of this log.
+    const TCatalogSaveResult Saved = SaveCatalog(*Disk, Where.HostPath, TLogReplace::Allowed);
+    if (!Saved) return Fail(Saved.Log.Reason);
+    if (!Saved.NamesSaved) return Fail(File + ": " + NamesNotSavedText(Saved));
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "cli/command_options.h"
 #include "cli/fd_writer.h"
 #include "cli/log_input.h"
+#include "cli/name_escape.h"
 #include "host/code_page.h"
 #include "host/dos_file.h"
 #include "host/dos_path.h"
@@ -48,7 +49,13 @@ const char* const SearchHelpText =
     "         entry's fields; a file that is not a sound log is named on standard\n"
     "         error: one that is no log at all is left out, for a damaged or\n"
     "         unreadable log the status is then 1. A log that does not fit in memory\n"
-    "         ends the search with a line on standard error and status 1.\n";
+    "         ends the search with a line on standard error and status 1. An entry\n"
+    "         whose real name (from the log's companion, FILE.LNM) differs from its 8.3\n"
+    "         name is a hit also when that name fits FILESMASK as a long-name pattern:\n"
+    "         * any run of characters, periods included, ? one character, letters in\n"
+    "         either case. With --long, path lines are real paths and each hit line is\n"
+    "         followed by a tab, the real path and a tab and the size in full, escaped\n"
+    "         as for list --long.\n";
 
 namespace {
 
@@ -74,11 +81,33 @@ public:
             std::memcpy(Utf8[B].Bytes, S.data(), S.size());
         }
     }
-    bool Add(std::string_view Line) override {
+    bool AddDetailed(std::string_view Line, const TLineDetail& Detail) override {
+        if (!Long) return Add(Line);
+        if (!Detail.Hit && !Detail.RealPath.empty()) return AddText(Escaped(Detail.RealPath));
+        if (!Detail.Hit) return Add(Line);
+        std::string Tail = "\t";
+        AppendEscaped(Tail, Detail.RealPath);
+        Tail += "\t" + std::to_string(Detail.FullSize);
+        return Add(Line, Tail);
+    }
+    void Notice(std::string_view Text) override {
+        std::fprintf(stderr, "beltrix-log: %s\n", std::string(Text).c_str());
+    }
+    bool Add(std::string_view Line) override { return Add(Line, {}); }
+    // A line already in UTF-8.
+    bool AddText(std::string_view Text) {
+        char* P = Out.Room(Text.size() + 1);
+        std::memcpy(P, Text.data(), Text.size());
+        P += Text.size();
+        *P++ = '\n';
+        Out.Commit(P);
+        return !Out.Failed();
+    }
+    // The line in code page 437 converted, then Tail as it stands.
+    bool Add(std::string_view Line, std::string_view Tail) {
         // Room for each character as the longest UTF-8 form (3 bytes; 4 are copied at
         // once) and the line end.
-        char* const Start = Out.Room(Line.size() * 3 + 4);
-        char* P = Start;
+        char* P = Out.Room(Line.size() * 3 + 4 + Tail.size());
         const char* In = Line.data();
         const char* const End = In + Line.size();
         // Runs of plain ASCII go as they stand, the other bytes by the table.
@@ -92,6 +121,8 @@ public:
                 P += Utf8[B].Length;
             }
         }
+        if (!Tail.empty()) std::memcpy(P, Tail.data(), Tail.size());
+        P += Tail.size();
         *P++ = '\n';
         Out.Commit(P);
         return !Out.Failed();
@@ -101,6 +132,7 @@ public:
         Out.Flush();
         return Out.Error();
     }
+    bool Long = false;
 
 private:
     struct TUtf8Char {
@@ -216,15 +248,19 @@ int SearchRecords(const TSearchCriteria& Criteria, const TCommandOptions& O) {
 }  // namespace
 
 int SearchCommand(std::span<const std::string> Args) {
-    // --notes TEXT is the search's own option; the rest are those of the record commands.
+    // --notes TEXT and --long are the search's own options; the rest are those of the
+    // record commands.
     std::vector<std::string> Rest;
     std::optional<std::string> NoteText;
+    bool Long = false;
     for (size_t I = 0; I < Args.size(); ++I) {
         if (Args[I] == "--") {
             Rest.insert(Rest.end(), Args.begin() + long(I), Args.end());
             break;
         }
-        if (Args[I] != "--notes") {
+        if (Args[I] == "--long") {
+            Long = true;
+        } else if (Args[I] != "--notes") {
             Rest.push_back(Args[I]);
         } else if (I + 1 < Args.size()) {
             NoteText = Args[++I];
@@ -274,8 +310,10 @@ int SearchCommand(std::span<const std::string> Args) {
     FailWritesInsteadOfSignals();
     TUtf8LineOut Out;
     TSearchOutcome Outcome;
+    Out.Long = Long;
     try {
-        Outcome = SearchLogs(Criteria, Out, Workers, O.Filter.Empty() ? nullptr : &O.Filter);
+        Outcome = SearchLogs(Criteria, Out, Workers, O.Filter.Empty() ? nullptr : &O.Filter,
+                             Long ? TLogWalk::TDetails::All : TLogWalk::TDetails::None);
     } catch (const std::bad_alloc&) {
         Outcome.NoMemory = true;
     }

@@ -142,7 +142,7 @@ bool TDirReader::Read(int DirFd, dev_t Dev, TDirRecords& Out) {
                 }
             }
             r.Time = PackedTime(st.st_mtim.tv_sec);
-            r.Size = S_ISDIR(st.st_mode) ? 0 : ClampHostSize(uint64_t(st.st_size));
+            r.Size = S_ISDIR(st.st_mode) ? 0 : uint64_t(st.st_size);
             r.Dev = st.st_dev;
             r.Ino = st.st_ino;
         }

@@ -27,7 +27,7 @@ struct TDirRecord {
     TShortName Alias;
     uint8_t Attr = 0;
     uint32_t Time = 0;
-    uint32_t Size = 0;
+    uint64_t Size = 0;  // in full; DOS sees ClampHostSize of it
     // What the status found: a directory read later must still be this one.
     dev_t Dev = 0;
     ino_t Ino = 0;

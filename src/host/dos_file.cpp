@@ -113,7 +113,7 @@ int OpenImageFile(std::string_view Path) {
         return -1;
     }
     TFatImage* image = host.Image(ref->Drive);
-    auto data = image ? image->ReadFile(e->FirstCluster, e->Size) : std::nullopt;
+    auto data = image ? image->ReadFile(e->FirstCluster, uint32_t(e->Size)) : std::nullopt;
     if (!data) {
         errno = EIO;
         return -1;

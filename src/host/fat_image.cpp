@@ -12,6 +12,7 @@
 
 #include "host/critical_error.h"
 #include "host/dos_names.h"
+#include "host/fat_long_name.h"
 
 namespace {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -361,17 +362,25 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t First
         }
     }
     std::vector<TFatEntry> entries;
+    TLongNameChain longName;
     for (size_t i = 0; i + 32 <= raw.size(); i += 32) {
         const uint8_t* e = &raw[i];
         if (e[0] == 0x00) break;
-        if (e[0] == 0xE5) continue;
+        if (e[0] == 0xE5) {
+            longName.Reset();
+            continue;
+        }
         const uint8_t attr = e[11];
-        if ((attr & 0x3F) == 0x0F) continue;  // a long-name part
+        if ((attr & 0x3F) == 0x0F) {  // a long-name part
+            longName.Take(e);
+            continue;
+        }
         uint8_t name[11];
         std::memcpy(name, e, 11);
         if (name[0] == 0x05) name[0] = 0xE5;
         TFatEntry fe;
         fe.Attr = attr & 0x3F;
+        std::string longText = longName.NameFor(e);
         if (attr & 0x08) {
             fe.Name = TrimmedField(name, 11);
         } else {
@@ -383,6 +392,7 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t First
                 fe.Name.begin(), fe.Name.end(), [](char ch) { return ch == '\\' || ch == '/'; }, '_');
         }
         if (fe.Name.empty()) continue;
+        if (!(attr & 0x08) && fe.Name != "." && fe.Name != "..") fe.LongName = std::move(longText);
         fe.Time = uint32_t(Le16(e + 24)) << 16 | Le16(e + 22);
         fe.Size = Le32(e + 28);
         fe.FirstCluster = Le16(e + 26) | (Type_ == Kind::Fat32 ? uint32_t(Le16(e + 20)) << 16 : 0);

@@ -40,6 +40,9 @@ struct TFatEntry {
     uint32_t Time = 0;          // packed modification date and time as stored
     uint32_t Size = 0;          // as stored (callers may clamp)
     uint32_t FirstCluster = 0;  // 0 for an empty file, or the root in ".."
+    // The name as the disk has it beyond the 8.3 name, UTF-8 (fat_long_name.h): the
+    // VFAT long name, or the name its case bits give; empty when neither is there.
+    std::string LongName;
 };
 
 class TFatImage {
@@ -58,7 +61,7 @@ public:
     uint32_t ClusterCount() const { return ClusterCount_; }
 
     // The entries of a directory in on-disk order, deleted and long-name entries left
-    // out, volume labels included. FirstCluster 0 is the root. None on damage; a chain
+    // out (the long names go to the short entries they belong to), volume labels included. FirstCluster 0 is the root. None on damage; a chain
     // that loops ends where it comes back, keeping the entries read before.
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
 

@@ -14,6 +14,7 @@ struct TSearchState {
     uint8_t AttrMask = 0;
     // The root's volume label of a directory drive, returned before the entries.
     std::optional<std::string> Label;
+    const TDirEntry* Last = nullptr;  // the entry of the last hit; none for the label
 };
 
 TSearchRec::TSearchRec() = default;
@@ -52,6 +53,7 @@ int Deliver(TSearchRec& S, int exhausted) {
         S.Size = 0;
         S.Name = *st.Label;
         st.Label.reset();
+        st.Last = nullptr;
         return ssFound;
     }
     if (st.Listing) {
@@ -61,12 +63,14 @@ int Deliver(TSearchRec& S, int exhausted) {
             if (!SearchAttrFits(e.Attr, st.AttrMask) || !DosMatchName(e.Name, st.Mask)) continue;
             S.Attr = e.Attr;
             S.Time = e.Time;
-            S.Size = e.Size;
+            S.Size = ClampHostSize(e.Size);
             S.Name = e.Name;
+            st.Last = &e;
             return ssFound;
         }
     }
     st.Listing.reset();  // nothing more to give: let the listing go
+    st.Last = nullptr;
     return exhausted;
 }
 }  // namespace
@@ -166,4 +170,10 @@ int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
 int FindNext(TSearchRec& S) {
     if (!S.Host) return ssNoMoreEntries;
     return Deliver(S, ssNoMoreEntries);
+}
+
+TFoundDetail FoundDetail(const TSearchRec& S) {
+    const TDirEntry* e = S.Host ? S.Host->Last : nullptr;
+    if (!e) return {{}, S.Size};
+    return {e->HostName, e->Size};
 }

@@ -379,7 +379,8 @@ std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const st
         e.Name = (fe.Attr & faVolumeID) ? LabelAsEntryName(fe.Name) : fe.Name;
         e.Attr = fe.Attr;
         e.Time = fe.Time;
-        e.Size = ClampHostSize(fe.Size);
+        e.Size = fe.Size;
+        e.HostName = std::move(fe.LongName);
         e.FirstCluster = fe.FirstCluster;
         listing->Entries.push_back(std::move(e));
     }

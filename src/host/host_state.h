@@ -20,11 +20,13 @@ class TFatImage;
 
 // One entry of a directory as the DOS side sees it.
 struct TDirEntry {
-    std::string Name;      // 8.3 name, code page 437 (the alias on a directory drive)
-    std::string HostName;  // the host's own name (directory drives), else empty
+    std::string Name;  // 8.3 name, code page 437 (the alias on a directory drive)
+    // The entry's own name: the host's name on a directory drive, the long name on an
+    // image (empty when it has none).
+    std::string HostName;
     uint8_t Attr = 0;
     uint32_t Time = 0;
-    uint32_t Size = 0;
+    uint64_t Size = 0;          // in full; DOS sees ClampHostSize of it
     uint32_t FirstCluster = 0;  // image drives
 };
 

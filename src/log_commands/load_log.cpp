@@ -9,6 +9,7 @@
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
 #include "catalog/log_save.h"
+#include "catalog/log_with_names.h"
 #include "common/work_progress.h"
 #include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
@@ -45,8 +46,9 @@ void LoadLogFile(std::string_view FileName) {
         Link = TLogFileLink::Now(std::string(FileName), std::move(Where.HostPath));
     LogReadResult Why = LogReadResult::Ok;
     int OpenError = 0;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(
-        FileName, &Why,
+    TNamesOutcome Names;
+    std::unique_ptr<TDiskLog> Disk = ReadLogAndNames(
+        FileName, &Why, &Names,
         [&](uint64_t Read, uint64_t Size) {
             if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
         },
@@ -54,6 +56,11 @@ void LoadLogFile(std::string_view FileName) {
     if (Disk) {
         // A log on a drive that cannot be written (an image) keeps its notes in memory.
         OpenBrowser(std::move(Disk), std::move(Link));
+        // The log is open with its 8.3 names; the user is told once why not the real ones.
+        if (Names.Ignored()) {
+            Box.Close();
+            MessageBox(Utf8ToCp437Lossy(NamesIgnoredText(Names)), mfWarning | mfOKButton);
+        }
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();

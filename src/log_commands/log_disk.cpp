@@ -11,6 +11,7 @@
 
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
+#include "catalog/catalog_save.h"
 #include "catalog/drive_scan.h"
 #include "catalog/log_file.h"
 #include "catalog/entry_notes.h"
@@ -133,12 +134,12 @@ bool SaveWindowLog(TLogWindow& Window) {
 }
 
 bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Replace) {
-    TLogSaveResult Saved;
+    TCatalogSaveResult Saved;
     {
         TWorkProgress Box("Saving...");
         Disk.LogName.Assign(FileName);
         uint64_t Total = 0;  // counted once the save turns out to take a while
-        Saved = WriteLogFile(Disk, FileName, Replace, [&](uint64_t Written) {
+        Saved = SaveCatalog(Disk, FileName, Replace, [&](uint64_t Written) {
             if (!Box.Due()) return;
             if (Total == 0) Total = StoredLogSize(Disk);
             Box.Show(TWorkProgress::OfBytes(Written, Total));
@@ -146,7 +147,9 @@ bool WriteDiskToLog(TDiskLog& Disk, std::string_view FileName, TLogReplace Repla
     }
     // The text the user knows, and why on a line of its own.
     if (!Saved)
-        MessageBox("Unable to save " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Saved.Reason),
+        MessageBox("Unable to save " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Saved.Log.Reason),
                    mfError | mfOKButton);
+    else if (!Saved.NamesSaved)
+        MessageBox("Real names not saved: " + Utf8ToCp437Lossy(NamesNotSavedText(Saved)), mfError | mfOKButton);
     return bool(Saved);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/work_progress.h"
+#include "host/code_page.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
 #include "platform/dialogs/input_line.h"
@@ -80,7 +81,9 @@ void RunSearch() {
     // The search runs to its end without handling events; the box shows meanwhile.
     TWorkProgress Box("Searching...");
     Criteria.Upcase();
-    std::unique_ptr<TLineCollection> Lines = SearchLogs(Criteria, [&](size_t Done, size_t Total) {
+    auto Details = std::make_unique<TLineDetails>();
+    std::vector<std::string> Notices;
+    std::unique_ptr<TLineCollection> Lines = SearchLogs(Criteria, *Details, Notices, [&](size_t Done, size_t Total) {
         if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
     });
     Box.Close();
@@ -89,5 +92,11 @@ void RunSearch() {
         App->OutOfMemory();
         return;
     }
-    App->InsertWindow(NewResultsWindow(std::move(Lines)));
+    App->InsertWindow(NewResultsWindow(std::move(Lines), std::move(Details)));
+    // Companions that were not taken, told once for the whole search.
+    if (!Notices.empty()) {
+        std::string Text = Utf8ToCp437Lossy(Notices.front());
+        if (Notices.size() > 1) Text += " (and " + std::to_string(Notices.size() - 1) + " more)";
+        MessageBox(Text, mfWarning | mfOKButton);
+    }
 }

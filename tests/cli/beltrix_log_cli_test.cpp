@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -249,10 +250,11 @@ TEST_F(BeltrixLogCli, AFolderThatCannotBeOpenedForWantOfHandlesFailsTheScan) {
     EXPECT_EQ(Whole.Status, 0) << Whole.Err;
 }
 
-// The log is written under another name and renamed at the end: nothing else is left.
-TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLog) {
+// The log is written under another name and renamed at the end, and so is its
+// companion: nothing else is left.
+TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLogAndItsCompanion) {
     ASSERT_EQ(Run("scan D new.log").Status, 0);
-    EXPECT_EQ(NamesIn(WorkDir), std::vector<std::string>{"new.log"});
+    EXPECT_EQ(NamesIn(WorkDir), (std::vector<std::string>{"new.lnm", "new.log"}));
 }
 
 // Stopped by a signal at any moment of the scan or the save, the command leaves no

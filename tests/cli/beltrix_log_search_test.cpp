@@ -193,7 +193,7 @@ TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
     const TRun Help = Run("--help");
     EXPECT_EQ(Help.Status, 0);
     EXPECT_NE(
-        Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [LOGSMASK [FILESMASK [COMMAND]]]"),
+        Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [--long] [LOGSMASK [FILESMASK [COMMAND]]]"),
         std::string::npos);
     EXPECT_NE(Help.Out.find("No Files Found."), std::string::npos);
 }

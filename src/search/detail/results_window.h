@@ -10,6 +10,7 @@
 #include "platform/dialogs/list_box.h"
 #include "platform/views/window.h"
 #include "search/walk/line_collection.h"
+#include "search/walk/line_details.h"
 
 // A list box over the lines; it owns them (its list) and draws in the colours of the
 // window's scroller: normal, inactive and selected lines in entry 6, the focused line
@@ -20,5 +21,9 @@ public:
     TPalette GetPalette() const override;
 };
 
-// A new window, not yet inserted, that owns Lines; the first line is focused.
-std::unique_ptr<TWindow> NewResultsWindow(std::unique_ptr<TLineCollection> Lines);
+// A new window, not yet inserted, that owns Lines; the first line is focused. With
+// Details (what companions told of the lines), the bottom frame line shows, for the
+// focused line, the real name of a hit (and its size in full when it is over 2 GB) or
+// the real path of a path line, where they differ from the 8.3 line.
+std::unique_ptr<TWindow> NewResultsWindow(std::unique_ptr<TLineCollection> Lines,
+                                          std::unique_ptr<TLineDetails> Details = nullptr);

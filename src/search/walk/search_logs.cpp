@@ -19,15 +19,7 @@
 
 namespace {
 
-// Gives the lines of a block to the sink; false when the sink takes no more.
-bool GiveBlock(std::string_view Block, TSearchSink& Sink) {
-    while (Block.size() >= 2) {
-        const size_t N = uint8_t(Block[0]) | size_t(uint8_t(Block[1])) << 8;
-        if (!Sink.Add(Block.substr(2, N))) return false;
-        Block.remove_prefix(2 + N);
-    }
-    return true;
-}
+bool GiveBlock(std::string_view Block, TSearchSink& Sink) { return GiveLines(Block, Sink); }
 
 // Holds the lines in a collection. The last place is kept for a line that may turn out
 // to be the last one; only a line after it shows the search went beyond the collection.
@@ -37,6 +29,16 @@ public:
         : Lines(std::make_unique<TLineCollection>()), Progress(AProgress) {}
     void LogDone(size_t Done, size_t Total) override {
         if (Progress) Progress(Done, Total);
+    }
+    bool AddDetailed(std::string_view Line, const TLineDetail& Detail) override {
+        const int Index = Lines->Count();
+        const bool Took = Add(Line);
+        // The line held back for last place gets its details once it is placed.
+        if (Details && Detail.Differs && Lines->Count() > Index) Details->Add(Index, Detail);
+        return Took;
+    }
+    void Notice(std::string_view Text) override {
+        if (Notices) Notices->emplace_back(Text);
     }
     bool Add(std::string_view Line) override {
         if (Lines->Count() < MaxCollectionSize - 1) {
@@ -56,6 +58,9 @@ public:
         if (HasLast) Lines->AddLine(Last);
         return std::move(Lines);
     }
+
+    TLineDetails* Details = nullptr;
+    std::vector<std::string>* Notices = nullptr;
 
 private:
     std::unique_ptr<TLineCollection> Lines;
@@ -86,7 +91,8 @@ std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask) {
     return Files;
 }
 
-TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also) {
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also,
+                          TLogWalk::TDetails Details) {
     TSearchOutcome Outcome;
     CommandStart(Criteria.CommandText);
     std::vector<TSearchedFile> Files;
@@ -102,7 +108,7 @@ TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, in
     if (Workers <= 1) {
         size_t I = 0;
         try {
-            TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also);
+            TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also, Details);
             std::string Lines;
             for (; I < Files.size(); ++I) {
                 if (!Walk.Search(Files[I].Path, Files[I].Name, Lines)) return {true, Files[I].Name};
@@ -142,7 +148,7 @@ TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, in
         for (size_t I; !Stop && (I = Next++) < Files.size();) {
             bool Searched = false;
             try {
-                if (!Walk) Walk.emplace(Criteria.FilesMask, Criteria.NoteText, Also);
+                if (!Walk) Walk.emplace(Criteria.FilesMask, Criteria.NoteText, Also, Details);
                 Searched = Walk->Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
             } catch (const std::bad_alloc&) {
                 Lines.clear();
@@ -199,6 +205,19 @@ std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, con
     try {
         TCollectionSink Sink(Progress);
         if (SearchLogs(Criteria, Sink).NoMemory) return nullptr;
+        return Sink.Finish();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
+                                            std::vector<std::string>& Notices, const TLogsDone& Progress) {
+    try {
+        TCollectionSink Sink(Progress);
+        Sink.Details = &Details;
+        Sink.Notices = &Notices;
+        if (SearchLogs(Criteria, Sink, 1, nullptr, TLogWalk::TDetails::WithNames).NoMemory) return nullptr;
         return Sink.Finish();
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -33,19 +33,13 @@
 
 #include "search/walk/hit_rule.h"
 #include "search/walk/line_collection.h"
+#include "search/walk/line_details.h"
+#include "search/walk/detail/log_walk.h"
 #include "search/walk/search_criteria.h"
+#include "search/walk/search_sink.h"
 
 class TLogEntry;
 
-// Takes the lines of a search in their order. Add gives false when it takes no more;
-// the search then ends at once.
-class TSearchSink {
-public:
-    virtual ~TSearchSink() = default;
-    virtual bool Add(std::string_view Line) = 0;
-    // Done of the Total logs found are searched and their lines given.
-    virtual void LogDone(size_t /*Done*/, size_t /*Total*/) {}
-};
 
 inline constexpr std::string_view NoFilesFoundLine = "No Files Found.";
 inline constexpr std::string_view NotLogFilePrefix = "Not Log File: ";
@@ -63,9 +57,10 @@ struct TSearchOutcome {
 // once (each its own log; the sink still gets the lines in order, from the calling
 // thread); with 1 the search runs in the calling thread alone and holds one log at a
 // time, as the program does. Also, when given, has the last word on every hit
-// (hit_rule.h).
+// (hit_rule.h). Details: which lines come with their details (TLineDetail) to the
+// sink's AddDetailed: none, those of logs whose companion was taken, or all.
 TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1,
-                          const THitTest* Also = nullptr);
+                          const THitTest* Also = nullptr, TLogWalk::TDetails Details = TLogWalk::TDetails::None);
 
 // A file the search reads: the name the host found (name and extension) and the DOS
 // path it is opened by (the drive and directory of LogsMask in front of it).
@@ -82,6 +77,10 @@ std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask);
 // each log is done.
 using TLogsDone = std::function<void(size_t Done, size_t Total)>;
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {});
+// The same, keeping the details of the lines that have them in Details and the notices
+// of companions not taken in Notices.
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
+                                            std::vector<std::string>& Notices, const TLogsDone& Progress = {});
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 

@@ -24,7 +24,7 @@ bool TBlockReader::Open(const std::string& Path) {
         Close();
         return false;
     }
-    Unread = size_t(St.st_size);
+    Unread = Size = size_t(St.st_size);
     return true;
 }
 
@@ -46,8 +46,18 @@ void TBlockReader::Refill() {
             Unread = 0;
             break;
         }
+        if (Hashing) Hashing->Update(Buffer.get() + Filled, size_t(Got));
         Filled += size_t(Got);
         Unread -= size_t(Got);
     }
     End = Pos + Filled;
+}
+
+void TBlockReader::ReadRest() {
+    while (Unread > 0) {
+        Pos = End;
+        Refill();
+        if (End == Buffer.get()) break;
+    }
+    Pos = End;
 }

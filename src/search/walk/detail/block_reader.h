@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "catalog/content_hash.h"
+
 class TBlockReader {
 public:
     static constexpr size_t BlockSize = 64 * 1024;
@@ -28,6 +30,12 @@ public:
     void Close();
 
     size_t Left() const { return size_t(End - Pos) + Unread; }
+    // The size of the file open.
+    size_t FileSize() const { return Size; }
+    // While set, every byte read from the file is hashed into it, in order.
+    TContentHash* Hashing = nullptr;
+    // Reads (and hashes) what is left of the file; the bytes before End stay.
+    void ReadRest();
     void Ensure(size_t N) {
         if (size_t(End - Pos) < N && Unread > 0) Refill();
     }
@@ -40,5 +48,6 @@ private:
 
     std::unique_ptr<uint8_t[]> Buffer;
     size_t Unread = 0;  // bytes of the file not yet in the buffer
+    size_t Size = 0;
     int Fd = -1;
 };
