@@ -32,6 +32,11 @@ done
 check "beltrix-log s" "scan search "
 check "beltrix-log --v" "--version "
 check "beltrix-log scan --f" "--force "
+# A value that begins with "-" (--attr -a) is no option: the options that take a value
+# are those the help shows with a placeholder after them (--attr LETTERS).
+for valued in $(grep -oE -- '--[a-z][a-z-]* [A-Z]+\b' <<<"$help" | awk '{print $1}' | sort -u); do
+    help=${help//"$valued -"/"$valued "}
+done
 # Every option of --help is offered somewhere: after the program or after its command.
 for option in $(grep -oE '(^|[][ (|])--?[a-z][a-z-]*' <<<"$help" | sed 's/^[][ (|]//' | sort -u); do
     offered=no
