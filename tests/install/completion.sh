@@ -32,6 +32,11 @@ done
 check "beltrix-log s" "scan search "
 check "beltrix-log --v" "--version "
 check "beltrix-log scan --f" "--force "
+# A value that begins with "-" (--attr -a) is no option: the options that take a value
+# are those the help shows with a placeholder after them (--attr LETTERS).
+for valued in $(grep -oE -- '--[a-z][a-z-]* [A-Z]+\b' <<<"$help" | awk '{print $1}' | sort -u); do
+    help=${help//"$valued -"/"$valued "}
+done
 # Every option of --help is offered somewhere: after the program or after its command.
 for option in $(grep -oE '(^|[][ (|])--?[a-z][a-z-]*' <<<"$help" | sed 's/^[][ (|]//' | sort -u); do
     offered=no
@@ -49,6 +54,17 @@ check "beltrix-log list disk1.log " ""
 check "beltrix-log scan --force C: " "DISK2.LOG disk1.log old "
 check "beltrix-log scan C: new.log " ""
 check "beltrix-log search " ""
+check "beltrix-log diff disk1.log " "DISK2.LOG disk1.log old "
+check "beltrix-log diff disk1.log DISK2.LOG " ""
+check "beltrix-log dups disk1.log DISK2.LOG " "DISK2.LOG disk1.log old "
+check "beltrix-log note disk1.log " ""
+# The values of options: the formats, nothing for the others, and never an operand.
+check "beltrix-log list --format " "csv json tsv "
+check "beltrix-log dups --format=j" "json "
+check "beltrix-log list --min-size " ""
+check "beltrix-log list --attr -a --format csv " "DISK2.LOG disk1.log old "
+check "beltrix-log list --attr -a --format csv disk1.log " ""
+check "beltrix-log search --notes " ""
 export BELTRIX_DRIVES='c=/home/ann; D=/srv/disk1.img;bad;E='
 check "beltrix-log scan " "C: D: "
 check "beltrix-log scan d" "D: "

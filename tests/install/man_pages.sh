@@ -26,6 +26,11 @@ for page in beltrix beltrix-log; do
     done
 
     help=$("$BUILD/$page" --help </dev/null)
+    # A value that begins with "-" (--attr -a) is no option: the options that take a value
+    # are those the help shows with a placeholder after them (--attr LETTERS).
+    for valued in $(grep -oE -- '--[a-z][a-z-]* [A-Z]+\b' <<<"$help" | awk '{print $1}' | sort -u); do
+        help=${help//"$valued -"/"$valued "}
+    done
     # Options: every token of the help that begins with "-" after a blank or bracket.
     options=$(grep -oE '(^|[][ (|])--?[a-z][a-z-]*' <<<"$help" | sed 's/^[][ (|]//' | sort -u)
     option_tags=$(tags "$text" OPTIONS)
