@@ -22,8 +22,8 @@ _beltrix_log() {
     local options valued="--min-size --max-size --newer --older --attr --format --notes"
     case $command in
         scan) options="--force --quiet" ;;
-        list) options=$filters ;;
-        search) options="$filters --notes" ;;
+        list) options="$filters --long" ;;
+        search) options="$filters --notes --long" ;;
         diff) options="$filters --all" ;;
         dups) options="$filters --all --by-size --unique" ;;
         note) options="--clear" ;;
