@@ -11,7 +11,7 @@
 #include "host/dos_types.h"
 #include "host/fat_image.h"
 #include "host/file_descriptor.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/file_search.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 std::string FExpand(std::string_view Path) {
     auto ref = THostState::Get().Parse(Path);

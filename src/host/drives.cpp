@@ -16,7 +16,7 @@
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 namespace {
 // Decodes the \040-style escapes of /proc/self/mountinfo.

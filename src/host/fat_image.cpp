@@ -12,7 +12,7 @@
 
 #include "host/critical_error.h"
 #include "host/dos_names.h"
-#include "host/fat_long_name.h"
+#include "host/detail/fat_long_name.h"
 
 namespace {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }

@@ -5,7 +5,7 @@
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 struct TSearchState {
     std::shared_ptr<const TDirListing> Listing;

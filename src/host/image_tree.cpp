@@ -2,7 +2,7 @@
 
 #include "host/dos_types.h"
 #include "host/drives.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 std::unique_ptr<TImageTree> TImageTree::Open(std::string_view DosPath) {
     THostState& host = THostState::Get();

@@ -13,7 +13,7 @@
 
 #include "host/dos_types.h"
 #include "host/file_descriptor.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 namespace {
 // How far the workers may read ahead of the scan: enough to keep them busy, little

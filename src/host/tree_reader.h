@@ -33,8 +33,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/dir_reader.h"
-#include "host/write_access.h"
+#include "host/detail/dir_reader.h"
+#include "host/detail/write_access.h"
 
 struct TTreeReaderLimits {
     // Worker threads that read directories ahead of the scan (0: the scan reads alone).

@@ -5,7 +5,7 @@
 
 #include "host/dos_path.h"
 #include "host/drives.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 #include "support/child_run.h"
 #include "support/temp_drive.h"
 

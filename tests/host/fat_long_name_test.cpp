@@ -1,4 +1,4 @@
-#include "host/fat_long_name.h"
+#include "host/detail/fat_long_name.h"
 
 #include <gtest/gtest.h>
 

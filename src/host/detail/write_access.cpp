@@ -1,4 +1,4 @@
-#include "host/write_access.h"
+#include "host/detail/write_access.h"
 
 #include <unistd.h>
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "host/dos_names.h"
-#include "host/write_access.h"
+#include "host/detail/write_access.h"
 
 struct TDirRecord {
     uint32_t NameOffset = 0;  // the host name in TDirRecords::Names

@@ -1,4 +1,4 @@
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/dir_reader.h"
+#include "host/detail/dir_reader.h"
 #include "host/drives.h"
-#include "host/write_access.h"
+#include "host/detail/write_access.h"
 
 class TFatImage;
 

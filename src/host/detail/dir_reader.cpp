@@ -1,4 +1,4 @@
-#include "host/dir_reader.h"
+#include "host/detail/dir_reader.h"
 
 #include <dirent.h>
 #include <fcntl.h>
