@@ -56,11 +56,11 @@ private:
     bool InsertTaken(std::string_view Name);
     uint32_t& TailCounter(std::string_view Key);
 
-    std::vector<std::string_view> Taken_;  // open addressing; views of the aliases given
-    size_t TakenCount_ = 0;
-    std::vector<TTailSlot> Tails_;  // open addressing
-    size_t TailCount_ = 0;
-    std::vector<uint8_t> Kind_;
+    std::vector<std::string_view> Taken;  // open addressing; views of the aliases given
+    size_t TakenCount = 0;
+    std::vector<TTailSlot> Tails;  // open addressing
+    size_t TailCount = 0;
+    std::vector<uint8_t> Kind;
 };
 
 // The same, one string per name (tests and single directories).

@@ -41,6 +41,6 @@ private:
     TImageTree(std::unique_ptr<TFatImage> Image, std::optional<uint32_t> TopCluster);
     std::optional<std::vector<TFatEntry>> AsFound(std::optional<std::vector<TFatEntry>> Entries) const;
 
-    std::unique_ptr<TFatImage> Image_;
-    std::optional<uint32_t> TopCluster_;  // 0: the root
+    std::unique_ptr<TFatImage> Image;
+    std::optional<uint32_t> TopCluster;  // 0: the root
 };

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dos_names.h"
 #include "host/detail/write_access.h"
+#include "host/dos_names.h"
 
 struct TDirRecord {
     uint32_t NameOffset = 0;  // the host name in TDirRecords::Names
@@ -46,27 +46,27 @@ struct TDirRecords {
 
 class TDirReader {
 public:
-    explicit TDirReader(const TWriteAccess& Access) : Access_(Access) {}
+    explicit TDirReader(const TWriteAccess& AAccess) : Access(AAccess) {}
 
     // Reads the directory open as DirFd (on device Dev) into Out.
     bool Read(int DirFd, dev_t Dev, TDirRecords& Out);
     // Forgets which filesystems were found to keep no user xattrs (a device number may
     // stand for another filesystem later on).
-    void ForgetFilesystems() { NoDosAttrib_.clear(); }
+    void ForgetFilesystems() { NoDosAttrib.clear(); }
 
 private:
     bool KeepsDosAttrib(dev_t Dev) const;
     uint32_t PackedTime(int64_t Seconds);
 
-    const TWriteAccess& Access_;
-    std::vector<char> Buffer_;          // getdents64 records
-    std::vector<TDirRecord> Unsorted_;  // in the directory's own order
-    std::vector<uint32_t> Order_;       // indexes of Unsorted_ by host name
-    std::vector<std::string_view> Sorted_;
-    std::vector<TShortName> Aliases_;
-    TShortNamer Namer_;
-    std::vector<dev_t> NoDosAttrib_;  // filesystems that keep no user xattrs
+    const TWriteAccess& Access;
+    std::vector<char> Buffer;          // getdents64 records
+    std::vector<TDirRecord> Unsorted;  // in the directory's own order
+    std::vector<uint32_t> Order;       // indexes of Unsorted by host name
+    std::vector<std::string_view> Sorted;
+    std::vector<TShortName> Aliases;
+    TShortNamer Namer;
+    std::vector<dev_t> NoDosAttrib;  // filesystems that keep no user xattrs
     // Entries of a directory often share a time (made together), and local time is dear.
-    int64_t LastSeconds_ = INT64_MIN;
-    uint32_t LastTime_ = 0;
+    int64_t LastSeconds = INT64_MIN;
+    uint32_t LastTime = 0;
 };

@@ -27,33 +27,33 @@ std::string DriveKey(char Drive, const std::string& Rel) { return std::string(1,
 
 
 int OpenBeneathByComponents(int RootFd, std::string_view Rel, int Flags, mode_t Mode) {
-    int dir = dup(RootFd);
-    if (dir < 0) return -1;
-    size_t pos = 0;
+    int Dir = dup(RootFd);
+    if (Dir < 0) return -1;
+    size_t Pos = 0;
     while (true) {
-        const size_t slash = Rel.find('/', pos);
-        const std::string part(Rel.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos));
-        if (part == ".." || part == ".") {
-            close(dir);
+        const size_t Slash = Rel.find('/', Pos);
+        const std::string Part(Rel.substr(Pos, Slash == std::string_view::npos ? std::string_view::npos : Slash - Pos));
+        if (Part == ".." || Part == ".") {
+            close(Dir);
             errno = EXDEV;
             return -1;
         }
-        if (slash == std::string_view::npos) {
-            const int fd = openat(dir, part.c_str(), Flags | O_NOFOLLOW, Mode);
-            const int saved = errno;
-            close(dir);
-            errno = saved;
-            return fd;
+        if (Slash == std::string_view::npos) {
+            const int Fd = openat(Dir, Part.c_str(), Flags | O_NOFOLLOW, Mode);
+            const int Saved = errno;
+            close(Dir);
+            errno = Saved;
+            return Fd;
         }
-        const int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int saved = errno;
-        close(dir);
-        if (next < 0) {
-            errno = saved;
+        const int Next = openat(Dir, Part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int Saved = errno;
+        close(Dir);
+        if (Next < 0) {
+            errno = Saved;
             return -1;
         }
-        dir = next;
-        pos = slash + 1;
+        Dir = Next;
+        Pos = Slash + 1;
     }
 }
 }  // namespace
@@ -69,28 +69,28 @@ int OpenBeneath(const std::string& Root, std::string_view Rel, int Flags, mode_t
     // The root itself is the path the user gave the drive: a link there is followed,
     // as it is when the root is opened to look beneath it.
     if (Rel.empty()) return open(Root.c_str(), Flags & ~O_NOFOLLOW, Mode);
-    const int rootFd = open(Root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0) return -1;
-    const std::string rel(Rel);
-    struct open_how how {};
-    how.flags = uint64_t(Flags);
-    how.mode = (Flags & (O_CREAT | O_TMPFILE)) ? Mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    int fd = int(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
-    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) fd = OpenBeneathByComponents(rootFd, rel, Flags, Mode);
-    const int saved = errno;
-    close(rootFd);
-    errno = saved;
-    return fd;
+    const int RootFd = open(Root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (RootFd < 0) return -1;
+    const std::string RelText(Rel);
+    struct open_how How {};
+    How.flags = uint64_t(Flags);
+    How.mode = (Flags & (O_CREAT | O_TMPFILE)) ? Mode : 0;
+    How.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int Fd = int(syscall(SYS_openat2, RootFd, RelText.c_str(), &How, sizeof How));
+    if (Fd < 0 && (errno == ENOSYS || errno == EPERM)) Fd = OpenBeneathByComponents(RootFd, RelText, Flags, Mode);
+    const int Saved = errno;
+    close(RootFd);
+    errno = Saved;
+    return Fd;
 }
 
 namespace {
 // The upper case, in code page 437, of a host name, as a path component may give it.
 void UpperHostKey(std::string_view HostName, std::string& Out) {
-    if (std::all_of(HostName.begin(), HostName.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+    if (std::all_of(HostName.begin(), HostName.end(), [](char C) { return uint8_t(C) < 0x80; })) {
         Out.assign(HostName);
-        for (auto& c : Out)
-            if (c >= 'a' && c <= 'z') c = char(c - 0x20);
+        for (auto& C : Out)
+            if (C >= 'a' && C <= 'z') C = char(C - 0x20);
         return;
     }
     Out = DosUpcase(Utf8ToCp437Lossy(HostName));
@@ -100,289 +100,289 @@ void UpperHostKey(std::string_view HostName, std::string& Out) {
 
 
 void TDirListing::MakeIndex() const {
-    const auto named = [](const TDirEntry& e) { return !(e.Attr & faVolumeID) && e.Name != "." && e.Name != ".."; };
-    std::vector<uint32_t> otherOf;
-    std::string key;
-    for (size_t i = 0; i < Entries.size(); ++i) {
-        const TDirEntry& e = Entries[i];
-        if (!named(e) || e.HostName.empty()) continue;
-        UpperHostKey(e.HostName, key);
-        if (key == e.Name) continue;
-        OtherKeys_.push_back(key);
-        otherOf.push_back(uint32_t(i));
+    const auto Named = [](const TDirEntry& E) { return !(E.Attr & faVolumeID) && E.Name != "." && E.Name != ".."; };
+    std::vector<uint32_t> OtherOf;
+    std::string Key;
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        const TDirEntry& E = Entries[I];
+        if (!Named(E) || E.HostName.empty()) continue;
+        UpperHostKey(E.HostName, Key);
+        if (Key == E.Name) continue;
+        OtherKeys.push_back(Key);
+        OtherOf.push_back(uint32_t(I));
     }
-    Index_.reserve(Entries.size() + otherOf.size());
-    for (size_t i = 0; i < Entries.size(); ++i)
-        if (named(Entries[i])) Index_.push_back({Entries[i].Name, uint32_t(i)});
-    for (size_t k = 0; k < otherOf.size(); ++k) Index_.push_back({OtherKeys_[k], otherOf[k]});
+    Index.reserve(Entries.size() + OtherOf.size());
+    for (size_t I = 0; I < Entries.size(); ++I)
+        if (Named(Entries[I])) Index.push_back({Entries[I].Name, uint32_t(I)});
+    for (size_t K = 0; K < OtherOf.size(); ++K) Index.push_back({OtherKeys[K], OtherOf[K]});
     // Stable, so of equal keys the entry's own name, then the earliest entry, comes first.
-    std::stable_sort(Index_.begin(), Index_.end(), [](const TNameKey& a, const TNameKey& b) { return a.Key < b.Key; });
-    Indexed_ = true;
+    std::stable_sort(Index.begin(), Index.end(), [](const TNameKey& A, const TNameKey& B) { return A.Key < B.Key; });
+    Indexed = true;
 }
 
 const TDirEntry* TDirListing::Find(std::string_view UpperName) const {
-    if (!Indexed_) MakeIndex();
-    auto it = std::lower_bound(Index_.begin(), Index_.end(), UpperName,
-                               [](const TNameKey& k, std::string_view name) { return k.Key < name; });
-    return it == Index_.end() || it->Key != UpperName ? nullptr : &Entries[it->Entry];
+    if (!Indexed) MakeIndex();
+    auto It = std::lower_bound(Index.begin(), Index.end(), UpperName,
+                               [](const TNameKey& K, std::string_view Name) { return K.Key < Name; });
+    return It == Index.end() || It->Key != UpperName ? nullptr : &Entries[It->Entry];
 }
 
 THostState& THostState::Get() {
-    static THostState state;
-    return state;
+    static THostState State;
+    return State;
 }
 
 THostState::THostState() {
-    const char* env = getenv("BELTRIX_DRIVES");
-    SetTable(env ? ParseDriveTable(env) : DefaultDriveTable());
+    const char* Env = getenv("BELTRIX_DRIVES");
+    SetTable(Env ? ParseDriveTable(Env) : DefaultDriveTable());
 }
 
 void THostState::SetTable(std::vector<TDriveMapping> Table) {
-    std::sort(Table.begin(), Table.end(), [](auto& a, auto& b) { return a.Letter < b.Letter; });
-    Table_ = std::move(Table);
-    DirCache_.clear();
-    CachedEntries_ = 0;
-    for (auto& slot : Images_) slot = TImageSlot{};
-    for (auto& dir : CurDir) dir.clear();
+    std::sort(Table.begin(), Table.end(), [](auto& A, auto& B) { return A.Letter < B.Letter; });
+    Mappings = std::move(Table);
+    DirCache.clear();
+    CachedEntries = 0;
+    for (auto& Slot : Images) Slot = TImageSlot{};
+    for (auto& Dir : CurDir) Dir.clear();
     CurrentDrive = 0;
     // The working directory inside the drive that holds it, the deepest root winning.
-    std::error_code ec;
-    const auto cwd = std::filesystem::current_path(ec);
-    if (!ec) {
-        if (auto ref = HostToDosRef(cwd.string())) {
-            CurrentDrive = ref->Drive;
-            CurDir[size_t(ref->Drive - 'A')] = ref->Components;
+    std::error_code Ec;
+    const auto Cwd = std::filesystem::current_path(Ec);
+    if (!Ec) {
+        if (auto Ref = HostToDosRef(Cwd.string())) {
+            CurrentDrive = Ref->Drive;
+            CurDir[size_t(Ref->Drive - 'A')] = Ref->Components;
         }
     }
-    if (CurrentDrive == 0 && !Table_.empty()) {
+    if (CurrentDrive == 0 && !Mappings.empty()) {
         // The first hard-disk letter; a floppy only when there is nothing else.
-        auto it = std::find_if(Table_.begin(), Table_.end(), [](auto& m) { return m.Letter >= 'C'; });
-        CurrentDrive = it != Table_.end() ? it->Letter : Table_.front().Letter;
+        auto It = std::find_if(Mappings.begin(), Mappings.end(), [](auto& M) { return M.Letter >= 'C'; });
+        CurrentDrive = It != Mappings.end() ? It->Letter : Mappings.front().Letter;
     }
 }
 
 const TDriveMapping* THostState::Mapping(char Letter) const {
-    for (auto& m : Table_)
-        if (m.Letter == Letter) return &m;
+    for (auto& M : Mappings)
+        if (M.Letter == Letter) return &M;
     return nullptr;
 }
 
 TDriveKind THostState::KindOf(char Letter) const {
-    const TDriveMapping* m = Mapping(Letter);
-    if (!m) return TDriveKind::Missing;
-    struct stat st;
-    if (stat(m->HostPath.c_str(), &st) != 0) return TDriveKind::Missing;
-    if (S_ISDIR(st.st_mode)) return TDriveKind::Directory;
-    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return TDriveKind::Image;
+    const TDriveMapping* M = Mapping(Letter);
+    if (!M) return TDriveKind::Missing;
+    struct stat St;
+    if (stat(M->HostPath.c_str(), &St) != 0) return TDriveKind::Missing;
+    if (S_ISDIR(St.st_mode)) return TDriveKind::Directory;
+    if (S_ISREG(St.st_mode) || S_ISBLK(St.st_mode)) return TDriveKind::Image;
     return TDriveKind::Missing;
 }
 
 std::optional<TDosPathRef> THostState::Parse(std::string_view Path) const {
-    TDosPathRef ref;
-    std::string_view rest = Path;
-    if (rest.size() >= 2 && rest[1] == ':') {
-        const char l = char(DosUpcase(uint8_t(rest[0])));
-        if (l < 'A' || l > 'Z') return std::nullopt;
-        ref.Drive = l;
-        rest.remove_prefix(2);
+    TDosPathRef Ref;
+    std::string_view Rest = Path;
+    if (Rest.size() >= 2 && Rest[1] == ':') {
+        const char L = char(DosUpcase(uint8_t(Rest[0])));
+        if (L < 'A' || L > 'Z') return std::nullopt;
+        Ref.Drive = L;
+        Rest.remove_prefix(2);
     } else {
-        ref.Drive = CurrentDrive;
+        Ref.Drive = CurrentDrive;
     }
-    if (ref.Drive < 'A' || ref.Drive > 'Z') return std::nullopt;
-    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'))
-        rest.remove_prefix(1);
+    if (Ref.Drive < 'A' || Ref.Drive > 'Z') return std::nullopt;
+    if (!Rest.empty() && (Rest[0] == '\\' || Rest[0] == '/'))
+        Rest.remove_prefix(1);
     else
-        ref.Components = CurDir[size_t(ref.Drive - 'A')];
-    size_t pos = 0;
-    while (pos <= rest.size()) {
-        size_t end = rest.find_first_of("\\/", pos);
-        if (end == std::string_view::npos) end = rest.size();
-        const std::string_view part = rest.substr(pos, end - pos);
-        if (part.empty() || part == ".") {
-        } else if (part == "..") {
-            if (!ref.Components.empty()) ref.Components.pop_back();
+        Ref.Components = CurDir[size_t(Ref.Drive - 'A')];
+    size_t Pos = 0;
+    while (Pos <= Rest.size()) {
+        size_t End = Rest.find_first_of("\\/", Pos);
+        if (End == std::string_view::npos) End = Rest.size();
+        const std::string_view Part = Rest.substr(Pos, End - Pos);
+        if (Part.empty() || Part == ".") {
+        } else if (Part == "..") {
+            if (!Ref.Components.empty()) Ref.Components.pop_back();
         } else {
-            ref.Components.push_back(DosUpcase(part));
+            Ref.Components.push_back(DosUpcase(Part));
         }
-        pos = end + 1;
+        Pos = End + 1;
     }
-    return ref;
+    return Ref;
 }
 
 void THostState::Remember(const std::string& Key, std::shared_ptr<const TDirListing> Listing) {
-    if (CachedEntries_ + Listing->Entries.size() > kMaxCachedEntries) {
-        DirCache_.clear();
-        CachedEntries_ = 0;
+    if (CachedEntries + Listing->Entries.size() > kMaxCachedEntries) {
+        DirCache.clear();
+        CachedEntries = 0;
     }
-    auto [it, inserted] = DirCache_.try_emplace(Key);
-    if (!inserted) CachedEntries_ -= it->second->Entries.size();
-    CachedEntries_ += Listing->Entries.size();
+    auto [it, inserted] = DirCache.try_emplace(Key);
+    if (!inserted) CachedEntries -= it->second->Entries.size();
+    CachedEntries += Listing->Entries.size();
     it->second = std::move(Listing);
 }
 
 std::shared_ptr<const TDirListing> THostState::ListHostDir(char Drive, const std::string& Rel, bool IsRoot) {
-    const TDriveMapping* m = Mapping(Drive);
-    if (!m) return nullptr;
-    const TFileDescriptor dir(OpenBeneath(m->HostPath, Rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (dir.Fd < 0) return nullptr;
-    struct stat dirSt;
-    if (fstat(dir.Fd, &dirSt) != 0) return nullptr;
-    auto listing = std::make_shared<TDirListing>();
-    listing->IsRoot = IsRoot;
-    std::vector<TDirEntry>& entries = listing->Entries;
+    const TDriveMapping* M = Mapping(Drive);
+    if (!M) return nullptr;
+    const TFileDescriptor Dir(OpenBeneath(M->HostPath, Rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (Dir.Fd < 0) return nullptr;
+    struct stat DirSt;
+    if (fstat(Dir.Fd, &DirSt) != 0) return nullptr;
+    auto Listing = std::make_shared<TDirListing>();
+    Listing->IsRoot = IsRoot;
+    std::vector<TDirEntry>& Entries = Listing->Entries;
     if (!IsRoot) {
-        struct stat parentSt;
-        if (fstatat(dir.Fd, "..", &parentSt, 0) != 0) parentSt = dirSt;
-        entries.push_back({".", {}, faDirectory, PackHostTime(dirSt.st_mtim.tv_sec), 0, 0});
-        entries.push_back({"..", {}, faDirectory, PackHostTime(parentSt.st_mtim.tv_sec), 0, 0});
+        struct stat ParentSt;
+        if (fstatat(Dir.Fd, "..", &ParentSt, 0) != 0) ParentSt = DirSt;
+        Entries.push_back({".", {}, faDirectory, PackHostTime(DirSt.st_mtim.tv_sec), 0, 0});
+        Entries.push_back({"..", {}, faDirectory, PackHostTime(ParentSt.st_mtim.tv_sec), 0, 0});
     }
-    Reader_.ForgetFilesystems();
-    if (!Reader_.Read(dir.Fd, dirSt.st_dev, Records_)) return nullptr;
-    entries.reserve(entries.size() + Records_.Entries.size());
-    for (const TDirRecord& r : Records_.Entries) {
-        TDirEntry& e = entries.emplace_back();
-        e.Name = r.Alias.View();
-        e.HostName = Records_.HostName(r);
-        e.Attr = r.Attr;
-        e.Time = r.Time;
-        e.Size = r.Size;
+    ScanReader.ForgetFilesystems();
+    if (!ScanReader.Read(Dir.Fd, DirSt.st_dev, Records)) return nullptr;
+    Entries.reserve(Entries.size() + Records.Entries.size());
+    for (const TDirRecord& R : Records.Entries) {
+        TDirEntry& E = Entries.emplace_back();
+        E.Name = R.Alias.View();
+        E.HostName = Records.HostName(R);
+        E.Attr = R.Attr;
+        E.Time = R.Time;
+        E.Size = R.Size;
     }
-    std::shared_ptr<const TDirListing> result = std::move(listing);
-    Remember(DriveKey(Drive, Rel), result);
-    return result;
+    std::shared_ptr<const TDirListing> Result = std::move(Listing);
+    Remember(DriveKey(Drive, Rel), Result);
+    return Result;
 }
 
 std::shared_ptr<const TDirListing> THostState::CachedHostDir(char Drive, const std::string& Rel, bool IsRoot) {
-    auto it = DirCache_.find(DriveKey(Drive, Rel));
-    if (it != DirCache_.end()) return it->second;
+    auto It = DirCache.find(DriveKey(Drive, Rel));
+    if (It != DirCache.end()) return It->second;
     return ListHostDir(Drive, Rel, IsRoot);
 }
 
 std::optional<std::string> THostState::ResolveHostDir(char Drive, const std::vector<std::string>& Components,
                                                       bool Fresh, std::vector<std::string>* Aliases) {
-    std::string rel;
+    std::string Rel;
     if (Aliases) Aliases->clear();
-    if (Components.empty()) return rel;
-    auto listing = Fresh ? ListHostDir(Drive, rel, true) : CachedHostDir(Drive, rel, true);
-    for (const auto& comp : Components) {
-        if (!listing) return std::nullopt;
-        const TDirEntry* e = listing->Find(comp);
-        if (!e && !Fresh) {  // the directory may have changed since it was read
-            listing = ListHostDir(Drive, rel, rel.empty());
-            if (!listing) return std::nullopt;
-            e = listing->Find(comp);
+    if (Components.empty()) return Rel;
+    auto Listing = Fresh ? ListHostDir(Drive, Rel, true) : CachedHostDir(Drive, Rel, true);
+    for (const auto& Comp : Components) {
+        if (!Listing) return std::nullopt;
+        const TDirEntry* E = Listing->Find(Comp);
+        if (!E && !Fresh) {  // the directory may have changed since it was read
+            Listing = ListHostDir(Drive, Rel, Rel.empty());
+            if (!Listing) return std::nullopt;
+            E = Listing->Find(Comp);
         }
-        if (!e || !(e->Attr & faDirectory) || e->HostName.empty()) return std::nullopt;
-        rel = rel.empty() ? e->HostName : rel + "/" + e->HostName;
-        if (Aliases) Aliases->push_back(e->Name);
-        if (&comp != &Components.back())
-            listing = Fresh ? ListHostDir(Drive, rel, false) : CachedHostDir(Drive, rel, false);
+        if (!E || !(E->Attr & faDirectory) || E->HostName.empty()) return std::nullopt;
+        Rel = Rel.empty() ? E->HostName : Rel + "/" + E->HostName;
+        if (Aliases) Aliases->push_back(E->Name);
+        if (&Comp != &Components.back())
+            Listing = Fresh ? ListHostDir(Drive, Rel, false) : CachedHostDir(Drive, Rel, false);
     }
-    return rel;
+    return Rel;
 }
 
 std::optional<TDosPathRef> THostState::HostToDosRef(std::string_view HostPath) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(fs::absolute(fs::path(HostPath), ec), ec);
-    if (ec) return std::nullopt;
-    const TDriveMapping* best = nullptr;
-    fs::path bestRel;
-    size_t bestDepth = 0;
-    for (auto& m : Table_) {
-        if (KindOf(m.Letter) != TDriveKind::Directory) continue;
-        const fs::path root = fs::weakly_canonical(fs::path(m.HostPath), ec);
-        if (ec) continue;
-        const fs::path rel = target.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..") continue;
-        const size_t depth = size_t(std::distance(root.begin(), root.end()));
-        if (!best || depth > bestDepth) {
-            best = &m;
-            bestRel = rel;
-            bestDepth = depth;
+    std::error_code Ec;
+    const fs::path Target = fs::weakly_canonical(fs::absolute(fs::path(HostPath), Ec), Ec);
+    if (Ec) return std::nullopt;
+    const TDriveMapping* Best = nullptr;
+    fs::path BestRel;
+    size_t BestDepth = 0;
+    for (auto& M : Mappings) {
+        if (KindOf(M.Letter) != TDriveKind::Directory) continue;
+        const fs::path Root = fs::weakly_canonical(fs::path(M.HostPath), Ec);
+        if (Ec) continue;
+        const fs::path Rel = Target.lexically_relative(Root);
+        if (Rel.empty() || *Rel.begin() == "..") continue;
+        const size_t Depth = size_t(std::distance(Root.begin(), Root.end()));
+        if (!Best || Depth > BestDepth) {
+            Best = &M;
+            BestRel = Rel;
+            BestDepth = Depth;
         }
     }
-    if (!best) return std::nullopt;
-    TDosPathRef ref;
-    ref.Drive = best->Letter;
-    std::string rel;
-    auto listing = CachedHostDir(ref.Drive, rel, true);
-    for (const auto& part : bestRel) {
-        const std::string name = part.string();
-        if (name == "." || name.empty()) continue;
-        const TDirEntry* found = nullptr;
-        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
-            if (!listing) return std::nullopt;
-            for (auto& e : listing->Entries)
-                if (e.HostName == name) {
-                    found = &e;
+    if (!Best) return std::nullopt;
+    TDosPathRef Ref;
+    Ref.Drive = Best->Letter;
+    std::string Rel;
+    auto Listing = CachedHostDir(Ref.Drive, Rel, true);
+    for (const auto& Part : BestRel) {
+        const std::string Name = Part.string();
+        if (Name == "." || Name.empty()) continue;
+        const TDirEntry* Found = nullptr;
+        for (int Attempt = 0; Attempt < 2 && !Found; ++Attempt) {
+            if (!Listing) return std::nullopt;
+            for (auto& E : Listing->Entries)
+                if (E.HostName == Name) {
+                    Found = &E;
                     break;
                 }
-            if (!found && attempt == 0) listing = ListHostDir(ref.Drive, rel, rel.empty());
+            if (!Found && Attempt == 0) Listing = ListHostDir(Ref.Drive, Rel, Rel.empty());
         }
-        if (!found) return std::nullopt;
-        ref.Components.push_back(found->Name);
-        rel = rel.empty() ? name : rel + "/" + name;
-        listing = (found->Attr & faDirectory) ? CachedHostDir(ref.Drive, rel, false) : nullptr;
+        if (!Found) return std::nullopt;
+        Ref.Components.push_back(Found->Name);
+        Rel = Rel.empty() ? Name : Rel + "/" + Name;
+        Listing = (Found->Attr & faDirectory) ? CachedHostDir(Ref.Drive, Rel, false) : nullptr;
     }
-    return ref;
+    return Ref;
 }
 
 TFatImage* THostState::Image(char Drive, bool Revalidate) {
-    const TDriveMapping* m = Mapping(Drive);
-    if (!m) return nullptr;
-    TImageSlot& slot = Images_[size_t(Drive - 'A')];
-    struct stat st;
-    if (stat(m->HostPath.c_str(), &st) != 0) {
-        slot = TImageSlot{};
+    const TDriveMapping* M = Mapping(Drive);
+    if (!M) return nullptr;
+    TImageSlot& Slot = Images[size_t(Drive - 'A')];
+    struct stat St;
+    if (stat(M->HostPath.c_str(), &St) != 0) {
+        Slot = TImageSlot{};
         return nullptr;
     }
-    const bool changed = !slot.Image || slot.Dev != st.st_dev || slot.Ino != st.st_ino ||
-                         slot.MTime != st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec ||
-                         slot.Size != st.st_size || (Revalidate && S_ISBLK(st.st_mode));
-    if (changed) {
-        const bool probeFailed = slot.ProbeReadError && slot.Dev == st.st_dev && slot.Ino == st.st_ino;
-        slot = TImageSlot{};
-        if (probeFailed && ReportCriticalError(Drive) != TCriticalAction::Retry) return nullptr;
-        auto source = OpenFileSource(m->HostPath, Drive);
-        if (!source) return nullptr;
-        slot.Image = TFatImage::Open(std::move(source));
-        slot.Dev = st.st_dev;
-        slot.Ino = st.st_ino;
-        slot.MTime = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-        slot.Size = st.st_size;
+    const bool Changed = !Slot.Image || Slot.Dev != St.st_dev || Slot.Ino != St.st_ino ||
+                         Slot.MTime != St.st_mtim.tv_sec * 1'000'000'000LL + St.st_mtim.tv_nsec ||
+                         Slot.Size != St.st_size || (Revalidate && S_ISBLK(St.st_mode));
+    if (Changed) {
+        const bool ProbeFailed = Slot.ProbeReadError && Slot.Dev == St.st_dev && Slot.Ino == St.st_ino;
+        Slot = TImageSlot{};
+        if (ProbeFailed && ReportCriticalError(Drive) != TCriticalAction::Retry) return nullptr;
+        auto Source = OpenFileSource(M->HostPath, Drive);
+        if (!Source) return nullptr;
+        Slot.Image = TFatImage::Open(std::move(Source));
+        Slot.Dev = St.st_dev;
+        Slot.Ino = St.st_ino;
+        Slot.MTime = St.st_mtim.tv_sec * 1'000'000'000LL + St.st_mtim.tv_nsec;
+        Slot.Size = St.st_size;
     }
-    return slot.Image.get();
+    return Slot.Image.get();
 }
 
 void THostState::NoteProbeReadError(char Drive, const struct stat& St) {
-    TImageSlot& slot = Images_[size_t(Drive - 'A')];
-    if (slot.Image) return;
-    slot.ProbeReadError = true;
-    slot.Dev = St.st_dev;
-    slot.Ino = St.st_ino;
+    TImageSlot& Slot = Images[size_t(Drive - 'A')];
+    if (Slot.Image) return;
+    Slot.ProbeReadError = true;
+    Slot.Dev = St.st_dev;
+    Slot.Ino = St.st_ino;
 }
 
 std::shared_ptr<const TDirListing> THostState::ListImageDir(char Drive, const std::vector<std::string>& Components) {
-    TFatImage* image = Image(Drive, Components.empty());
-    if (!image) return nullptr;
+    TFatImage* DriveImage = Image(Drive, Components.empty());
+    if (!DriveImage) return nullptr;
     // Found from the root: a path of a scan is never searched (host/image_tree.h), and
     // a few directories along one path cost little.
-    const auto cluster = image->FindDirectory(Components);
-    if (!cluster) return nullptr;
-    auto entries = image->ReadDirectory(*cluster);
-    if (!entries) return nullptr;
-    auto listing = std::make_shared<TDirListing>();
-    listing->IsRoot = Components.empty();
-    for (auto& fe : *entries) {
-        TDirEntry e;
-        e.Name = (fe.Attr & faVolumeID) ? LabelAsEntryName(fe.Name) : fe.Name;
-        e.Attr = fe.Attr;
-        e.Time = fe.Time;
-        e.Size = fe.Size;
-        e.HostName = std::move(fe.LongName);
-        e.FirstCluster = fe.FirstCluster;
-        listing->Entries.push_back(std::move(e));
+    const auto Cluster = DriveImage->FindDirectory(Components);
+    if (!Cluster) return nullptr;
+    auto Entries = DriveImage->ReadDirectory(*Cluster);
+    if (!Entries) return nullptr;
+    auto Listing = std::make_shared<TDirListing>();
+    Listing->IsRoot = Components.empty();
+    for (auto& Fe : *Entries) {
+        TDirEntry E;
+        E.Name = (Fe.Attr & faVolumeID) ? LabelAsEntryName(Fe.Name) : Fe.Name;
+        E.Attr = Fe.Attr;
+        E.Time = Fe.Time;
+        E.Size = Fe.Size;
+        E.HostName = std::move(Fe.LongName);
+        E.FirstCluster = Fe.FirstCluster;
+        Listing->Entries.push_back(std::move(E));
     }
-    return listing;
+    return Listing;
 }

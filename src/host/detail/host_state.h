@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/detail/dir_reader.h"
-#include "host/drives.h"
 #include "host/detail/write_access.h"
+#include "host/drives.h"
 
 class TFatImage;
 
@@ -46,13 +46,13 @@ public:
 
 private:
     struct TNameKey {
-        std::string_view Key;  // views an entry's Name or OtherKeys_
+        std::string_view Key;  // views an entry's Name or OtherKeys
         uint32_t Entry;
     };
     void MakeIndex() const;
-    mutable bool Indexed_ = false;
-    mutable std::vector<std::string> OtherKeys_;  // upper-case host names unlike the alias
-    mutable std::vector<TNameKey> Index_;         // by key; the first of equal keys counts
+    mutable bool Indexed = false;
+    mutable std::vector<std::string> OtherKeys;  // upper-case host names unlike the alias
+    mutable std::vector<TNameKey> Index;         // by key; the first of equal keys counts
 };
 
 // A DOS path taken apart: the drive and the upper-case components below its root.
@@ -68,7 +68,7 @@ public:
     static THostState& Get();
 
     void SetTable(std::vector<TDriveMapping> Table);
-    const std::vector<TDriveMapping>& Table() const { return Table_; }
+    const std::vector<TDriveMapping>& Table() const { return Mappings; }
     const TDriveMapping* Mapping(char Letter) const;
     TDriveKind KindOf(char Letter) const;
 
@@ -105,12 +105,12 @@ private:
     std::shared_ptr<const TDirListing> CachedHostDir(char Drive, const std::string& Rel, bool IsRoot);
     void Remember(const std::string& Key, std::shared_ptr<const TDirListing> Listing);
 
-    std::vector<TDriveMapping> Table_;
-    TWriteAccess Access_;
-    TDirReader Reader_{Access_};
-    TDirRecords Records_;  // of the directory being read
-    std::unordered_map<std::string, std::shared_ptr<const TDirListing>> DirCache_;
-    size_t CachedEntries_ = 0;
+    std::vector<TDriveMapping> Mappings;
+    TWriteAccess Access;
+    TDirReader ScanReader{Access};
+    TDirRecords Records;  // of the directory being read
+    std::unordered_map<std::string, std::shared_ptr<const TDirListing>> DirCache;
+    size_t CachedEntries = 0;
     struct TImageSlot {
         std::unique_ptr<TFatImage> Image;
         dev_t Dev = 0;
@@ -119,7 +119,7 @@ private:
         int64_t Size = 0;
         bool ProbeReadError = false;  // for the file Dev, Ino, with no image open
     };
-    std::array<TImageSlot, 26> Images_;
+    std::array<TImageSlot, 26> Images;
 };
 
 std::vector<TDriveMapping> DefaultDriveTable();

@@ -3,19 +3,19 @@
 #include <unistd.h>
 #include <algorithm>
 
-TWriteAccess::TWriteAccess() : Uid_(geteuid()) {
-    Groups_.push_back(getegid());
-    const int n = getgroups(0, nullptr);
-    if (n > 0) {
-        std::vector<gid_t> g(static_cast<size_t>(n));
-        const int got = getgroups(n, g.data());
-        if (got > 0) Groups_.insert(Groups_.end(), g.begin(), g.begin() + got);
+TWriteAccess::TWriteAccess() : Uid(geteuid()) {
+    Groups.push_back(getegid());
+    const int N = getgroups(0, nullptr);
+    if (N > 0) {
+        std::vector<gid_t> G(static_cast<size_t>(N));
+        const int Got = getgroups(N, G.data());
+        if (Got > 0) Groups.insert(Groups.end(), G.begin(), G.begin() + Got);
     }
 }
 
 bool TWriteAccess::Writable(const struct stat& St) const {
-    if (Uid_ == 0) return true;
-    if (St.st_uid == Uid_) return St.st_mode & S_IWUSR;
-    if (std::find(Groups_.begin(), Groups_.end(), St.st_gid) != Groups_.end()) return St.st_mode & S_IWGRP;
+    if (Uid == 0) return true;
+    if (St.st_uid == Uid) return St.st_mode & S_IWUSR;
+    if (std::find(Groups.begin(), Groups.end(), St.st_gid) != Groups.end()) return St.st_mode & S_IWGRP;
     return St.st_mode & S_IWOTH;
 }

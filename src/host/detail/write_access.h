@@ -11,6 +11,6 @@ public:
     bool Writable(const struct stat& St) const;
 
 private:
-    uid_t Uid_;
-    std::vector<gid_t> Groups_;
+    uid_t Uid;
+    std::vector<gid_t> Groups;
 };
