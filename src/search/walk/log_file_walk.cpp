@@ -25,17 +25,36 @@ std::string_view Text(const uint8_t* P) { return {reinterpret_cast<const char*>(
 }  // namespace
 
 LogReadResult TLogFileWalk::Walk(const std::string& Path, TLogVisitor& Visitor) {
+    if (!Open(Path)) return LogReadResult::CannotOpen;
+    const LogReadResult Result = Walk(Visitor);
+    Close();
+    return Result;
+}
+
+bool TLogFileWalk::Open(const std::string& Path) {
     OpenError = 0;
     try {
-        if (!In.Open(Path)) {
-            OpenError = errno;
-            return LogReadResult::CannotOpen;
-        }
+        if (In.Open(Path)) return true;
+        OpenError = errno;
+    } catch (const std::bad_alloc&) {
+        OpenError = ENOMEM;  // for the name's way through the drive table
+    }
+    return false;
+}
+
+LogReadResult TLogFileWalk::Walk(TLogVisitor& Visitor) {
+    if (!In.Rewind()) {
+        OpenError = errno;
+        return LogReadResult::CannotOpen;
+    }
+    In.Hashing = Hashing;
+    try {
         const LogReadResult Result = WalkDisk(Visitor);
-        In.Close();
+        if (Result == LogReadResult::Ok && Hashing != nullptr) In.ReadRest();
+        In.Hashing = nullptr;
         return Result;
     } catch (const std::bad_alloc&) {
-        In.Close();
+        In.Hashing = nullptr;
         return LogReadResult::NoMemory;
     }
 }
