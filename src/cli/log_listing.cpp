@@ -210,7 +210,8 @@ public:
         Out.Commit(P);
     }
 
-    // The path holds the name of the entry whose directory this is.
+    // Path ends with the name of the entry whose directory opens (the drive, for the
+    // root).
     void Enter() override {
         Path += Long ? '/' : '\\';
         Directories.push_back(Path.size());

@@ -34,7 +34,11 @@ void TBlockReader::Close() {
 }
 
 bool TBlockReader::Rewind() {
-    if (Fd < 0 || ::lseek(Fd, 0, SEEK_SET) != 0) return false;
+    if (Fd < 0) {
+        errno = EBADF;  // no file open
+        return false;
+    }
+    if (::lseek(Fd, 0, SEEK_SET) != 0) return false;
     Pos = End = Buffer.get();
     Unread = Size;
     return true;
