@@ -107,11 +107,11 @@ std::string TEntryFilter::AddAttr(std::string_view Arg) {
     return {};
 }
 
-bool TEntryFilter::Accepts(const TLogEntry& Entry, int64_t Size) const {
-    if ((Entry.Attr & AttrSet) != AttrSet || (Entry.Attr & AttrClear) != 0) return false;
+bool TEntryFilter::Accepts(uint8_t Attr, uint32_t Time, int64_t Size) const {
+    if ((Attr & AttrSet) != AttrSet || (Attr & AttrClear) != 0) return false;
     if ((MinSize && Size < *MinSize) || (MaxSize && Size > *MaxSize)) return false;
     if (Newer || Older) {
-        const auto T = RealDateTime(Entry.Time);
+        const auto T = RealDateTime(Time);
         if (!T) return false;
         const uint64_t Key = DateKey(T->Year, T->Month, T->Day, T->Hour, T->Min, T->Sec);
         if ((Newer && Key < *Newer) || (Older && Key >= *Older)) return false;

@@ -4,50 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "cli/command_options.h"
+#include "cli/list_records.h"
 #include "cli/log_input.h"
 #include "cli/log_listing.h"
+#include "cli/walked_companion.h"
+#include "search/walk/log_file_walk.h"
 
 namespace {
 
 constexpr TField ListFields[] = {
     {"log", TFieldKind::Text}, {"label", TFieldKind::Text}, {"log_name", TFieldKind::Text}, {"", TFieldKind::Entry}};
-
-class TListRecords {
-public:
-    TListRecords(TRecordWriter& AWriter, const TLogSource& ASource, const TEntryFilter& AFilter)
-        : Writer(AWriter), Source(ASource), Filter(AFilter) {}
-
-    void List(const TDiskLog& Disk) {
-        Path.assign(1, Disk.Drive.Text());
-        Directory(Disk.Root);
-    }
-
-private:
-    void Directory(const TEntryCollection* C) {
-        if (C == nullptr) return;
-        for (const TLogEntry& E : *C) {
-            if (Writer.Failed()) return;
-            Path.push_back(E.Name.Text());
-            if (const TEntryView View{&E, Path, {}, {}}; Filter.Accepts(View)) {
-                Writer.Text(Source.Log);
-                Writer.Text(Source.Label);
-                Writer.Text(Source.LogName);
-                Writer.Entry(&View);
-                Writer.End();
-            }
-            Directory(E.SubDir);
-            Path.pop_back();
-        }
-    }
-
-    TRecordWriter& Writer;
-    const TLogSource& Source;
-    const TEntryFilter& Filter;
-    std::vector<std::string_view> Path;
-};
 
 }  // namespace
 
@@ -70,22 +41,44 @@ int ListCommand(std::span<const std::string> Args) {
         return UsageError(Problem);
     if (O.Operands.size() != 1) return UsageError("list takes one file name");
     const std::string& File = O.Operands[0];
-    const TNamedLog Log = ReadNamedLog(File, Long);
-    if (!Log.Disk) return Failure(Log.Problem);
-    if (!Log.NamesNotice.empty()) std::fprintf(stderr, "beltrix-log: %s\n", Log.NamesNotice.c_str());
+    if (const std::string Problem = NotAFileToRead(File); !Problem.empty()) return Failure(Problem);
+
+    // The log is walked twice, in the same open file: once to judge it (and, for
+    // --long, its companion), since nothing is printed of a damaged log, and once to
+    // print it. Neither walk builds the catalogue.
+    TLogFileWalk Walk;
+    if (!Walk.Open(File)) return Failure(File + ": cannot open: " + std::strerror(Walk.OpenError));
+    std::optional<TWalkedCompanion> Companion;
+    LogReadResult Judged;
+    if (Long) {
+        Companion.emplace(File);
+        Judged = Companion->Judge(Walk);
+    } else {
+        TLogVisitor Nothing;
+        Judged = Walk.Walk(Nothing);
+    }
+    if (Judged != LogReadResult::Ok) return Failure(LogProblem(File, Judged));
+    if (Companion)
+        if (const std::string Notice = Companion->Notice(); !Notice.empty())
+            std::fprintf(stderr, "beltrix-log: %s\n", Notice.c_str());
 
     FailWritesInsteadOfSignals();
-    int Error;
+    TFdWriter Out(STDOUT_FILENO);
+    std::optional<TCompanionPlaces> Places;
+    if (Companion) Places = Companion->Places();
+    std::unique_ptr<TRecordWriter> Writer;
+    std::unique_ptr<TLogVisitor> Lister;
     if (O.Format.value_or(TOutputFormat::Tsv) == TOutputFormat::Tsv) {
-        Error = WriteLogListing(*Log.Disk, STDOUT_FILENO, O.Filter.Empty() ? nullptr : &O.Filter, Long);
+        Lister = LogListing(Out, O.Filter.Empty() ? nullptr : &O.Filter, Long, Places ? &*Places : nullptr);
     } else {
-        TFdWriter Out(STDOUT_FILENO);
-        const auto Writer = TRecordWriter::For(*O.Format, Out, ListFields);
-        const TLogSource Source = SourceOf(File, *Log.Disk);
-        TListRecords(*Writer, Source, O.Filter).List(*Log.Disk);
-        Out.Flush();
-        Error = Out.Error();
+        Writer = TRecordWriter::For(*O.Format, Out, ListFields);
+        Lister = ListRecords(*Writer, File, O.Filter);
     }
-    if (Error != 0) return Failure(std::string("cannot write the listing: ") + std::strerror(Error));
+    const LogReadResult Listed = Walk.Walk(*Lister);
+    Walk.Close();
+    Out.Flush();
+    if (Out.Failed()) return Failure(std::string("cannot write the listing: ") + std::strerror(Out.Error()));
+    // Only a file changed where it lies, between the two walks, comes to this.
+    if (Listed != LogReadResult::Ok) return Failure(LogProblem(File, Listed));
     return 0;
 }

@@ -1,6 +1,8 @@
 // beltrix-log list [OPTIONS] FILE.LOG: the entries of a log, depth first in catalogue
 // order. TSV is the listing of log_listing.h; CSV and JSON give a record per entry:
-// the log, its label and its own name, then the entry (record_writer.h).
+// the log, its label and its own name, then the entry (list_records.h). The log is
+// read as the search reads it, without building the catalogue, so the memory it takes
+// does not grow with the log.
 #pragma once
 
 #include <span>

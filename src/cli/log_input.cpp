@@ -11,11 +11,6 @@
 #include "platform/core/streams.h"
 #include "search/walk/search_logs.h"
 
-namespace {
-
-// Why File cannot be read as a log, found without opening it: a fifo would be waited
-// on for ever, a device read without end. Empty when it is a regular file or cannot be
-// looked at (the stream's own open then says why).
 std::string NotAFileToRead(const std::string& File) {
     std::string Host = File;
     if (File.size() >= 2 && File[1] == ':' && std::isalpha(static_cast<unsigned char>(File[0])))
@@ -25,7 +20,21 @@ std::string NotAFileToRead(const std::string& File) {
     return File + (S_ISDIR(St.st_mode) ? ": is a directory" : ": not a regular file");
 }
 
-}  // namespace
+std::string LogProblem(const std::string& File, LogReadResult Why) {
+    switch (Why) {
+        case LogReadResult::Ok:
+            break;
+        case LogReadResult::CannotOpen:
+            return File + ": cannot read";
+        case LogReadResult::NotLog:
+            return File + ": not a log file";
+        case LogReadResult::Damaged:
+            return File + ": damaged log file";
+        case LogReadResult::NoMemory:
+            return File + ": not enough memory";
+    }
+    return {};
+}
 
 TNamedLog ReadNamedLog(const std::string& File, bool WithNames) {
     TNamedLog R;
@@ -46,22 +55,7 @@ TNamedLog ReadNamedLog(const std::string& File, bool WithNames) {
     } else {
         R.Disk = ReadDiskLog(S, &R.Why);
     }
-    switch (R.Why) {
-        case LogReadResult::Ok:
-            break;
-        case LogReadResult::CannotOpen:
-            R.Problem = File + ": cannot read";
-            break;
-        case LogReadResult::NotLog:
-            R.Problem = File + ": not a log file";
-            break;
-        case LogReadResult::Damaged:
-            R.Problem = File + ": damaged log file";
-            break;
-        case LogReadResult::NoMemory:
-            R.Problem = File + ": not enough memory";
-            break;
-    }
+    R.Problem = LogProblem(File, R.Why);
     return R;
 }
 
@@ -89,5 +83,9 @@ TNamedLog ReadFoundLog(const TSearchedFile& File) {
 }
 
 TLogSource SourceOf(std::string Log, const TDiskLog& Disk) {
-    return {std::move(Log), Cp437ToUtf8(Disk.VolumeLabel.Text()), Cp437ToUtf8(Disk.LogName.Text())};
+    return SourceOf(std::move(Log), Disk.VolumeLabel.Text(), Disk.LogName.Text());
+}
+
+TLogSource SourceOf(std::string Log, std::string_view VolumeLabel, std::string_view LogName) {
+    return {std::move(Log), Cp437ToUtf8(VolumeLabel), Cp437ToUtf8(LogName)};
 }

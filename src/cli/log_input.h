@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalog/disk_log.h"
 #include "catalog/log_file.h"
@@ -12,12 +13,20 @@
 struct TNamedLog {
     std::unique_ptr<TDiskLog> Disk;  // none when it could not be read
     LogReadResult Why = LogReadResult::Ok;
-    std::string Problem;  // "FILE: why", when there is no catalogue
+    std::string Problem;      // "FILE: why", when there is no catalogue
     std::string NamesNotice;  // with WithNames: why the companion was ignored, if it was
 };
 
 // WithNames: the catalogue's real names from the companion beside the log too.
 TNamedLog ReadNamedLog(const std::string& File, bool WithNames = false);
+
+// Why File cannot be read as a log, found without opening it: a fifo would be waited
+// on for ever, a device read without end. Empty when it is a regular file or cannot be
+// looked at (opening it then says why).
+std::string NotAFileToRead(const std::string& File);
+// What a command says of the log File that it could not read for Why: "FILE: damaged
+// log file" and the like.
+std::string LogProblem(const std::string& File, LogReadResult Why);
 
 struct TSearchedFile;
 
@@ -36,3 +45,5 @@ struct TLogSource {
 // Log: the file's name as the user gave it (host bytes) or as the search found it
 // (a DOS path, converted from code page 437).
 TLogSource SourceOf(std::string Log, const TDiskLog& Disk);
+// The same from the label and the log name in code page 437.
+TLogSource SourceOf(std::string Log, std::string_view VolumeLabel, std::string_view LogName);

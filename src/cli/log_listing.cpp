@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "catalog/companion_file.h"
 #include "cli/date_time_text.h"
 #include "cli/entry_filter.h"
 #include "cli/fd_writer.h"
@@ -133,10 +135,9 @@ bool PlainlyReal(uint32_t P) {
 // written as the two packed words in hex, 0x0000, which no reader takes for a date or
 // a time, as every TSV of beltrix-log writes it (date_time_text.h). Size: the 32-bit
 // one of the log, or the size in full.
-char* Fields(char* Out, const TLogEntry& E, int64_t Size) {
-    const uint32_t P = E.Time;
+char* Fields(char* Out, uint8_t Attr, uint32_t P, int64_t Size) {
     *Out++ = '\t';
-    Out = Hex2(Out, E.Attr);
+    Out = Hex2(Out, Attr);
     *Out++ = '\t';
     if (PlainlyReal(P) || RealDateTime(P)) {
         Out = FourDigits(Out, 1980 + (P >> 25));
@@ -160,129 +161,86 @@ char* Fields(char* Out, const TLogEntry& E, int64_t Size) {
 }
 
 // Lines go straight into the writer's buffer. The path of the directory being listed
-// is kept converted, so each name is converted once, for its own line, and joins the
-// path from there when its directory is entered.
-class TLogLister {
+// is kept in the form it is written in, so each name is converted once, for its own
+// line, and stays in the path for the lines below it when its directory is entered.
+class TLogLister final : public TLogVisitor {
 public:
-    TLogLister(TFdWriter& AOut, const TEntryFilter* AFilter) : Out(AOut), Filter(AFilter) {}
+    TLogLister(TFdWriter& AOut, const TEntryFilter* AFilter, bool ALong, TCompanionPlaces* ANames)
+        : Out(AOut), Filter(AFilter), Long(ALong), Names(ANames) {}
 
-    void List(const TDiskLog& Disk) {
+    void Head(std::string_view Label, std::string_view Drive, std::string_view Name) override {
+        char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
+        P = Utf8.Convert(Label, P, TListed::Text);
+        *P++ = '\t';
+        P = Utf8.Convert(Drive, P, TListed::Text);
+        *P++ = '\t';
+        P = Utf8.Convert(Name, P, TListed::Text);
+        *P++ = '\n';
+        Out.Commit(P);
         if (Long) {
-            ListLong(Disk);
-            return;
+            Path = Cp437ToUtf8(Drive);
+        } else {
+            Path.clear();
+            AppendName(Drive);
         }
-        const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
-        char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
-        P = Utf8.Convert(Label, P, TListed::Text);
-        *P++ = '\t';
-        P = Utf8.Convert(Drive, P, TListed::Text);
-        *P++ = '\t';
-        P = Utf8.Convert(Name, P, TListed::Text);
-        *P++ = '\n';
-        Out.Commit(P);
-
-        std::string Path(Utf8.RoomFor(Drive), '\0');
-        Path.resize(size_t(Utf8.Convert(Drive, Path.data(), TListed::Name) - Path.data()));
-        Path += '\\';
-        Directory(Disk.Root, Path);
+        Enter();
     }
 
-private:
-    // Path: the converted path of the directory with its closing "\".
-    void Directory(const TEntryCollection* C, std::string& Path) {
-        if (C == nullptr) return;
-        for (const TLogEntry& E : *C) {
-            if (Out.Failed()) return;
-            const std::string_view Name = E.Name.Text();
-            const std::string_view Note = E.Note();
-            char* P = Out.Room(Path.size() + Utf8.RoomFor(Name) + FieldsRoom + Utf8.RoomFor(Note) + 2);
-            std::memcpy(P, Path.data(), Path.size());
-            char* const NameStart = P + Path.size();
-            char* const NameEnd = Utf8.Convert(Name, NameStart, TListed::Name);
-            // An entry left out still has its name converted, for the paths below it.
-            if (Filter == nullptr || Filter->Accepts(E)) {
-                P = Fields(NameEnd, E, E.Size);
-                if (E.HasNote()) {
-                    *P++ = '\t';
-                    P = Utf8.Convert(Note, P, TListed::Text);
-                }
-                *P++ = '\n';
-                Out.Commit(P);
-            }
-            if (E.SubDir != nullptr) {
-                // The converted name is still in the buffer: nothing has been written since.
-                const size_t Keep = Path.size();
-                Path.append(NameStart, size_t(NameEnd - NameStart));
-                Path += '\\';
-                Directory(E.SubDir, Path);
-                Path.resize(Keep);
-            }
+    void Entry(const TWalkedEntry& E) override {
+        Path.resize(Directories.back());
+        int64_t Size = E.Size;
+        if (Long) {
+            TRealNames::TFacts F;
+            if (Names != nullptr) Names->Next(F);
+            AppendEscaped(Path, TRealNames::Apply(F.Form, E.Name, F.Text));
+            if (F.FullSize) Size = int64_t(*F.FullSize);
+        } else {
+            AppendName(E.Name);
         }
-    }
-
-public:
-    bool Long = false;
-
-private:
-    void Head(const TDiskLog& Disk) {
-        const std::string_view Label = Disk.VolumeLabel.Text(), Drive = Disk.Drive.Text(), Name = Disk.LogName.Text();
-        char* P = Out.Room(Utf8.RoomFor(Label) + Utf8.RoomFor(Drive) + Utf8.RoomFor(Name) + 3);
-        P = Utf8.Convert(Label, P, TListed::Text);
-        *P++ = '\t';
-        P = Utf8.Convert(Drive, P, TListed::Text);
-        *P++ = '\t';
-        P = Utf8.Convert(Name, P, TListed::Text);
+        // An entry left out still has its name in the path, for the entries below it.
+        if (Filter != nullptr && !Filter->Accepts(E.Attr, E.Time, Size)) return;
+        char* P = Out.Room(Path.size() + FieldsRoom + Utf8.RoomFor(E.Note) + 2);
+        std::memcpy(P, Path.data(), Path.size());
+        P = Fields(P + Path.size(), E.Attr, E.Time, Size);
+        if (!E.Note.empty()) {
+            *P++ = '\t';
+            P = Utf8.Convert(E.Note, P, TListed::Text);
+        }
         *P++ = '\n';
         Out.Commit(P);
     }
 
-    void ListLong(const TDiskLog& Disk) {
-        Head(Disk);
-        TRealNames::TCursor Names(Disk.RealNames);
-        std::string Path = Cp437ToUtf8(Disk.Drive.Text()) + "/";
-        LongDirectory(Disk.Root, Names, Path);
+    // Path ends with the name of the entry whose directory opens (the drive, for the
+    // root).
+    void Enter() override {
+        Path += Long ? '/' : '\\';
+        Directories.push_back(Path.size());
     }
+    void Leave() override { Directories.pop_back(); }
+    bool WantsMore() const override { return !Out.Failed(); }
 
-    // Path: the escaped real path of the directory with its closing "/".
-    void LongDirectory(const TEntryCollection* C, TRealNames::TCursor& Names, std::string& Path) {
-        if (C == nullptr) return;
-        for (const TLogEntry& E : *C) {
-            if (Out.Failed()) return;
-            const TRealNames::TFacts F = Names.Next();
-            const size_t Keep = Path.size();
-            AppendEscaped(Path, TRealNames::Apply(F.Form, E.Name.Text(), F.Text));
-            if (Filter == nullptr || Filter->Accepts(E)) {
-                const std::string_view Note = E.Note();
-                char* P = Out.Room(Path.size() + FieldsRoom + Utf8.RoomFor(Note) + 2);
-                std::memcpy(P, Path.data(), Path.size());
-                P = Fields(P + Path.size(), E, F.FullSize ? int64_t(*F.FullSize) : E.Size);
-                if (E.HasNote()) {
-                    *P++ = '\t';
-                    P = Utf8.Convert(Note, P, TListed::Text);
-                }
-                *P++ = '\n';
-                Out.Commit(P);
-            }
-            if (E.SubDir != nullptr) {
-                Path += '/';
-                LongDirectory(E.SubDir, Names, Path);
-            }
-            Path.resize(Keep);
-        }
+private:
+    void AppendName(std::string_view Name) {
+        const size_t At = Path.size();
+        Path.resize(At + Utf8.RoomFor(Name));
+        Path.resize(size_t(Utf8.Convert(Name, Path.data() + At, TListed::Name) - Path.data()));
     }
 
     TFdWriter& Out;
     const TEntryFilter* Filter;
+    const bool Long;
+    // With Long: the real names, place by place; none: the 8.3 names.
+    TCompanionPlaces* Names;
     const TUtf8Table Utf8;
+    // The written path of the entry last listed: its directory's path, with the
+    // closing separator, then its name. With Long, real names escaped (name_escape.h).
+    std::string Path;
+    std::vector<size_t> Directories;  // by depth: the length of each open directory's path
 };
 
 }  // namespace
 
-int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter, bool Long) {
-    TFdWriter Out(Fd);
-    TLogLister Lister(Out, Filter);
-    Lister.Long = Long;
-    Lister.List(Disk);
-    Out.Flush();
-    return Out.Error();
+std::unique_ptr<TLogVisitor> LogListing(TFdWriter& Out, const TEntryFilter* Filter, bool Long,
+                                        TCompanionPlaces* Names) {
+    return std::make_unique<TLogLister>(Out, Filter, Long, Names);
 }

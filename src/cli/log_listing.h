@@ -10,15 +10,23 @@
 // "\" inside a name), so each line splits back into the same fields and each path into
 // the same names. A date and time that is no real one (a zero date word, month 13,
 // 25 o'clock) is written as the two packed words in hex (date_time_text.h).
+//
+// The listing is written as a walk over the log file hands the log over
+// (log_file_walk.h): nothing of the catalogue is kept but the path being listed.
 #pragma once
 
-#include "catalog/disk_log.h"
+#include <memory>
 
-// With Long, each line has the entry's real path (name_escape.h: "D:/docs/letter.txt",
-// from Disk.RealNames) in place of its DOS path and its size in full.
+#include "search/walk/log_file_walk.h"
+
+class TCompanionPlaces;
 class TEntryFilter;
+class TFdWriter;
 
-// Writes the listing of Disk to the file descriptor Fd, with Filter the lines of the
-// entries it accepts only (the head line always). Gives 0, or the errno of the write
-// that failed; the listing stops there.
-int WriteLogListing(const TDiskLog& Disk, int Fd, const TEntryFilter* Filter = nullptr, bool Long = false);
+// The visitor of a walk that writes the listing to Out, with Filter the lines of the
+// entries it accepts only (the head line always). It wants no more once a write has
+// failed. With Long, each line has the entry's real path (name_escape.h:
+// "D:/docs/letter.txt") in place of its DOS path and its size in full, which Filter
+// then judges; Names gives them place by place from the log's companion (none: the
+// log has none to take, and the 8.3 names stand).
+std::unique_ptr<TLogVisitor> LogListing(TFdWriter& Out, const TEntryFilter* Filter, bool Long, TCompanionPlaces* Names);

@@ -1,6 +1,7 @@
 // beltrix-log short of memory (a data-size limit, ulimit -d): a scan that lost entries
 // for want of memory fails and keeps the old log; a search that cannot hold a sound log
-// says so and fails, never "Not Log File". The limit is found for each machine: the
+// says so and fails, never "Not Log File"; list takes no more for a large log than for
+// a small one. The limit is found for each machine: the
 // least with which the same command over a small drive or folder runs, and a little
 // more, which the large one needs far more than.
 #include <gmock/gmock.h>
@@ -96,6 +97,28 @@ TEST_F(BeltrixLogMemory, ASearchThatCannotHoldASoundLogSaysSoAndFails) {
     const TCommandRun Whole = Run("search 'C:\\*.LOG'");
     EXPECT_EQ(Whole.Status, 0) << Whole.Err;
     EXPECT_THAT(Whole.Out, ::testing::HasSubstr("BASE"));
+}
+
+TEST_F(BeltrixLogMemory, ListNeedsNoMoreMemoryForALargeLog) {
+    RegisterObjects();
+    RegisterCatalogTypes();
+    Drives = "C=" + Top.string();
+    WriteLog(Top / "small.log", *MakeDisk({File("A.TXT", 1)}, "SMALL", "C:\\SMALL.LOG"));
+    const size_t Least = LeastLimit("list small.log");
+    ASSERT_GT(Least, 0u);
+    // 100,000 entries: a catalogue of several megabytes.
+    std::vector<TEntryPlan> Root;
+    for (int D = 0; D < 100; ++D) {
+        std::vector<TEntryPlan> Files;
+        for (int F = 0; F < 999; ++F) Files.push_back(File("F" + std::to_string(F) + ".DAT", F));
+        Root.push_back(Dir("D" + std::to_string(D), std::move(Files)));
+    }
+    WriteLog(Top / "large.log", *MakeDisk(Root, "LARGE", "C:\\LARGE.LOG"));
+
+    const TCommandRun R = Run("list large.log", Least + 256);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 100 * 1000);
+    EXPECT_THAT(R.Out, ::testing::EndsWith("C:\\D99\\F998.DAT\t20\t0x0000\t0x0000\t998\n"));
 }
 
 }  // namespace

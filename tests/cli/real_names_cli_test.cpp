@@ -3,6 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "catalog/companion_file.h"
+#include "catalog/content_hash.h"
+#include "catalog/entry_places.h"
+#include "catalog/log_file.h"
 
 #include "support/command_run.h"
 #include "support/temp_drive.h"
@@ -59,6 +65,40 @@ TEST_F(RealNamesCli, ListLongGivesRealPathsAndSizesInFullOneEntryALine) {
     const TCommandRun Plain = Run("list disk.log");
     EXPECT_NE(Plain.Out.find("D:\\BIG.ISO\t20\t"), std::string::npos);
     EXPECT_NE(Plain.Out.find("\t2147483647\n"), std::string::npos);
+}
+
+// The filters judge the size that a line shows: with --long, the size in full.
+TEST_F(RealNamesCli, ListLongFiltersByTheSizeInFull) {
+    ASSERT_EQ(Run("scan D disk.log").Status, 0);
+    const TCommandRun Long = Run("list --long --min-size 3G disk.log");
+    ASSERT_EQ(Long.Status, 0) << Long.Err;
+    const std::string Head = "NOLABEL\tD:\tC:\\LOGS\\DISK.LOG\n";
+    EXPECT_EQ(Long.Out.substr(0, Head.size()), Head);
+    EXPECT_EQ(std::count(Long.Out.begin(), Long.Out.end(), '\n'), 2) << Long.Out;
+    EXPECT_NE(Long.Out.find("\nD:/big.iso\t20\t"), std::string::npos) << Long.Out;
+    EXPECT_EQ(Run("list --min-size 3G disk.log").Out, Head);
+}
+
+// A companion whose head names the log but whose body breaks its rules (here a record
+// for a place past the log's last entry) is ignored whole.
+TEST_F(RealNamesCli, ACompanionWithABodyOutOfRuleIsIgnoredAsDamaged) {
+    ASSERT_EQ(Run("scan D disk.log").Status, 0);
+    std::ifstream In(WorkDir / "disk.log", std::ios::binary);
+    const std::string Log{std::istreambuf_iterator<char>(In), {}};
+    const auto Disk = ReadLogFile((WorkDir / "disk.log").string());
+    ASSERT_TRUE(Disk);
+    const TLogFingerprint Print{Log.size(), ContentHash(Log.data(), Log.size()), CountEntries(Disk->Root)};
+    TRealNames Names;
+    Names.Record(0, "IMG_20~1.JPG", "IMG_20230512_101112.jpg", 3);
+    Names.Record(Print.Entries, "PAST.TXT", "one too many.txt", 1);
+    std::ofstream(WorkDir / "disk.lnm", std::ios::binary) << EncodeCompanion(Names, Print);
+    const TCommandRun L = Run("list --long disk.log");
+    EXPECT_EQ(L.Status, 0) << L.Err;
+    EXPECT_EQ(L.Err, "beltrix-log: Real names ignored: disk.lnm is damaged\n");
+    EXPECT_NE(L.Out.find("\nD:/IMG_20~1.JPG\t"), std::string::npos) << L.Out;
+    // A head of another log wins over the body: stale.
+    std::ofstream(WorkDir / "disk.lnm", std::ios::binary) << EncodeCompanion(Names, {Print.Size, Print.Hash + 1, 1});
+    EXPECT_NE(Run("list --long disk.log").Err.find("disk.lnm is of another log"), std::string::npos);
 }
 
 TEST_F(RealNamesCli, TheSearchMatchesRealNamesAsLongNamePatterns) {

@@ -79,6 +79,43 @@ TEST_F(RecordCommands, ListRecordsCarryTheLogAsNamed) {
     }
 }
 
+// Every entry below the root with its whole path, every note whole: here more notes of
+// the longest length than fit in the memory that each record's entry is built in.
+TEST_F(RecordCommands, ListRecordsCarryWholePathsAndNotes) {
+    std::vector<TEntryPlan> Deep;
+    std::vector<TRecord> Expected;
+    const auto Record = [](std::vector<std::string> Path, int Size, uint8_t Attr, std::string Note) {
+        TRecord R{{"log", {"deep.log"}},
+                  {"label", {"DEEP"}},
+                  {"log_name", {"C:\\DEEP.LOG"}},
+                  {"path", std::move(Path)},
+                  {"attributes", {Attr == 0x10 ? "d" : "a"}},
+                  {"attribute_byte", {std::to_string(Attr)}},
+                  {"datetime", {"2001-01-02T03:04:06"}},
+                  {"size", {std::to_string(Size)}}};
+        if (!Note.empty()) R["note"] = {std::move(Note)};
+        return R;
+    };
+    Expected.push_back(Record({"C:", "A"}, 0, 0x10, ""));
+    Expected.push_back(Record({"C:", "A", "B"}, 0, 0x10, "b"));
+    for (int I = 0; I < 300; ++I) {
+        std::string Note(255, char('a' + I % 26));
+        Note.replace(0, 3, std::to_string(100 + I));
+        Deep.push_back(Noted(F("F" + std::to_string(I), I), Note));
+        Expected.push_back(Record({"C:", "A", "B", "F" + std::to_string(I)}, I, 0x20, Note));
+    }
+    Expected.push_back(Record({"C:", "A", "C.TXT"}, 1, 0x20, ""));
+    Expected.push_back(Record({"C:", "D.TXT"}, 2, 0x20, "d"));
+    Log("deep.log",
+        *MakeDisk({At(Dir("A", {Noted(At(Dir("B", Deep), T1), "b"), F("C.TXT", 1)}), T1), Noted(F("D.TXT", 2), "d")},
+                  "DEEP", "C:\\DEEP.LOG"));
+    for (const char* Format : {"csv", "json"}) {
+        const TCommandRun R = Run(std::string("list --format ") + Format + " deep.log");
+        EXPECT_EQ(R.Status, 0) << Format << R.Err;
+        EXPECT_EQ(ReadRecords(R.Out, Format), Expected) << Format;
+    }
+}
+
 TEST_F(RecordCommands, SearchRecordsAreItsHitsInTheOrderOfItsLines) {
     Log("work.log", *Work());
     Log("games.log", *MakeDisk({F("DOOM.EXE", 100), F("NOTES.TXT", 3 << 20)}, "GAMES", "C:\\GAMES.LOG"));

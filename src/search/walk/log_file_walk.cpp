@@ -12,6 +12,11 @@ namespace {
 
 // The least an item takes: type word, 22 bytes, empty note, type word 0.
 constexpr size_t SmallestItem = 27;
+// From an item's type word to its note: type word, Name (13), Attr, Time, Size, note
+// length.
+constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
+// The most an item takes short of its subdirectory: head, the longest note, type word.
+constexpr size_t ItemMost = ItemHead + 255 + 2;
 // The disk record's texts and reserved bytes: LogName (80), VolumeLabel (13), Drive (3),
 // Reserved (4); each text a length byte and its positions.
 constexpr size_t DiskFields = 80 + 13 + 3 + 4;
@@ -25,17 +30,36 @@ std::string_view Text(const uint8_t* P) { return {reinterpret_cast<const char*>(
 }  // namespace
 
 LogReadResult TLogFileWalk::Walk(const std::string& Path, TLogVisitor& Visitor) {
+    if (!Open(Path)) return LogReadResult::CannotOpen;
+    const LogReadResult Result = Walk(Visitor);
+    Close();
+    return Result;
+}
+
+bool TLogFileWalk::Open(const std::string& Path) {
     OpenError = 0;
     try {
-        if (!In.Open(Path)) {
-            OpenError = errno;
-            return LogReadResult::CannotOpen;
-        }
+        if (In.Open(Path)) return true;
+        OpenError = errno;
+    } catch (const std::bad_alloc&) {
+        OpenError = ENOMEM;  // for the name's way through the drive table
+    }
+    return false;
+}
+
+LogReadResult TLogFileWalk::Walk(TLogVisitor& Visitor) {
+    if (!In.Rewind()) {
+        OpenError = errno;
+        return LogReadResult::CannotOpen;
+    }
+    In.Hashing = Hashing;
+    try {
         const LogReadResult Result = WalkDisk(Visitor);
-        In.Close();
+        if (Result == LogReadResult::Ok && Hashing != nullptr) In.ReadRest();
+        In.Hashing = nullptr;
         return Result;
     } catch (const std::bad_alloc&) {
-        In.Close();
+        In.Hashing = nullptr;
         return LogReadResult::NoMemory;
     }
 }
@@ -85,29 +109,23 @@ bool TLogFileWalk::Collection(int Depth, TLogVisitor& V) {
     for (int I = 0; I < Count; ++I) {
         if (!V.WantsMore()) return true;
         Promised -= SmallestItem;
-        In.Ensure(SmallestItem);
-        if (size_t(In.End - In.Pos) < SmallestItem || Word(In.Pos) != StreamType::LogEntry) return false;
-        // Type word, Name (13), Attr, Time, Size, note length: the item's head.
-        P = Take(2 + 13 + 1 + 4 + 4 + 1) + 2;
-        if (P[0] > 12) return false;
-        // The head is copied out: taking the note may refill the buffer.
-        char Name[12];
+        // The whole item but its subdirectory stands in the buffer, or the file ends.
+        In.Ensure(ItemMost);
+        const size_t InBuffer = size_t(In.End - In.Pos);
+        if (InBuffer < SmallestItem || Word(In.Pos) != StreamType::LogEntry) return false;
+        P = In.Pos + 2;
+        const uint8_t NoteLen = P[22];
+        if (P[0] > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
         TWalkedEntry E;
-        std::memcpy(Name, P + 1, P[0]);
-        E.Name = {Name, P[0]};
+        E.Name = {reinterpret_cast<const char*>(P + 1), P[0]};
         E.Attr = P[13];
         E.Time = Long(P + 14);
         E.Size = int32_t(Long(P + 18));
-        const uint8_t NoteLen = P[22];
-        if (NoteLen > 0) {
-            const uint8_t* Note = Take(NoteLen);
-            if (Note == nullptr) return false;
-            E.Note = {reinterpret_cast<const char*>(Note), NoteLen};
-        }
+        E.Note = {reinterpret_cast<const char*>(P + 23), NoteLen};
+        In.Pos += ItemHead + NoteLen;
         V.Entry(E);
-        P = Take(2);
-        if (P == nullptr) return false;
-        const uint16_t Sub = Word(P);
+        const uint16_t Sub = Word(In.Pos);
+        In.Pos += 2;
         if (Sub == 0) continue;
         if (Sub != StreamType::Collection) return false;
         V.Enter();

@@ -13,6 +13,11 @@
 // visited part of the way: a caller that must give nothing for it walks it twice, once
 // with a visitor that does nothing. A visitor that wants no more (WantsMore false)
 // ends the walk early; the result then says nothing of the rest of the file.
+//
+// Walk(Path, Visitor) opens the file, walks it and closes it. To walk one file twice,
+// Open it, Walk it as often as needed (each walk from its start), then Close it: the
+// walks then read the same file even when another one takes its name meanwhile, as a
+// log saved again does.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,18 @@ public:
     // when it cannot be opened (OpenError then holds the system's error number).
     LogReadResult Walk(const std::string& Path, TLogVisitor& Visitor);
     int OpenError = 0;
+
+    // False when the file cannot be opened (OpenError says why).
+    bool Open(const std::string& Path);
+    // The file open, from its start.
+    LogReadResult Walk(TLogVisitor& Visitor);
+    void Close() { In.Close(); }
+    // The size of the file open, as it was when opened.
+    uint64_t FileSize() const { return In.FileSize(); }
+    // While set, a walk hashes every byte it reads into it, in order; after a sound log
+    // it reads the rest of the file too, so that the hash is of the whole file (whose
+    // size it then has, unless the file was cut short meanwhile).
+    TContentHash* Hashing = nullptr;
 
 private:
     LogReadResult WalkDisk(TLogVisitor& V);

@@ -2,7 +2,10 @@
 // does and hands over exactly the catalogue that the reader loads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/catalog_builder.h"
+#include "catalog/content_hash.h"
 #include "search/walk/detail/block_reader.h"
 #include "search/walk/log_file_walk.h"
 #include "search/walk/search_fixture.h"
@@ -86,6 +89,33 @@ TEST_F(LogFileWalk, AVisitorThatWantsNoMoreEndsTheWalk) {
     EXPECT_EQ(Visitor.Entries, 2);
     EXPECT_EQ(Walk.Walk((Top / "missing.log").string(), Visitor), LogReadResult::CannotOpen);
     EXPECT_EQ(Walk.OpenError, ENOENT);
+}
+
+// A file walked again is read from its start, and is the file opened even when another
+// took its name meanwhile (as a log saved again does); with a hash, the walk hashes the
+// whole file, the bytes after the log too.
+TEST_F(LogFileWalk, AnOpenFileIsWalkedAgainWholeAndHashedWhole) {
+    std::vector<uint8_t> First = StoreBytes(*MakeDisk({File("A.TXT", 1), Dir("SUB", {File("B.TXT", 2)})}, "ONE"));
+    const size_t LogSize = First.size();
+    First.insert(First.end(), 100, 0x55);
+    WriteFile("x.log", First);
+    WriteFile("y.log", StoreBytes(*MakeDisk({File("OTHER.TXT", 3)}, "TWO")));
+    TLogFileWalk Walk;
+    ASSERT_TRUE(Walk.Open((Top / "x.log").string()));
+    walk_record::TRecorder Before, After;
+    TContentHash Hash;
+    Walk.Hashing = &Hash;
+    ASSERT_EQ(Walk.Walk(Before), LogReadResult::Ok);
+    Walk.Hashing = nullptr;
+    EXPECT_EQ(Hash.Length(), First.size());
+    EXPECT_EQ(Hash.Digest(), ContentHash(First.data(), First.size()));
+    EXPECT_EQ(Walk.FileSize(), First.size());
+    std::filesystem::rename(Top / "y.log", Top / "x.log");
+    ASSERT_EQ(Walk.Walk(After), LogReadResult::Ok);
+    Walk.Close();
+    EXPECT_EQ(After.Text, Before.Text);
+    TMemoryStream In(std::span<const uint8_t>(First.data(), LogSize));
+    EXPECT_EQ(Before.Text, walk_record::OfCatalogue(*ReadDiskLog(In)));
 }
 
 }  // namespace

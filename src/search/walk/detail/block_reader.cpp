@@ -33,6 +33,17 @@ void TBlockReader::Close() {
     Fd = -1;
 }
 
+bool TBlockReader::Rewind() {
+    if (Fd < 0) {
+        errno = EBADF;  // no file open
+        return false;
+    }
+    if (::lseek(Fd, 0, SEEK_SET) != 0) return false;
+    Pos = End = Buffer.get();
+    Unread = Size;
+    return true;
+}
+
 void TBlockReader::Refill() {
     const size_t Have = size_t(End - Pos);
     std::memmove(Buffer.get(), Pos, Have);

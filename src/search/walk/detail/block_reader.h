@@ -7,6 +7,7 @@
 // 2. Ensure(N) brings at least N bytes (at most BlockSize), or all that are left, to
 //    stand from Pos to End; the bytes before Pos are gone.
 // 3. Left() is what is left of the file from Pos on, in the buffer or not.
+// 4. Rewind goes back to the start of the file open, to read it again.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,8 @@ public:
     // False when the file cannot be opened.
     bool Open(const std::string& Path);
     void Close();
+    // False when the file cannot be read again from its start.
+    bool Rewind();
 
     size_t Left() const { return size_t(End - Pos) + Unread; }
     // The size of the file open.
