@@ -178,10 +178,9 @@ TCompanionRead JudgeCompanion(std::span<const uint8_t> Bytes, TLogFingerprint& R
     const std::span<const uint8_t> Body = Bytes.subspan(CompanionHeadSize);
     if (Get(Bytes.data() + 40, 8) != Body.size() || Get(Bytes.data() + 48, 8) != ContentHash(Body.data(), Body.size()))
         return TCompanionRead::Damaged;
-    // No log holds more entries than its bytes can (27 bytes each at the least), and no
-    // log read here is larger than 2 GiB.
-    if (uint64_t(Recorded.Entries) * 27 > Recorded.Size || Recorded.Size > uint64_t(INT32_MAX))
-        return TCompanionRead::Damaged;
+    // No log holds more entries than its bytes can (27 bytes each at the least). Logs
+    // of 2 GiB and more are read like any other.
+    if (uint64_t(Recorded.Entries) * 27 > Recorded.Size) return TCompanionRead::Damaged;
     return TCompanionRead::Sound;
 }
 

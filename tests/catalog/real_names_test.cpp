@@ -116,6 +116,12 @@ TEST(CompanionFile, ReadsBackWhatItHoldsForItsLogOnly) {
     for (uint32_t P = 0; P < 1000; ++P) EXPECT_EQ(Back.Name(P, Shorts[P]), Reals[P]);
     EXPECT_EQ(Back.FullSize(300), 3'000'000'300ull);
 
+    // A log of 2 GiB and more has its companion too.
+    const TLogFingerprint Big{3ull << 30, 0x5678, 1000};
+    const std::string BigBytes = EncodeCompanion(N, Big);
+    ASSERT_EQ(DecodeCompanion({reinterpret_cast<const uint8_t*>(BigBytes.data()), BigBytes.size()}, Big, Back),
+              TCompanionRead::Sound);
+
     for (const TLogFingerprint Other : {TLogFingerprint{27'140, 0x1234, 1000}, TLogFingerprint{27'139, 0x1235, 1000},
                                         TLogFingerprint{27'139, 0x1234, 999}}) {
         EXPECT_EQ(DecodeCompanion(Span, Other, Back), TCompanionRead::Stale);
