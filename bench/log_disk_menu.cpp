@@ -52,7 +52,7 @@ public:
         TMemoryBackend::Flush(Screen);
         TShot S;
         S.At = TClock::now();
-        for (const std::string& R : Rows()) {
+        for (const std::string& R : CodePageRows()) {
             S.Reading |= R.find("Reading drive D:") != std::string::npos;
             S.SaveDialog |= R.find("Save Disk To Log") != std::string::npos;
             S.Saving |= R.find("Saving...") != std::string::npos;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "catalog/catalog_builder.h"
+#include "catalog/catalog_save.h"
 #include "catalog/disk_log.h"
 #include "catalog/log_save.h"
 #include "platform/core/collections.h"
@@ -34,9 +36,18 @@ namespace fs = std::filesystem;
 // A catalogue of Count entries: directories of 24 files and up to 4 subdirectories,
 // nine levels at most, every Hits-th file named *.TXT, the others *.DAT. Each entry's
 // full path goes to the listing.
+// The catalogue's real names (its companion) are what a Linux disk gives: the 8.3
+// names in lower case, every tenth file a long name with the same extension.
 void BuildLog(TDiskLog& D, long Count, long Hits, long& Serial, std::string& Listing) {
     TCatalogBuilder B(D.Arena());
     long Made = 0;
+    uint32_t Place = 0;
+    const auto NameOf = [&](const char* Short, bool IsFile) {
+        std::string Real = Short;
+        for (char& C : Real) C = char(std::tolower(static_cast<unsigned char>(C)));
+        if (IsFile && Serial % 10 == 3) Real = "Photo " + std::to_string(Serial) + " from the holiday" + Real.substr(7);
+        D.RealNames.Record(Place++, Short, Real, 0);
+    };
     std::string Path = "C:\\";
     std::function<void(int)> Fill = [&](int Level) {
         for (int I = 0; I < 24 && Made < Count; ++I, ++Made, ++Serial) {
@@ -44,6 +55,7 @@ void BuildLog(TDiskLog& D, long Count, long Hits, long& Serial, std::string& Lis
             std::snprintf(Name, sizeof Name, "F%06ld.%s", Serial % 1000000, Serial % Hits == 0 ? "TXT" : "DAT");
             B.Add(TLogEntry(0x20, 0x2B4A6C21, int32_t(Serial % 100000), Name));
             Listing += Path + Name + "\n";
+            NameOf(Name, true);
         }
         for (int I = 0; I < 4 && Made < Count && Level < 9; ++I) {
             ++Made;
@@ -51,6 +63,7 @@ void BuildLog(TDiskLog& D, long Count, long Hits, long& Serial, std::string& Lis
             std::snprintf(Name, sizeof Name, "D%07ld", Serial++ % 10000000);
             B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
             Listing += Path + Name + "\n";
+            NameOf(Name, false);
             const size_t Keep = Path.size();
             Path += Name;
             Path += '\\';
@@ -134,7 +147,8 @@ int main(int Argc, char** Argv) {
     const std::string Dir = Tmpl;
     std::string Listing;
     long Serial = 0;
-    long LogBytes = 0;
+    long LogBytes = 0, CompanionBytes = 0;
+    fs::create_directory(Dir + "/aside");
     for (long L = 0; L < Logs; ++L) {
         TDiskLog D;
         const long Count = Entries / Logs + (L < Entries % Logs ? 1 : 0);
@@ -143,11 +157,15 @@ int main(int Argc, char** Argv) {
         std::snprintf(Name, sizeof Name, "DISK%02ld", L);
         D.VolumeLabel.Assign(Name);
         D.LogName.Assign(std::string("C:\\") + Name + ".LOG");
-        if (!SaveDiskLog(D, Dir + "/" + Name + ".LOG")) {
+        const TCatalogSaveResult Saved = SaveCatalog(D, Dir + "/" + Name + ".LOG", TLogReplace::Allowed);
+        if (!Saved || !Saved.NamesSaved) {
             std::fprintf(stderr, "cannot save the logs in %s\n", Dir.c_str());
             return 1;
         }
         LogBytes += long(fs::file_size(Dir + "/" + Name + ".LOG"));
+        CompanionBytes += long(fs::file_size(Saved.CompanionPath));
+        // Put aside: the first runs are of logs without companions.
+        fs::rename(Saved.CompanionPath, Dir + "/aside/" + fs::path(Saved.CompanionPath).filename().string());
     }
     const std::string ListFile = Dir + "/listing.txt";
     if (FILE* F = std::fopen(ListFile.c_str(), "wb")) {
@@ -179,11 +197,30 @@ int main(int Argc, char** Argv) {
     const double TSearch = Best(Rounds, Search, Dir);
     const double TGrep = Best(Rounds, Grep, Dir);
 
+    // The same logs with their companions: the hits must be the same, the time within
+    // 1.5 times; and a mask that only the long names fit.
+    for (const auto& E : fs::directory_iterator(Dir + "/aside"))
+        fs::rename(E.path(), Dir + "/" + E.path().filename().string());
+    Run(Search, Out, Dir);
+    const bool SameWithNames = ReadAll(Out) == Lines;
+    Best(1, Search, Dir);
+    const double TNamed = Best(Rounds, Search, Dir);
+    const std::vector<std::string> LongSearch{Tool, "search", "*.LOG", "PHOTO*"};
+    const double TLong = Best(Rounds, LongSearch, Dir);
+    Run(LongSearch, Out, Dir);
+    long LongHits = 0;
+    for (const std::string S = ReadAll(Out); const char C : S) LongHits += C == '\n';
+
     std::printf("entries                %ld in %ld logs (%ld bytes of logs), listing %zu bytes\n", Entries, Logs,
                 LogBytes, Listing.size());
+    std::printf("companions             %ld bytes, %.2f bytes per entry\n", CompanionBytes,
+                double(CompanionBytes) / double(Entries));
     std::printf("hits                   search %ld hit lines (%ld lines in all), grep -c %ld: %s\n", HitLines, AllLines,
                 GrepCount, HitLines == GrepCount ? "same" : "DIFFERENT");
     std::printf("beltrix-log search     %.4f s (best of %d)\n", TSearch, Rounds);
+    std::printf("  with companions      %.4f s (best of %d)  %.2f x without; hits %s\n", TNamed, Rounds,
+                TNamed / TSearch, SameWithNames ? "the same" : "DIFFERENT");
+    std::printf("  'PHOTO*' (long names) %.4f s (best of %d)  %ld lines\n", TLong, Rounds, LongHits);
     std::printf("grep -c '\\.TXT$'       %.4f s (best of %d)  search = %.2f x grep\n", TGrep, Rounds, TSearch / TGrep);
     if (Have("plocate") && Have("plocate-build")) {
         // plocate's database is built from the same listing (one path a line).
@@ -207,5 +244,5 @@ int main(int Argc, char** Argv) {
         std::error_code Ec;
         fs::remove_all(Dir, Ec);
     }
-    return HitLines == GrepCount ? 0 : 1;
+    return HitLines == GrepCount && SameWithNames ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-# The palette files that Options > Colours lists: copied into a palettes folder beside
+# The palette files that come with the program: copied into a palettes folder beside
 # the program at build time (build/palettes), so it finds them when run from the build
-# folder, and installed beside it the same way.
+# folder, and installed into share/beltrix/palettes.
 file(GLOB palette_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/palettes/*.pal")
 get_target_property(beltrix_dir beltrix RUNTIME_OUTPUT_DIRECTORY)
 if(NOT beltrix_dir)
@@ -18,4 +18,4 @@ foreach(pal ${palette_files})
   list(APPEND copied "${out}")
 endforeach()
 add_custom_target(beltrix_palettes ALL DEPENDS ${copied})
-install(FILES ${palette_files} DESTINATION bin/palettes)
+install(FILES ${palette_files} DESTINATION "${BELTRIX_DATA_DESTINATION}/palettes")

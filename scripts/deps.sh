@@ -33,5 +33,5 @@ beltrix_need_build_dir() {
     fi
 }
 BELTRIX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
-BELTRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev mtools dosfstools tmux)
+BELTRIX_TEST_PACKAGES=(libgtest-dev libgmock-dev mtools dosfstools tmux man-db dpkg-dev python3)
 BELTRIX_FUZZ_PACKAGES=(clang libclang-rt-dev)

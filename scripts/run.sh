@@ -16,7 +16,7 @@ mkdir -p "$build"
 configure=(-G Ninja)
 [ -f "$build/CMakeCache.txt" ] || configure+=(-DBELTRIX_TESTS=OFF -DBELTRIX_BENCH=OFF)
 if ! { cmake -S . -B "$build" "${configure[@]}" &&
-       cmake --build "$build" --target beltrix beltrix-log beltrix_resources -- -j"$(nproc)"; } \
+       cmake --build "$build" --target beltrix beltrix-log beltrix_resources beltrix_palettes -- -j"$(nproc)"; } \
        >"$build/build.log" 2>&1; then
     cat "$build/build.log" >&2
     echo "The build failed; its output is in $build/build.log" >&2

@@ -5,15 +5,19 @@
 // output not a terminal, a terminal type curses does not know or that cannot place the
 // cursor) says so in one line on standard error, which reaches the user even when
 // standard output is redirected, and ends with exit code 1; by then the application has
-// given the terminal back.
+// given the terminal back. --help and --version answer before any of this, without a
+// terminal (app/program_arguments.h).
 #include <cstdio>
 #include <exception>
+#include <span>
 
 #include "app/catalog_app.h"
+#include "app/program_arguments.h"
 #include "catalog/disk_log.h"
 #include "platform/curses/terminal_ncurses.h"
 
-int main() {
+int main(int Argc, char** Argv) {
+    if (const auto Status = AnswerArguments(std::span<const char* const>(Argv + 1, size_t(Argc - 1)))) return *Status;
     RegisterCatalogTypes();
     try {
         TCatalogApp App([] { return MakeTerminalBackend(); });

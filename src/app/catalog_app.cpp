@@ -4,12 +4,14 @@
 
 #include "app/memory_view.h"
 #include "app/time_view.h"
+#include "browser/log_window.h"
 #include "common/commands.h"
 #include "common/resources.h"
-#include "host/system.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "log_commands/load_log.h"
 #include "log_commands/log_disk.h"
+#include "platform/core/format_str.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
@@ -38,21 +40,24 @@ std::unique_ptr<TTerminalBackend> OpenResourcesFirst(std::string_view FileName,
     return Backend;
 }
 
+TConfigPlace PlaceOf(std::string_view ConfigFileName) {
+    if (ConfigFileName.empty()) return UserConfigPlace();
+    return {std::string(ConfigFileName), {}, false};
+}
+
 }  // namespace
 
-std::string TCatalogApp::DefaultResourceFileName() { return GetExeBase() + ".tvr"; }
+std::string TCatalogApp::DefaultResourceFileName() { return ProgramFiles().ResourceFile; }
 
 TCatalogApp::TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName,
                          std::string_view ConfigFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)),
-      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
+    : TApplication(OpenResourcesFirst(ResourceFileName, OpenTerminal)), Config(PlaceOf(ConfigFileName)) {
     Start();
 }
 
 TCatalogApp::TCatalogApp(std::unique_ptr<TTerminalBackend> Terminal, std::string_view ResourceFileName,
                          std::string_view ConfigFileName)
-    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))),
-      ConfigFile(ConfigFileName.empty() ? ::ConfigFileName() : std::string(ConfigFileName)) {
+    : TApplication(OpenResourcesFirst(ResourceFileName, std::move(Terminal))), Config(PlaceOf(ConfigFileName)) {
     Start();
 }
 
@@ -62,7 +67,7 @@ void TCatalogApp::Start() {
     InsertClock();
     InsertFreeMemView();
     DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
-    LoadConfig(ConfigFile, GetString(sBadCfgSignature));
+    LoadConfig(Config, GetString(sBadCfgSignature));
     if ((ScreenMode & smFont8x8) != DisplaySettings.ScreenMode) ToggleScreenMode();
     ShowAbout();
 }
@@ -112,6 +117,11 @@ std::unique_ptr<TStatusLine> TCatalogApp::InitStatusLine(TRect R) {
 
 void TCatalogApp::HandleEvent(TEvent& Event) {
     TApplication::HandleEvent(Event);
+    if (Event.What == evBroadcast && Event.Message.Command == cmSaveWindowLog) {
+        auto* Window = static_cast<TLogWindow*>(Event.Message.InfoPtr);
+        if (Window && SaveWindowLog(*Window)) ClearEvent(Event);
+        return;
+    }
     if (Event.What != evCommand) return;
     switch (Event.Message.Command) {
         case cmLogDisk:
@@ -127,13 +137,16 @@ void TCatalogApp::HandleEvent(TEvent& Event) {
             RunDisplayPrefs();
             break;
         case cmSaveConfig:
-            SaveConfig(ConfigFile, GetString(sCannotCreateCfg));
+            // The mode saved is that of the rows the terminal has now, which a resize
+            // may have changed since the last switch.
+            DisplaySettings.ScreenMode = ScreenMode & smFont8x8;
+            SaveConfig(Config, GetString(sCannotCreateCfg));
             break;
         case cmColors:
             RunColors();
             break;
         case cmScreenLines:
-            ToggleScreenMode();
+            SwitchScreenLines();
             break;
         case cmAbout:
             ShowAbout();
@@ -162,6 +175,11 @@ void TCatalogApp::Idle() {
         DisableCommands(FileListCommands);
         DisableCommands(LogWindowCommands);
     }
+    // A note is edited in the front window only, so that it is plain which one.
+    if (DeskTop && DeskTop->Current && Message(DeskTop->Current, evBroadcast, cmQueryLogWindow, nullptr))
+        EnableCommand(cmEditNote);
+    else
+        DisableCommand(cmEditNote);
     TApplication::Idle();
     if (ClockView) ClockView->Update();
     if (FreeMemView) FreeMemView->Update();
@@ -182,6 +200,14 @@ void TCatalogApp::ToggleScreenMode() {
     if (FreeMemView) Remove(FreeMemView);
     FreeMemView = nullptr;
     InsertFreeMemView();
+}
+
+void TCatalogApp::SwitchScreenLines() {
+    const uint16_t Before = ScreenMode & smFont8x8;
+    ToggleScreenMode();
+    if ((ScreenMode & smFont8x8) == Before)
+        MessageBox(FormatStr("The terminal keeps its %d lines: it does not change its size on request.", Size.Y),
+                   mfInformation | mfOKButton);
 }
 
 void TCatalogApp::ShowAbout() {

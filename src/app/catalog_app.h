@@ -23,6 +23,7 @@
 
 #include "platform/program/application.h"
 #include "platform/program/disk_error_prompt.h"
+#include "prefs/config_file.h"
 
 class TTimeView;
 class TMemoryView;
@@ -31,9 +32,10 @@ class TCatalogApp : public TApplication {
 public:
     // OpenTerminal: makes the terminal, called only once the resource file is open, so
     // that a missing resource file ends the program before the terminal is taken.
-    // ResourceFileName: the resource file (GetExeBase() + ".tvr" when empty).
+    // ResourceFileName: the resource file (DefaultResourceFileName when empty).
     // ConfigFileName: the configuration file loaded at start and written by Save
-    // Configuration (GetExeBase() + ".cfg" when empty).
+    // Configuration, and no other; when empty, the user's with the system-wide
+    // defaults (UserConfigPlace, prefs/config_file.h).
     using TTerminalFactory = std::function<std::unique_ptr<TTerminalBackend>()>;
     explicit TCatalogApp(const TTerminalFactory& OpenTerminal, std::string_view ResourceFileName = {},
                          std::string_view ConfigFileName = {});
@@ -44,7 +46,7 @@ public:
 
     TTimeView* ClockView = nullptr;
     TMemoryView* FreeMemView = nullptr;
-    const std::string ConfigFile;
+    const TConfigPlace Config;
 
     void HandleEvent(TEvent& Event) override;
     // Besides the platform's step: enables the command sets that fit the desktop,
@@ -56,10 +58,13 @@ public:
 
     // Switches between 25 and 43/50 lines and keeps DisplaySettings.ScreenMode in step.
     void ToggleScreenMode();
+    // cmScreenLines: ToggleScreenMode, and a notice when the terminal kept its rows.
+    void SwitchScreenLines();
     // Runs "AboutBox" modally; nothing when the resource file holds none.
     void ShowAbout();
 
-    // GetExeBase() + ".tvr".
+    // The resource file beside the program, or in its share folder once installed
+    // (host/program_files.h).
     static std::string DefaultResourceFileName();
 
 private:

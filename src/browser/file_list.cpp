@@ -126,7 +126,17 @@ bool TFileList::FetchNext(bool First) {
     }
 }
 
-std::unique_ptr<TFileItem> TFileList::NewItem(const TLogSearchRec& Hit) { return std::make_unique<TFileItem>(Hit); }
+std::unique_ptr<TFileItem> TFileList::NewItem(const TLogSearchRec& Hit) {
+    auto Item = std::make_unique<TFileItem>(Hit);
+    Item->Source = Hit.Entry;
+    Item->FollowSource();
+    return Item;
+}
+
+void TFileList::FollowNotes() {
+    for (int I = 0; I < Items.Count(); ++I) static_cast<TFileItem*>(Items.At(I))->FollowSource();
+    DrawView();
+}
 
 void TFileList::FinishListing() {
     SetRange(Items.Count());

@@ -20,6 +20,8 @@
 // cmResortFiles re-sorts the copies in place (range and totals stay); a list that is
 // still filling goes on inserting in the new order. An empty list shows message 10000
 // on its first line. Only the focused pane of the active window shows its scroll bars.
+// Each copy knows the catalogue's entry it copies (TFileItem::Source) and shows its
+// note mark; FollowNotes brings the marks up to date after a note changed.
 #pragma once
 
 #include <memory>
@@ -57,6 +59,11 @@ public:
     // One step of the listing: the first hit of the query (First) or the next one,
     // copied into Items unless left out. True when the listing is complete.
     bool FetchNext(bool First);
+
+    // The copy on the focused line, or none.
+    const TFileItem* FocusedItem() const { return Items.ItemAt(Focused); }
+    // Every copy takes its entry's note as it is now; the list redraws.
+    void FollowNotes();
 
 protected:
     // The copy of a hit; may throw std::bad_alloc, which ends the listing soundly.

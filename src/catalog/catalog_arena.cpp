@@ -62,3 +62,11 @@ void* TCatalogArena::Allocate(size_t Size, size_t Align) {
     Next = P + Size;
     return P;
 }
+
+bool TCatalogArena::Holds(const void* P) const {
+    const auto A = reinterpret_cast<uintptr_t>(P);
+    return std::any_of(Blocks.begin(), Blocks.end(), [A](const TBlock& B) {
+        const auto Start = reinterpret_cast<uintptr_t>(B.Start);
+        return A >= Start && A - Start < B.Size;
+    });
+}

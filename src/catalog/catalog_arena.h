@@ -28,6 +28,9 @@ public:
         return ::new (Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(A)...);
     }
 
+    // True when P lies in one of the arena's blocks.
+    bool Holds(const void* P) const;
+
     // Bytes taken from the system for this arena, used or not.
     size_t BytesReserved() const { return Reserved; }
 

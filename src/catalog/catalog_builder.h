@@ -1,7 +1,8 @@
 // Builds the entry tree of a catalogue into its arena, depth first, the way the scan
-// and the log reader meet it (the order of calls is TCatalogSink's): an EndDirectory
-// makes the finished collection the SubDir of the entry that owns it, and that of the
-// root gives the root collection.
+// meets it (the order of calls is TCatalogSink's; the log reader knows each directory's
+// count from the file and fills the arena itself, within the same MaxDepth): an
+// EndDirectory makes the finished collection the SubDir of the entry that owns it, and
+// that of the root gives the root collection.
 // Entries wait in a scratch list per level until their directory is complete, then go
 // into the arena as one array, so each collection holds exactly its entries.
 #pragma once

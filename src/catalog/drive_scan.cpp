@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
@@ -12,6 +13,7 @@
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "host/file_search.h"
+#include "host/image_tree.h"
 #include "host/tree_reader.h"
 #include "platform/core/collections.h"
 
@@ -22,12 +24,32 @@ constexpr std::string_view AllFiles = "\\*.*";
 
 std::string DisplayPath(const std::string& P) { return P.size() == 2 ? P + "\\" : P; }
 
+// Counts the places (real_names.h) of the entries the builder took, in the order it
+// took them, which is the order of the log, and records their real names there.
+class TPlaces {
+public:
+    explicit TPlaces(TNameRecorder* ANames) : Names(ANames) {}
+    uint32_t Took(std::string_view ShortName, std::string_view RealName, uint64_t FullSize) {
+        if (Names) Names->Record(Next, ShortName, RealName, FullSize);
+        return Next++;
+    }
+    // The entry at Place was left out with everything taken after it (its subtree).
+    void LeftOut(uint32_t Place) {
+        Next = Place;
+        if (Names) Names->Forget(Place);
+    }
+
+private:
+    TNameRecorder* Names;
+    uint32_t Next = 0;
+};
+
 // A scan through the host's file search, directory by directory: image drives, and
 // any path that is not the root of a directory drive.
 class TSearchScanner {
 public:
-    TSearchScanner(uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver)
-        : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver) {}
+    TSearchScanner(uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver, TNameRecorder* Names)
+        : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Places(Names) {}
 
     // The entries of P (a directory path without a trailing "\"), with what lies below;
     // Listed as ScanTree says.
@@ -58,22 +80,35 @@ private:
     void AddEntry(const std::string& P, const TSearchRec& S) {
         const int Depth = B.Depth();
         bool Added = false;
+        uint32_t Place = 0;
         try {
             Added = B.Add(TLogEntry(S));
             if (Added && !(S.Attr & (faDirectory | faVolumeID))) ++Counts.Files;
+            if (Added) {
+                const TFoundDetail Detail = FoundDetail(S);
+                Place = Places.Took(S.Name, Detail.RealName, Detail.FullSize);
+            }
             if (Added && (S.Attr & faDirectory)) {
                 std::string Sub = P + "\\" + S.Name;
-                if (Sub.size() + AllFiles.size() <= MaxPathLength) ScanDir(Sub);
+                if (Sub.size() + AllFiles.size() <= MaxPathLength)
+                    ScanDir(Sub);
+                else if (Observer)
+                    Observer->TooDeep(Sub);
             }
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
-            if (Added) B.AbandonLast(Depth);
+            if (Added) {
+                B.AbandonLast(Depth);
+                Places.LeftOut(Place);
+            }
+            if (Observer) Observer->NoMemory(DisplayPath(P));
         }
     }
 
     uint8_t AttrMask;
     TCatalogSink& B;
     TScanObserver* Observer;
+    TPlaces Places;
 };
 
 // A scan of a whole directory drive from the records its tree reader gives: the same
@@ -82,8 +117,13 @@ private:
 class TTreeScanner {
 public:
     TTreeScanner(TTreeReader& ATree, TCatalogSink& ABuilder, TScanObserver* AObserver, std::string Root,
-                 std::optional<std::string> ALabel)
-        : Tree(ATree), B(ABuilder), Observer(AObserver), Path(std::move(Root)), Label(std::move(ALabel)) {}
+                 std::optional<std::string> ALabel, TNameRecorder* Names)
+        : Tree(ATree),
+          B(ABuilder),
+          Observer(AObserver),
+          Path(std::move(Root)),
+          Label(std::move(ALabel)),
+          Places(Names) {}
 
     const TEntryCollection* ScanRoot(bool* Listed) {
         const TEntryCollection* Result = ScanDir(Tree.Root(), true);
@@ -115,10 +155,10 @@ private:
         if (R) {
             if (IsRoot && Label && !Label->empty() && (*Label)[0] != '.') {
                 ++Entries;
-                B.Add(TLogEntry(faVolumeID, 0, 0, *Label));
+                if (B.Add(TLogEntry(faVolumeID, 0, 0, *Label))) Places.Took(*Label, {}, 0);
             }
             Entries += R->Entries.size();
-            for (size_t I = 0; I < R->Entries.size() && !B.Full(); ++I) AddEntry(Dir, I, R->Entries[I]);
+            for (size_t I = 0; I < R->Entries.size() && !B.Full(); ++I) AddEntry(Dir, I, *R, R->Entries[I]);
         }
         const TEntryCollection* Result = B.EndDirectory();
         if (Observer && Entries > size_t(MaxCollectionSize))
@@ -126,28 +166,37 @@ private:
         return Result;
     }
 
-    void AddEntry(TTreeReader::TDir* Dir, size_t Index, const TDirRecord& R) {
+    void AddEntry(TTreeReader::TDir* Dir, size_t Index, const TDirRecords& Records, const TDirRecord& R) {
         const int Depth = B.Depth();
         bool Added = false;
+        uint32_t Place = 0;
         try {
-            Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(R.Size), R.Alias.View()));
+            Added = B.Add(TLogEntry(R.Attr, R.Time, int32_t(ClampHostSize(R.Size)), R.Alias.View()));
             if (Added && !(R.Attr & faDirectory)) ++Counts.Files;
+            if (Added) Place = Places.Took(R.Alias.View(), Records.HostName(R), R.Size);
             if (!Added || !(R.Attr & faDirectory)) return;
-            if (TTreeReader::TDir* Sub = Tree.Child(Dir, Index)) {
-                const size_t Keep = Path.size();
-                Path += '\\';
-                Path += R.Alias.View();
-                try {
+            TTreeReader::TDir* Sub = Tree.Child(Dir, Index);
+            if (!Sub && !Observer) return;
+            const size_t Keep = Path.size();
+            Path += '\\';
+            Path += R.Alias.View();
+            try {
+                if (Sub)
                     ScanDir(Sub, false);
-                } catch (...) {
-                    Path.resize(Keep);
-                    throw;
-                }
+                else if (Path.size() + AllFiles.size() > MaxPathLength)
+                    Observer->TooDeep(Path);
+            } catch (...) {
                 Path.resize(Keep);
+                throw;
             }
+            Path.resize(Keep);
         } catch (const std::bad_alloc&) {
             // No memory for this entry or something below it: leave it out whole.
-            if (Added) B.AbandonLast(Depth);
+            if (Added) {
+                B.AbandonLast(Depth);
+                Places.LeftOut(Place);
+            }
+            if (Observer) Observer->NoMemory(DisplayPath(Path));
         }
     }
 
@@ -161,6 +210,83 @@ private:
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
     bool RootListed = false;
+    TPlaces Places;
+};
+
+// A scan of an image drive: each directory read by the first cluster of its entry, as
+// the image tree hands them down; the same entries in the same order as the file
+// search gives them, without finding any directory again by its path.
+class TImageScanner {
+public:
+    TImageScanner(TImageTree& ATree, uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver,
+                  std::string Top, TNameRecorder* Names)
+        : Tree(ATree), AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Path(std::move(Top)), Places(Names) {}
+
+    const TEntryCollection* ScanTop(bool* Listed) {
+        if (!B.BeginDirectory()) return nullptr;
+        const auto Entries = Tree.Top();
+        if (Listed) *Listed = Entries.has_value();
+        return ScanEntries(Entries);
+    }
+
+    TScanCounts Counts;
+
+private:
+    // With the directory's list begun: its entries, then its end.
+    const TEntryCollection* ScanEntries(const std::optional<std::vector<TFatEntry>>& Entries) {
+        ++Counts.Folders;
+        if (Observer) Observer->DirectoryRead(DisplayPath(Path), Counts);
+        size_t Count = 0;
+        if (Entries)
+            for (const TFatEntry& E : *Entries) {
+                if (!SearchAttrFits(E.Attr, AttrMask) || !DosMatchName(E.Name, "*.*") || E.Name.empty() ||
+                    E.Name[0] == '.')
+                    continue;
+                ++Count;
+                if (!B.Full()) AddEntry(E);
+            }
+        const TEntryCollection* Result = B.EndDirectory();
+        if (Observer && Count > size_t(MaxCollectionSize))
+            Observer->DirectoryCut(DisplayPath(Path), Count, size_t(MaxCollectionSize));
+        return Result;
+    }
+
+    void AddEntry(const TFatEntry& E) {
+        const int Depth = B.Depth();
+        const size_t Keep = Path.size();
+        bool Added = false;
+        uint32_t Place = 0;
+        try {
+            Added = B.Add(TLogEntry(E.Attr, E.Time, int32_t(E.Size), E.Name));
+            if (Added && !(E.Attr & (faDirectory | faVolumeID))) ++Counts.Files;
+            if (Added) Place = Places.Took(E.Name, E.LongName, E.Size);
+            if (Added && (E.Attr & faDirectory)) {
+                Path += '\\';
+                Path += E.Name;
+                if (Path.size() + AllFiles.size() > MaxPathLength) {
+                    if (Observer) Observer->TooDeep(Path);
+                } else if (B.BeginDirectory()) {
+                    ScanEntries(Tree.Sub(E.FirstCluster));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // No memory for this entry or something below it: leave it out whole.
+            if (Added) {
+                B.AbandonLast(Depth);
+                Places.LeftOut(Place);
+            }
+            Path.resize(Keep);
+            if (Observer) Observer->NoMemory(DisplayPath(Path));
+        }
+        Path.resize(Keep);
+    }
+
+    TImageTree& Tree;
+    uint8_t AttrMask;
+    TCatalogSink& B;
+    TScanObserver* Observer;
+    std::string Path;  // DOS path of the directory being scanned, "A:" at the root
+    TPlaces Places;
 };
 
 // The root of a directory drive ("C:" or "C:\"), searched for every kind of entry.
@@ -184,7 +310,13 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
                                  const TScanSettings& Settings, bool* Listed) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
-    const TTreeWalk Walk;  // an image's shared directory clusters are read once
+    if (auto Image = TImageTree::Open(P)) {
+        if (P.size() >= 2 && P[1] == ':') P[0] = char(DosUpcase(uint8_t(P[0])));
+        TImageScanner Scanner(*Image, AttrMask, Builder, Settings.Observer, P, Settings.Names);
+        const TEntryCollection* Result = Scanner.ScanTop(Listed);
+        if (Settings.Observer) Settings.Observer->ScanEnded(Scanner.Counts);
+        return Result;
+    }
     if (auto Drive = DirectoryDriveRoot(P, AttrMask)) {
         TTreeReaderLimits Limits;
         Limits.Workers = Settings.Workers >= 0 ? Settings.Workers : DefaultScanWorkers();
@@ -195,13 +327,13 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
             if (AttrMask & faVolumeID)
                 if (auto L = GetDriveLabel(*Drive)) Label = LabelAsEntryName(*L);
             P[0] = *Drive;
-            TTreeScanner Scanner(*Tree, Builder, Settings.Observer, P, std::move(Label));
+            TTreeScanner Scanner(*Tree, Builder, Settings.Observer, P, std::move(Label), Settings.Names);
             const TEntryCollection* Result = Scanner.ScanRoot(Listed);
             if (Settings.Observer) Settings.Observer->ScanEnded(Scanner.Counts);
             return Result;
         }
     }
-    TSearchScanner Scanner(AttrMask, Builder, Settings.Observer);
+    TSearchScanner Scanner(AttrMask, Builder, Settings.Observer, Settings.Names);
     const TEntryCollection* Result = Scanner.ScanDir(P, Listed);
     if (Settings.Observer) Settings.Observer->ScanEnded(Scanner.Counts);
     return Result;
@@ -242,7 +374,9 @@ TDiskLog::TDiskLog(char ADrive) : TDiskLog(ADrive, TScanSettings{}) {}
 TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     TCatalogBuilder Builder(Storage);
     bool Listed = false;
-    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Settings, &Listed);
+    TScanSettings Scan = Settings;
+    Scan.Names = Settings.RealNames ? &RealNames : nullptr;
+    Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Scan, &Listed);
     if (!Listed) throw TDriveUnreadable(ADrive);
     NameScannedDisk(*this, ADrive);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "catalog/catalog_sink.h"
+#include "catalog/real_names.h"
 
 // How far a scan has come: the directories (the one being read included) and the
 // other entries catalogued so far.
@@ -20,13 +21,20 @@ struct TScanCounts {
 };
 
 // Told of a scan's progress and of what it could not take whole; called on the
-// scanning thread, between directories.
+// scanning thread, between directories. Paths are DOS paths ("C:\" or "C:\DOS") in
+// code page 437.
 class TScanObserver {
 public:
     virtual ~TScanObserver() = default;
-    // The directory DosPath ("C:\" or "C:\DOS") held Entries entries, more than a
-    // collection takes: only its first Kept are catalogued.
+    // The directory DosPath held Entries entries, more than a collection takes: only its
+    // first Kept are catalogued.
     virtual void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) = 0;
+    // The directory DosPath is catalogued without its contents: a search of it would
+    // pass the 255 characters of a DOS path. Told once for each such directory.
+    virtual void TooDeep(std::string_view /*DosPath*/) {}
+    // An entry of the directory DosPath was left out, with everything below it, for
+    // want of memory: the catalogue is not whole.
+    virtual void NoMemory(std::string_view /*DosPath*/) {}
     // The directory DosPath is being read; Counts include it. Called once a directory,
     // so it must be cheap; it may throw TScanAbandoned to end the scan.
     virtual void DirectoryRead(std::string_view /*DosPath*/, const TScanCounts& /*Counts*/) {}
@@ -63,6 +71,11 @@ struct TScanSettings {
     // scanning thread alone.
     int Workers = -1;
     TScanObserver* Observer = nullptr;
+    // Where ScanTree records each entry's real name and size in full (real_names.h);
+    // none: nowhere. TDiskLog(Drive, Settings) records into its RealNames unless
+    // RealNames is false.
+    TNameRecorder* Names = nullptr;
+    bool RealNames = true;
 };
 
 // The entries of the directory Path ("C:\" or "C:\DOS") with everything below them,
@@ -74,9 +87,10 @@ struct TScanSettings {
 // MaxCollectionSize entries. A directory whose search path would pass 255 characters
 // is catalogued without its contents, as its path could not be searched or queried.
 // The whole tree of a directory drive is read ahead by worker threads, which end
-// before ScanTree returns; the catalogue is the same for any number of them. Throws
-// TScanFailure (a directory drive only) as that says. The result is the root
-// collection the sink's EndDirectory gives (none from a writer).
+// before ScanTree returns; the catalogue is the same for any number of them. Image
+// drives are read directory by directory, each found by the first cluster its entry
+// holds (host/image_tree.h). Throws TScanFailure (a directory drive only) as that says.
+// The result is the root collection the sink's EndDirectory gives (none from a writer).
 const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogSink& Builder,
                                  const TScanSettings& Settings = {}, bool* Listed = nullptr);
 

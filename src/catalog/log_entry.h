@@ -4,7 +4,7 @@
 // A catalogue's entries and collections live in the arena of their TDiskLog and are
 // released with it; an entry placed there refers to its note and its subdirectory,
 // which the same arena holds. Entries made on their own (TFileItem copies of a
-// listing) have neither.
+// listing) have no subdirectory; a copy shares the note of the entry it was made from.
 #pragma once
 
 #include <concepts>
@@ -49,6 +49,8 @@ public:
     bool HasNote() const { return NoteText != nullptr; }
     // The note, empty when there is none.
     std::string_view Note() const;
+    // The largest note an entry holds (the log file keeps its length in a byte).
+    static constexpr size_t MaxNoteLength = 255;
 
     // The name without its first "." and the (at most three) characters after it.
     virtual std::string GetBaseName() const;
@@ -59,16 +61,30 @@ public:
     // The 22 bytes of Name, Attr, Time and Size, the note, then SubDir as an object.
     void Store(TStream& S) const override;
 
+protected:
+    // Refers to the note Other holds now (a later change of Other's note is not seen).
+    void ShareNote(const TLogEntry& Other) { NoteText = Other.NoteText; }
+
 private:
     friend class TCatalogBuilder;
     friend class TLogTreeReader;
+    friend class TDiskLog;              // sets the notes of its own entries
     const uint8_t* NoteText = nullptr;  // length byte and characters, in the arena
 };
 
-// A copy of an entry held by a file list; never stored.
+// A copy of an entry held by a file list; never stored. Source is the catalogue's entry
+// it copies, which outlives it; the copy shows Source's note as it was when the copy
+// was made or last followed.
 class TFileItem : public TLogEntry {
 public:
     using TLogEntry::TLogEntry;
+
+    const TLogEntry* Source = nullptr;
+
+    // Takes Source's note as it is now.
+    void FollowSource() {
+        if (Source) ShareNote(*Source);
+    }
 };
 
 // The entries of one directory, in the order the scan found them. It keeps the

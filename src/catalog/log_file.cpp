@@ -18,7 +18,7 @@ public:
     explicit TLogCursor(TStream& AStream) : S(AStream) {
         if (S.Status != stOk) return;
         Start = S.GetPos();
-        const int32_t Size = S.GetSize();
+        const int64_t Size = S.GetSize();
         if (S.Status != stOk || Start < 0 || Size < Start) return;
         Left = size_t(Size - Start);
         Usable = true;
@@ -54,7 +54,7 @@ public:
     }
 
     // Leaves the stream just after the bytes taken.
-    void Finish() { S.Seek(Start + int32_t(Taken)); }
+    void Finish() { S.Seek(Start + int64_t(Taken)); }
 
 private:
     bool Fill(size_t N) {
@@ -80,7 +80,7 @@ private:
     size_t Pos = 0, End = 0;
     size_t Left = 0;   // bytes of the file not yet in the buffer
     size_t Taken = 0;  // bytes handed out
-    int32_t Start = 0;
+    int64_t Start = 0;
 };
 
 namespace {
@@ -226,9 +226,11 @@ private:
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why) { return ReadBody(S, true, Why); }
 
 std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why,
-                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress) {
+                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress,
+                                      int* OpenError) {
     // The cursor reads in blocks of 64 KiB; a stream buffer as large keeps each one read.
     TBufStream S(FileName, StreamMode::OpenRead, 64 * 1024);
+    if (OpenError) *OpenError = S.Status == stInitError ? S.ErrorInfo : 0;
     if (Progress && S.Status == stOk) {
         const uint64_t Size = uint64_t(std::max<int64_t>(S.GetSize(), 0));
         S.Progress = [&Progress, Size](uint64_t Position) { Progress(std::min(Position, Size), Size); };
@@ -240,9 +242,9 @@ namespace {
 // Counts what is written to it and keeps nothing.
 class TCountingStream : public TStream {
 public:
-    int32_t GetPos() override { return int32_t(std::min<uint64_t>(Count, INT32_MAX)); }
-    int32_t GetSize() override { return GetPos(); }
-    void Seek(int32_t) override {}
+    int64_t GetPos() override { return int64_t(Count); }
+    int64_t GetSize() override { return GetPos(); }
+    void Seek(int64_t) override {}
     void Truncate() override {}
     uint64_t Count = 0;
 

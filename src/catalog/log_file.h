@@ -38,9 +38,11 @@ enum class LogReadResult {
 std::unique_ptr<TDiskLog> ReadDiskLog(TStream& S, LogReadResult* Why = nullptr);
 // Opens the file (a host path, or a DOS path through the drive table) and reads it.
 // Progress, when given, is called with the bytes read so far and the file's size
-// every 64 KiB.
+// every 64 KiB. When the file cannot be opened (Why: CannotOpen), OpenError, if given,
+// receives the errno.
 std::unique_ptr<TDiskLog> ReadLogFile(std::string_view FileName, LogReadResult* Why = nullptr,
-                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress = {});
+                                      const std::function<void(uint64_t Read, uint64_t Size)>& Progress = {},
+                                      int* OpenError = nullptr);
 // The bytes the log of Disk takes, as Store writes them.
 uint64_t StoredLogSize(const TDiskLog& Disk);
 

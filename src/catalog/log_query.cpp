@@ -45,6 +45,7 @@ int LogFindNext(TLogSearchRec& SearchRec) {
             SearchRec.Attr = E.Attr;
             SearchRec.Time = E.Time;
             SearchRec.Size = E.Size;
+            SearchRec.Entry = &E;
             return ssFound;
         }
     }
@@ -52,5 +53,8 @@ int LogFindNext(TLogSearchRec& SearchRec) {
 }
 
 bool EntryMatches(const TLogEntry& Entry, const TLogSearchRec& SearchRec) {
-    return (Entry.Attr & SearchRec.AttrMask) != 0 && MatchMask(Entry.Name.Text(), SearchRec.Mask);
+    // A file whose attribute byte is 0 (a backup cleared its archive bit) is a normal
+    // file, as the host's file search finds it, not an entry that no mask can match.
+    const uint8_t Attr = Entry.Attr != 0 ? Entry.Attr : faArchive;
+    return (Attr & SearchRec.AttrMask) != 0 && MatchMask(Entry.Name.Text(), SearchRec.Mask);
 }

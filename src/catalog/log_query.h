@@ -28,11 +28,13 @@ struct TLogSearchRec {
     uint32_t Time = 0;
     int32_t Size = 0;
     std::string Name;
+    const TLogEntry* Entry = nullptr;  // the catalogue's entry of the last hit
 };
 
 int LogFindFirst(std::string_view Path, uint16_t AttrMask, TLogSearchRec& SearchRec, const TDiskLog& Disk);
 int LogFindNext(TLogSearchRec& SearchRec);
 
 // True when the entry shares an attribute bit with the record's mask and its name fits
-// the record's name mask.
+// the record's name mask. An entry whose attribute byte is 0 matches as a normal file
+// with the archive bit does.
 bool EntryMatches(const TLogEntry& Entry, const TLogSearchRec& SearchRec);

@@ -164,7 +164,7 @@ TLogSaveResult SaveNewFile(std::string_view FileName, TLogReplace Replace,
 
 }  // namespace
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace, TContentHash* Written,
                             const std::function<void(uint64_t Written)>& Progress) {
     return SaveNewFile(FileName, Replace, [&](TNewFile& New) {
         TSyncStream S(New.Path, StreamMode::Create, 64 * 1024);
@@ -176,21 +176,22 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
         S.Progress = Progress;
         S.Put(&Disk);
         if (S.Status == stOk) S.Sync();
+        // The bytes as they reached the new file, read back from it.
+        if (S.Status == stOk && Written && !HashDescriptor(New.Fd, *Written)) S.Error(stError, errno);
         return TWritten{S.Status, S.ErrorInfo};
     });
 }
 
-TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace,
-                               const std::function<int(int Fd)>& Write) {
+TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write,
+                               TContentHash* Written) {
     return SaveNewFile(FileName, Replace, [&](TNewFile& New) {
         int E = Write(New.Fd);
         if (E == 0 && ::fsync(New.Fd) != 0) E = errno;
+        if (E == 0 && Written && !HashDescriptor(New.Fd, *Written)) E = errno ? errno : EIO;
         return E == 0 ? TWritten{} : TWritten{stWriteError, E};
     });
 }
 
-bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error) {
-    TLogSaveResult R = WriteLogFile(Disk, FileName, TLogReplace::Allowed);
-    if (!R && Error) *Error = R.Reason;
-    return bool(R);
+TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName) {
+    return WriteLogFile(Disk, FileName, TLogReplace::Allowed);
 }

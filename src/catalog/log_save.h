@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/content_hash.h"
 #include "catalog/disk_log.h"
 #include "host/new_file.h"
 
@@ -48,19 +49,22 @@ TLogSaveResult ResolveLogTarget(std::string_view FileName);
 // Code Saved when a log could be saved at FileName now; else Exists or Failed and why.
 TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace);
 
-// Progress, when given, is called with the bytes written so far every 64 KiB.
+// Written, when given, receives the hash of the bytes written (content_hash.h) and
+// their number. Progress, when given, is called with the bytes written so far every
+// 64 KiB.
 TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
+                            TContentHash* Written = nullptr,
                             const std::function<void(uint64_t Written)>& Progress = {});
 
 // The save of WriteLogFile for a log that Write writes itself to the new file's
 // descriptor (a log written while a scan reads the tree): 0, or the errno of a failed
-// write. The file is flushed to the disk before the rename. What Write throws goes on
-// to the caller, and the new file is gone by then.
-TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write);
+// write. The file is flushed to the disk before the rename; Written as WriteLogFile
+// says. What Write throws goes on to the caller, and the new file is gone by then.
+TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write,
+                               TContentHash* Written = nullptr);
 
-// WriteLogFile with TLogReplace::Allowed. False when the log could not be saved; Error,
-// if given, then says why.
-bool SaveDiskLog(const TDiskLog& Disk, std::string_view FileName, std::string* Error = nullptr);
+// WriteLogFile with TLogReplace::Allowed.
+TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName);
 
 // What is added to a target's name for the new file while it is written.
 inline constexpr std::string_view kLogTempSuffix = kNewFileSuffix;

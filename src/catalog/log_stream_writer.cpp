@@ -96,6 +96,7 @@ bool TLogStreamWriter::Add(const TLogEntry& Entry, std::string_view Note) {
     Put(Record, sizeof Record);
     if (NoteLength) Put(Note.data(), NoteLength);
     ++Level.Count;
+    ++Added;
     Level.LastOpen = true;
     return true;
 }

@@ -51,6 +51,8 @@ public:
 
     // Bytes of the log so far.
     uint64_t Size() const { return BufferStart + Used; }
+    // Entries written so far.
+    uint32_t Entries() const { return Added; }
 
 private:
     struct TLevel {
@@ -75,4 +77,5 @@ private:
     int Error = 0;
     std::vector<TLevel> Levels;  // the open directories, the root first
     bool RootDone = false;
+    uint32_t Added = 0;
 };

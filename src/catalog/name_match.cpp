@@ -1,5 +1,9 @@
 #include "catalog/name_match.h"
 
+#include <cstdint>
+
+#include "host/dos_names.h"
+
 bool MatchMask(std::string_view Name, std::string_view Mask) {
     size_t I = 0, J = 0;
     while (I < Mask.size()) {
@@ -29,6 +33,5 @@ bool MatchMask(std::string_view Name, std::string_view Mask) {
 }
 
 void UpcaseText(std::string& Text) {
-    for (char& C : Text)
-        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+    for (char& C : Text) C = char(DosUpcase(uint8_t(C)));
 }

@@ -10,5 +10,7 @@
 // or its end. Bytes compare exactly, so case matters. An empty mask fits no name.
 bool MatchMask(std::string_view Name, std::string_view Mask);
 
-// Turns a..z into A..Z in place; every other byte stays.
+// Turns the small letters into capitals in place by the DOS case table of code page 437
+// (host/dos_names.h: a..z, and the accented letters whose capitals it has, so é becomes
+// É as in a scanned name); every other byte stays.
 void UpcaseText(std::string& Text);

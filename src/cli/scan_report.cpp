@@ -28,8 +28,15 @@ size_t Characters(std::string_view Text) {
 TScanReport::TScanReport(bool ShowProgress) : Progress(ShowProgress && isatty(STDERR_FILENO)) {}
 
 void TScanReport::DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) {
+    TScanNotes::DirectoryCut(DosPath, Entries, Kept);
     Clear();
     std::fprintf(stderr, "%s: %zu entries, the first %zu catalogued\n", Cp437ToUtf8(DosPath).c_str(), Entries, Kept);
+}
+
+void TScanReport::TooDeep(std::string_view DosPath) {
+    TScanNotes::TooDeep(DosPath);
+    Clear();
+    std::fprintf(stderr, "%s: too deep for a DOS path, its contents not catalogued\n", Cp437ToUtf8(DosPath).c_str());
 }
 
 void TScanReport::DirectoryRead(std::string_view DosPath, const TScanCounts& Counts) {

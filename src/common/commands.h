@@ -11,6 +11,9 @@
 // Commands the menus and the status line send.
 inline constexpr uint16_t cmLogDisk = 30;
 inline constexpr uint16_t cmLoadLog = 31;
+// Edits the note of the focused entry; taken by the front window when it is a browser
+// window, and enabled only then.
+inline constexpr uint16_t cmEditNote = 35;
 inline constexpr uint16_t cmCloseAll = 37;  // a command, then re-sent as a broadcast
 inline constexpr uint16_t cmPreview = 100;  // palette dialog button
 inline constexpr uint16_t cmShell = cmDosShell;
@@ -28,6 +31,10 @@ inline constexpr uint16_t cmTotalsChanged = 3102;
 inline constexpr uint16_t cmDirFocused = 3103;
 inline constexpr uint16_t cmQueryLogWindow = 3300;
 inline constexpr uint16_t cmQueryFileList = 3301;
+// To the application from a browser window whose notes are not saved (info: the
+// TLogWindow): offers to save its catalogue with the Save Disk To Log dialog; answered
+// only when the log was saved.
+inline constexpr uint16_t cmSaveWindowLog = 3302;
 
 // Command sets.
 // Enabled while a browser window is on the desktop.

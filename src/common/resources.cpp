@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "common/app_status_line.h"
-#include "common/fatal_exit.h"
-#include "common/res_buf_stream.h"
+#include "common/detail/fatal_exit.h"
+#include "common/detail/res_buf_stream.h"
 #include "platform/core/collections.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/file_dialog/file_dialog.h"

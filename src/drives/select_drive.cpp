@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/resources.h"
-#include "drives/drive_list.h"
-#include "drives/drive_list_box.h"
+#include "drives/detail/drive_list.h"
+#include "drives/detail/drive_list_box.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/label.h"
@@ -54,13 +54,16 @@ char SelectDrive() {
 
     TProgram* App = TProgram::Application;
     TGroup* Owner = App && App->DeskTop ? static_cast<TGroup*>(App->DeskTop) : App;
-    if (Owner && Owner->ExecView(D.get()) == cmOK) {
+    TExecResult<TDialog> Ran{cmCancel, std::move(D)};
+    if (Owner) Ran = Owner->ExecView(std::move(Ran.View));
+    if (!Ran.View) return Result;  // the dialog went while it ran, and its box with it
+    if (Ran.Command == cmOK) {
         const auto* Chosen = static_cast<const TStringCollection*>(Box->List());
         const std::string_view Line = Chosen->TextAt(Box->Focused);
         if (!Line.empty()) Result = Line[0];
     }
     // The lines go first, then the dialog.
     Box->TakeList().reset();
-    D.reset();
+    Ran.View.reset();
     return Result;
 }

@@ -29,13 +29,13 @@ constexpr std::array<char16_t, 256> kCp437 = {
 
 // Code points of the bytes 0x80..0xFF sorted, for the way back.
 const std::array<std::pair<char32_t, uint8_t>, 128>& HighTable() {
-    static const auto table = [] {
-        std::array<std::pair<char32_t, uint8_t>, 128> t{};
-        for (int b = 0x80; b < 0x100; ++b) t[b - 0x80] = {kCp437[b], uint8_t(b)};
-        std::sort(t.begin(), t.end());
-        return t;
+    static const auto Table = [] {
+        std::array<std::pair<char32_t, uint8_t>, 128> T{};
+        for (int B = 0x80; B < 0x100; ++B) T[B - 0x80] = {kCp437[B], uint8_t(B)};
+        std::sort(T.begin(), T.end());
+        return T;
     }();
-    return table;
+    return Table;
 }
 }  // namespace
 
@@ -43,100 +43,100 @@ char32_t Cp437ToUnicode(uint8_t Byte) { return kCp437[Byte]; }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t Code) {
     if (Code < 0x80) return uint8_t(Code);
-    const auto& t = HighTable();
-    auto it = std::lower_bound(t.begin(), t.end(), std::pair<char32_t, uint8_t>{Code, 0});
-    if (it != t.end() && it->first == Code) return it->second;
+    const auto& T = HighTable();
+    auto It = std::lower_bound(T.begin(), T.end(), std::pair<char32_t, uint8_t>{Code, 0});
+    if (It != T.end() && It->first == Code) return It->second;
     return std::nullopt;
 }
 
 std::optional<char32_t> DecodeUtf8(std::string_view Text, size_t& Pos) {
-    const auto byte = [&](size_t i) { return uint8_t(Text[i]); };
-    const uint8_t b0 = byte(Pos);
-    int len;
-    char32_t cp;
-    if (b0 < 0x80) {
+    const auto Byte = [&](size_t I) { return uint8_t(Text[I]); };
+    const uint8_t B0 = Byte(Pos);
+    int Len;
+    char32_t Cp;
+    if (B0 < 0x80) {
         ++Pos;
-        return b0;
+        return B0;
     }
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4;
-        cp = b0 & 0x07;
+    if ((B0 & 0xE0) == 0xC0) {
+        Len = 2;
+        Cp = B0 & 0x1F;
+    } else if ((B0 & 0xF0) == 0xE0) {
+        Len = 3;
+        Cp = B0 & 0x0F;
+    } else if ((B0 & 0xF8) == 0xF0) {
+        Len = 4;
+        Cp = B0 & 0x07;
     } else
         return std::nullopt;
-    if (Pos + len > Text.size()) return std::nullopt;
-    for (int i = 1; i < len; ++i) {
-        const uint8_t b = byte(Pos + i);
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        cp = cp << 6 | (b & 0x3F);
+    if (Pos + Len > Text.size()) return std::nullopt;
+    for (int I = 1; I < Len; ++I) {
+        const uint8_t B = Byte(Pos + I);
+        if ((B & 0xC0) != 0x80) return std::nullopt;
+        Cp = Cp << 6 | (B & 0x3F);
     }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    Pos += len;
-    return cp;
+    static constexpr char32_t KMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Cp < KMin[Len] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return std::nullopt;
+    Pos += Len;
+    return Cp;
 }
 
-void AppendUtf8(std::string& Out, char32_t c) {
-    if (c < 0x80) {
-        Out += char(c);
-    } else if (c < 0x800) {
-        Out += char(0xC0 | c >> 6);
-        Out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        Out += char(0xE0 | c >> 12);
-        Out += char(0x80 | (c >> 6 & 0x3F));
-        Out += char(0x80 | (c & 0x3F));
+void AppendUtf8(std::string& Out, char32_t C) {
+    if (C < 0x80) {
+        Out += char(C);
+    } else if (C < 0x800) {
+        Out += char(0xC0 | C >> 6);
+        Out += char(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+        Out += char(0xE0 | C >> 12);
+        Out += char(0x80 | (C >> 6 & 0x3F));
+        Out += char(0x80 | (C & 0x3F));
     } else {
-        Out += char(0xF0 | c >> 18);
-        Out += char(0x80 | (c >> 12 & 0x3F));
-        Out += char(0x80 | (c >> 6 & 0x3F));
-        Out += char(0x80 | (c & 0x3F));
+        Out += char(0xF0 | C >> 18);
+        Out += char(0x80 | (C >> 12 & 0x3F));
+        Out += char(0x80 | (C >> 6 & 0x3F));
+        Out += char(0x80 | (C & 0x3F));
     }
 }
 
 std::optional<std::string> Utf8ToCp437(std::string_view Text) {
-    std::string out;
-    out.reserve(Text.size());
-    for (size_t pos = 0; pos < Text.size();) {
-        auto cp = DecodeUtf8(Text, pos);
-        if (!cp) return std::nullopt;
-        auto b = UnicodeToCp437(*cp);
-        if (!b) return std::nullopt;
-        out += char(*b);
+    std::string Out;
+    Out.reserve(Text.size());
+    for (size_t Pos = 0; Pos < Text.size();) {
+        auto Cp = DecodeUtf8(Text, Pos);
+        if (!Cp) return std::nullopt;
+        auto B = UnicodeToCp437(*Cp);
+        if (!B) return std::nullopt;
+        Out += char(*B);
     }
-    return out;
+    return Out;
 }
 
 std::string Utf8ToCp437Lossy(std::string_view Text, char Substitute) {
-    std::string out;
-    out.reserve(Text.size());
-    for (size_t pos = 0; pos < Text.size();) {
-        auto cp = DecodeUtf8(Text, pos);
-        if (!cp) {
-            ++pos;
-            out += Substitute;
+    std::string Out;
+    Out.reserve(Text.size());
+    for (size_t Pos = 0; Pos < Text.size();) {
+        auto Cp = DecodeUtf8(Text, Pos);
+        if (!Cp) {
+            ++Pos;
+            Out += Substitute;
             continue;
         }
-        auto b = UnicodeToCp437(*cp);
-        out += b ? char(*b) : Substitute;
+        auto B = UnicodeToCp437(*Cp);
+        Out += B ? char(*B) : Substitute;
     }
-    return out;
+    return Out;
 }
 
 std::string Cp437ToUtf8(std::string_view Text) {
-    std::string out;
-    out.reserve(Text.size());
-    for (char c : Text) {
-        const uint8_t b = uint8_t(c);
-        if (b >= 0x20 && b < 0x7F)
-            out += c;
+    std::string Out;
+    Out.reserve(Text.size());
+    for (char C : Text) {
+        const uint8_t B = uint8_t(C);
+        if (B >= 0x20 && B < 0x7F)
+            Out += C;
         else
-            AppendUtf8(out, kCp437[b]);
+            AppendUtf8(Out, kCp437[B]);
     }
-    return out;
+    return Out;
 }

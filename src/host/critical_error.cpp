@@ -5,8 +5,8 @@
 namespace {
 // The one handler of the process, like DOS's critical-error vector.
 TCriticalErrorHandler& InstalledHandler() {
-    static TCriticalErrorHandler handler;
-    return handler;
+    static TCriticalErrorHandler Handler;
+    return Handler;
 }
 }  // namespace
 
@@ -15,6 +15,6 @@ TCriticalErrorHandler SetCriticalErrorHandler(TCriticalErrorHandler Handler) {
 }
 
 TCriticalAction ReportCriticalError(char Drive) {
-    const auto& handler = InstalledHandler();
-    return handler ? handler(Drive) : TCriticalAction::Fail;
+    const auto& Handler = InstalledHandler();
+    return Handler ? Handler(Drive) : TCriticalAction::Fail;
 }

@@ -7,50 +7,16 @@
 #include <cerrno>
 
 #include "host/code_page.h"
+#include "host/detail/host_state.h"
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/fat_image.h"
 #include "host/file_descriptor.h"
-#include "host/host_state.h"
 
 namespace {
 
 // The lower-case host form of a new DOS name.
-std::string NewHostName(std::string_view DosName) {
-    std::string lower(DosName);
-    for (auto& c : lower) {
-        const uint8_t b = uint8_t(c);
-        if (b >= 'A' && b <= 'Z') c = char(b + 0x20);
-        switch (b) {  // the capitals of code page 437 whose small letters it has
-            case 0x80:
-                c = char(0x87);
-                break;
-            case 0x9A:
-                c = char(0x81);
-                break;
-            case 0x90:
-                c = char(0x82);
-                break;
-            case 0x8E:
-                c = char(0x84);
-                break;
-            case 0x8F:
-                c = char(0x86);
-                break;
-            case 0x92:
-                c = char(0x91);
-                break;
-            case 0x99:
-                c = char(0x94);
-                break;
-            case 0xA5:
-                c = char(0xA4);
-                break;
-            default:
-                break;
-        }
-    }
-    return Cp437ToUtf8(lower);
-}
+std::string NewHostName(std::string_view DosName) { return Cp437ToUtf8(DosLowcase(DosName)); }
 
 // A file of a DOS path on a directory drive: its directory (relative to the root) and
 // its host name, existing or new.
@@ -63,57 +29,57 @@ struct TDosFile {
 };
 
 std::optional<TDosFile> ResolveFile(std::string_view Path) {
-    THostState& host = THostState::Get();
-    auto ref = host.Parse(Path);
-    if (!ref || !host.Mapping(ref->Drive)) {
+    THostState& Host = THostState::Get();
+    auto Ref = Host.Parse(Path);
+    if (!Ref || !Host.Mapping(Ref->Drive)) {
         errno = ENODEV;
         return std::nullopt;
     }
-    const TDriveKind kind = host.KindOf(ref->Drive);
-    if (kind == TDriveKind::Image) {
+    const TDriveKind Kind = Host.KindOf(Ref->Drive);
+    if (Kind == TDriveKind::Image) {
         errno = EROFS;
         return std::nullopt;
     }
-    if (kind != TDriveKind::Directory) {
+    if (Kind != TDriveKind::Directory) {
         errno = ENOENT;
         return std::nullopt;
     }
-    if (ref->Components.empty()) {
+    if (Ref->Components.empty()) {
         errno = EISDIR;
         return std::nullopt;
     }
-    const std::string name = ref->Components.back();
-    ref->Components.pop_back();
-    if (name.find_first_of("*?") != std::string::npos) {
+    const std::string Name = Ref->Components.back();
+    Ref->Components.pop_back();
+    if (Name.find_first_of("*?") != std::string::npos) {
         errno = EINVAL;
         return std::nullopt;
     }
-    TDosFile file;
-    file.Drive = ref->Drive;
-    file.Root = host.Mapping(ref->Drive)->HostPath;
-    auto rel = host.ResolveHostDir(ref->Drive, ref->Components);
-    if (!rel) rel = host.ResolveHostDir(ref->Drive, ref->Components, true);
-    if (!rel) {
+    TDosFile File;
+    File.Drive = Ref->Drive;
+    File.Root = Host.Mapping(Ref->Drive)->HostPath;
+    auto Rel = Host.ResolveHostDir(Ref->Drive, Ref->Components);
+    if (!Rel) Rel = Host.ResolveHostDir(Ref->Drive, Ref->Components, true);
+    if (!Rel) {
         errno = ENOENT;
         return std::nullopt;
     }
-    file.DirRel = *rel;
+    File.DirRel = *Rel;
     // The listing as it is now, so that an existing file keeps its own host name.
-    auto listing = host.ListHostDir(ref->Drive, file.DirRel, file.DirRel.empty());
-    if (!listing) {
+    auto Listing = Host.ListHostDir(Ref->Drive, File.DirRel, File.DirRel.empty());
+    if (!Listing) {
         errno = ENOENT;
         return std::nullopt;
     }
-    if (const TDirEntry* e = listing->Find(name)) {
-        file.HostName = e->HostName;
-        file.Exists = true;
+    if (const TDirEntry* E = Listing->Find(Name)) {
+        File.HostName = E->HostName;
+        File.Exists = true;
     } else {
-        file.HostName = NewHostName(name);
+        File.HostName = NewHostName(Name);
     }
-    return file;
+    return File;
 }
 
-std::string RelOf(const TDosFile& f) { return f.DirRel.empty() ? f.HostName : f.DirRel + "/" + f.HostName; }
+std::string RelOf(const TDosFile& F) { return F.DirRel.empty() ? F.HostName : F.DirRel + "/" + F.HostName; }
 
 int Flags(OpenMode Mode) {
     switch (Mode) {
@@ -128,57 +94,71 @@ int Flags(OpenMode Mode) {
 
 // A read-only descriptor on the contents of a file of an image drive.
 int OpenImageFile(std::string_view Path) {
-    THostState& host = THostState::Get();
-    auto ref = host.Parse(Path);
-    if (!ref || ref->Components.empty()) {
+    THostState& Host = THostState::Get();
+    auto Ref = Host.Parse(Path);
+    if (!Ref || Ref->Components.empty()) {
         errno = ENOENT;
         return -1;
     }
-    const std::string name = ref->Components.back();
-    ref->Components.pop_back();
-    auto listing = host.ListImageDir(ref->Drive, ref->Components);
-    const TDirEntry* e = listing ? listing->Find(name) : nullptr;
-    if (!e) {
+    const std::string Name = Ref->Components.back();
+    Ref->Components.pop_back();
+    auto Listing = Host.ListImageDir(Ref->Drive, Ref->Components);
+    const TDirEntry* E = Listing ? Listing->Find(Name) : nullptr;
+    if (!E) {
         errno = ENOENT;
         return -1;
     }
-    if (e->Attr & (faDirectory | faVolumeID)) {
+    if (E->Attr & (faDirectory | faVolumeID)) {
         errno = EISDIR;
         return -1;
     }
-    TFatImage* image = host.Image(ref->Drive);
-    auto data = image ? image->ReadFile(e->FirstCluster, e->Size) : std::nullopt;
-    if (!data) {
+    TFatImage* Image = Host.Image(Ref->Drive);
+    auto Data = Image ? Image->ReadFile(E->FirstCluster, uint32_t(E->Size)) : std::nullopt;
+    if (!Data) {
         errno = EIO;
         return -1;
     }
-    const int fd = memfd_create("beltrix-image-file", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    if (const int error = WriteAll(fd, *data)) {
-        close(fd);
-        errno = error;
+    const int Fd = memfd_create("beltrix-image-file", MFD_CLOEXEC);
+    if (Fd < 0) return -1;
+    if (const int Error = WriteAll(Fd, *Data)) {
+        close(Fd);
+        errno = Error;
         return -1;
     }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
+    lseek(Fd, 0, SEEK_SET);
+    return Fd;
 }
 
 // The directory of a DOS file as a descriptor, for the *at calls.
-int OpenDirOf(const TDosFile& f) { return OpenBeneath(f.Root, f.DirRel, O_PATH | O_DIRECTORY | O_NOFOLLOW); }
+int OpenDirOf(const TDosFile& F) { return OpenBeneath(F.Root, F.DirRel, O_PATH | O_DIRECTORY | O_NOFOLLOW); }
 }  // namespace
 
-bool IsDosPath(std::string_view p) {
-    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+bool IsDosPath(std::string_view P) {
+    return P.size() >= 2 && P[1] == ':' && ((P[0] >= 'A' && P[0] <= 'Z') || (P[0] >= 'a' && P[0] <= 'z'));
 }
 
 namespace {
-// A directory opens for reading on Linux, but is no file to DOS: refuse it at the open,
-// so a stream over a folder fails to open instead of failing at its first read.
-int RefuseDirectory(int Fd) {
-    struct stat st;
-    if (Fd >= 0 && fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+// The descriptor of an open made without blocking (a fifo with no writer, a device
+// that waits for its line, would keep the open waiting for ever), made blocking again.
+// A directory opens for reading on Linux, but is no file to DOS: it is refused here,
+// so a stream over a folder fails to open instead of failing at its first read. A file
+// read is refused unless it is a regular file: reading a fifo waits for a writer, a
+// device may never end.
+int CheckOpened(int Fd, OpenMode Mode) {
+    if (Fd < 0) return Fd;
+    struct stat St;
+    int Refused = 0;
+    if (fstat(Fd, &St) != 0)
+        Refused = errno;
+    else if (S_ISDIR(St.st_mode))
+        Refused = EISDIR;
+    else if (Mode == OpenMode::ReadOnly && !S_ISREG(St.st_mode))
+        Refused = ENXIO;  // what Linux itself gives for the open of a socket
+    else if (fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        Refused = errno;
+    if (Refused) {
         close(Fd);
-        errno = EISDIR;
+        errno = Refused;
         return -1;
     }
     return Fd;
@@ -186,91 +166,92 @@ int RefuseDirectory(int Fd) {
 }  // namespace
 
 int OpenFile(std::string_view Path, OpenMode Mode) {
-    if (!IsDosPath(Path)) return RefuseDirectory(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC, 0666));
-    THostState& host = THostState::Get();
-    auto ref = host.Parse(Path);
-    if (ref && host.KindOf(ref->Drive) == TDriveKind::Image) {
+    if (!IsDosPath(Path))
+        return CheckOpened(open(std::string(Path).c_str(), Flags(Mode) | O_CLOEXEC | O_NONBLOCK, 0666), Mode);
+    THostState& Host = THostState::Get();
+    auto Ref = Host.Parse(Path);
+    if (Ref && Host.KindOf(Ref->Drive) == TDriveKind::Image) {
         if (Mode != OpenMode::ReadOnly) {
             errno = EROFS;
             return -1;
         }
         return OpenImageFile(Path);
     }
-    auto file = ResolveFile(Path);
-    if (!file) return -1;
-    if (!file->Exists && Mode != OpenMode::Create) {
+    auto File = ResolveFile(Path);
+    if (!File) return -1;
+    if (!File->Exists && Mode != OpenMode::Create) {
         errno = ENOENT;
         return -1;
     }
-    return RefuseDirectory(OpenBeneath(file->Root, RelOf(*file), Flags(Mode), 0666));
+    return CheckOpened(OpenBeneath(File->Root, RelOf(*File), Flags(Mode) | O_NONBLOCK, 0666), Mode);
 }
 
 bool RenameFile(std::string_view From, std::string_view To) {
     if (!IsDosPath(From) && !IsDosPath(To)) return rename(std::string(From).c_str(), std::string(To).c_str()) == 0;
     if (IsDosPath(From) != IsDosPath(To)) {
-        auto from = IsDosPath(From) ? DosToHostPath(From) : std::optional<std::string>(From);
-        auto to = IsDosPath(To) ? DosToHostPath(To) : std::optional<std::string>(To);
-        if (!from || !to) return false;
-        return rename(from->c_str(), to->c_str()) == 0;
+        auto Source = IsDosPath(From) ? DosToHostPath(From) : std::optional<std::string>(From);
+        auto Target = IsDosPath(To) ? DosToHostPath(To) : std::optional<std::string>(To);
+        if (!Source || !Target) return false;
+        return rename(Source->c_str(), Target->c_str()) == 0;
     }
-    auto from = ResolveFile(From);
-    if (!from) return false;
-    if (!from->Exists) {
+    auto Source = ResolveFile(From);
+    if (!Source) return false;
+    if (!Source->Exists) {
         errno = ENOENT;
         return false;
     }
-    auto to = ResolveFile(To);
-    if (!to) return false;
-    if (from->Drive != to->Drive) {
+    auto Target = ResolveFile(To);
+    if (!Target) return false;
+    if (Source->Drive != Target->Drive) {
         errno = EXDEV;
         return false;
     }
-    const int fromDir = OpenDirOf(*from);
-    if (fromDir < 0) return false;
-    const int toDir = OpenDirOf(*to);
-    if (toDir < 0) {
-        close(fromDir);
+    const int FromDir = OpenDirOf(*Source);
+    if (FromDir < 0) return false;
+    const int ToDir = OpenDirOf(*Target);
+    if (ToDir < 0) {
+        close(FromDir);
         return false;
     }
-    const bool ok = renameat(fromDir, from->HostName.c_str(), toDir, to->HostName.c_str()) == 0;
-    const int saved = errno;
-    close(fromDir);
-    close(toDir);
-    errno = saved;
-    return ok;
+    const bool Ok = renameat(FromDir, Source->HostName.c_str(), ToDir, Target->HostName.c_str()) == 0;
+    const int Saved = errno;
+    close(FromDir);
+    close(ToDir);
+    errno = Saved;
+    return Ok;
 }
 
 bool DeleteFile(std::string_view Path) {
     if (!IsDosPath(Path)) return unlink(std::string(Path).c_str()) == 0;
-    auto file = ResolveFile(Path);
-    if (!file) return false;
-    if (!file->Exists) {
+    auto File = ResolveFile(Path);
+    if (!File) return false;
+    if (!File->Exists) {
         errno = ENOENT;
         return false;
     }
-    const int dir = OpenDirOf(*file);
-    if (dir < 0) return false;
-    const bool ok = unlinkat(dir, file->HostName.c_str(), 0) == 0;
-    const int saved = errno;
-    close(dir);
-    errno = saved;
-    return ok;
+    const int Dir = OpenDirOf(*File);
+    if (Dir < 0) return false;
+    const bool Ok = unlinkat(Dir, File->HostName.c_str(), 0) == 0;
+    const int Saved = errno;
+    close(Dir);
+    errno = Saved;
+    return Ok;
 }
 
 std::optional<std::string> DosToHostPath(std::string_view DosPath) {
-    THostState& host = THostState::Get();
-    auto ref = host.Parse(DosPath);
-    if (!ref || host.KindOf(ref->Drive) != TDriveKind::Directory) return std::nullopt;
-    if (ref->Components.empty()) return host.Mapping(ref->Drive)->HostPath;
-    auto file = ResolveFile(DosPath);
-    if (!file) return std::nullopt;
-    return JoinHostPath(file->Root, RelOf(*file));
+    THostState& Host = THostState::Get();
+    auto Ref = Host.Parse(DosPath);
+    if (!Ref || Host.KindOf(Ref->Drive) != TDriveKind::Directory) return std::nullopt;
+    if (Ref->Components.empty()) return Host.Mapping(Ref->Drive)->HostPath;
+    auto File = ResolveFile(DosPath);
+    if (!File) return std::nullopt;
+    return JoinHostPath(File->Root, RelOf(*File));
 }
 
 std::optional<std::string> HostToDosPath(std::string_view HostPath) {
-    auto ref = THostState::Get().HostToDosRef(HostPath);
-    if (!ref) return std::nullopt;
-    std::string path = std::string(1, ref->Drive) + ":\\";
-    for (size_t i = 0; i < ref->Components.size(); ++i) path += (i ? "\\" : "") + ref->Components[i];
-    return path;
+    auto Ref = THostState::Get().HostToDosRef(HostPath);
+    if (!Ref) return std::nullopt;
+    std::string Path = std::string(1, Ref->Drive) + ":\\";
+    for (size_t I = 0; I < Ref->Components.size(); ++I) Path += (I ? "\\" : "") + Ref->Components[I];
+    return Path;
 }

@@ -15,6 +15,8 @@ enum class OpenMode { Create, ReadOnly, ReadWrite };
 
 // A file descriptor (close-on-exec), or -1 with errno set. Create makes a new file or
 // empties an existing one; both Create and ReadWrite open for reading and writing.
+// The open never waits: ReadOnly refuses at once whatever is not a regular file (a
+// fifo, a device, a socket: ENXIO), every mode a directory (EISDIR).
 int OpenFile(std::string_view Path, OpenMode Mode);
 
 bool RenameFile(std::string_view From, std::string_view To);  // replaces an existing To

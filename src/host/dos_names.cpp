@@ -16,16 +16,16 @@ constexpr CasePair kAccented[] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x8
 
 // The short form of one character of a long name: its DOS capital in code page 437,
 // or none when the code page has no byte for it or DOS refuses it in a short name.
-bool ShortFormOf(char32_t cp, uint8_t& out) {
-    if (cp >= 'a' && cp <= 'z') cp -= 0x20;
-    auto b = UnicodeToCp437(cp);
-    if (!b) {
+bool ShortFormOf(char32_t Cp, uint8_t& Out) {
+    if (Cp >= 'a' && Cp <= 'z') Cp -= 0x20;
+    auto B = UnicodeToCp437(Cp);
+    if (!B) {
         // Capitals outside the code page may still have a lower-case form in it
         // (there is no such case in 437, but keep the rule general): give up.
         return false;
     }
-    out = DosUpcase(*b);
-    return IsShortNameChar(out);
+    Out = DosUpcase(*B);
+    return IsShortNameChar(Out);
 }
 
 // The basis name of a host name by the FAT rules: characters in their short form ("_"
@@ -40,115 +40,133 @@ struct TBasis {
 };
 
 TBasis MakeBasis(std::string_view HostName) {
-    TBasis result;
-    std::array<char, 8> all{};  // the first 8 characters that are not periods
-    uint8_t allLength = 0;
-    bool started = false, sawDot = false;
-    for (size_t pos = 0; pos < HostName.size();) {
-        char c;
-        if (auto cp = DecodeUtf8(HostName, pos)) {
-            if (*cp == ' ') continue;
-            uint8_t b;
-            c = *cp == '.' ? '.' : ShortFormOf(*cp, b) ? char(b) : '_';
+    TBasis Result;
+    std::array<char, 8> All{};  // the first 8 characters that are not periods
+    uint8_t AllLength = 0;
+    bool Started = false, SawDot = false;
+    for (size_t Pos = 0; Pos < HostName.size();) {
+        char C;
+        if (auto Cp = DecodeUtf8(HostName, Pos)) {
+            if (*Cp == ' ') continue;
+            uint8_t B;
+            C = *Cp == '.' ? '.' : ShortFormOf(*Cp, B) ? char(B) : '_';
         } else {  // a byte that is not UTF-8
-            ++pos;
-            c = '_';
+            ++Pos;
+            C = '_';
         }
-        if (c == '.') {
-            if (!started) continue;
-            sawDot = true;
-            result.Primary = all;
-            result.PrimaryLength = allLength;
-            result.ExtLength = 0;
+        if (C == '.') {
+            if (!Started) continue;
+            SawDot = true;
+            Result.Primary = All;
+            Result.PrimaryLength = AllLength;
+            Result.ExtLength = 0;
             continue;
         }
-        started = true;
-        if (allLength < 8) all[allLength++] = c;
-        if (sawDot && result.ExtLength < 3) result.Ext[result.ExtLength++] = c;
+        Started = true;
+        if (AllLength < 8) All[AllLength++] = C;
+        if (SawDot && Result.ExtLength < 3) Result.Ext[Result.ExtLength++] = C;
     }
-    if (!sawDot) {
-        result.Primary = all;
-        result.PrimaryLength = allLength;
+    if (!SawDot) {
+        Result.Primary = All;
+        Result.PrimaryLength = AllLength;
     }
-    if (result.PrimaryLength == 0) {
-        result.Primary[0] = '_';
-        result.PrimaryLength = 1;
+    if (Result.PrimaryLength == 0) {
+        Result.Primary[0] = '_';
+        Result.PrimaryLength = 1;
     }
-    return result;
+    return Result;
 }
 
 // Primary part cut to leave room for "~N", the tail, "." and the extension.
 void WithTail(const TBasis& Basis, uint32_t N, TShortName& Out) {
-    char digits[8];
-    int count = 0;
-    for (uint32_t v = N; v > 0 || count == 0; v /= 10) digits[count++] = char('0' + v % 10);
-    const int keep = std::min<int>(Basis.PrimaryLength, 8 - 1 - count);
-    size_t o = 0;
-    for (int k = 0; k < keep; ++k) Out.Text[o++] = Basis.Primary[size_t(k)];
-    Out.Text[o++] = '~';
-    while (count > 0) Out.Text[o++] = digits[--count];
+    char Digits[8];
+    int Count = 0;
+    for (uint32_t V = N; V > 0 || Count == 0; V /= 10) Digits[Count++] = char('0' + V % 10);
+    const int Keep = std::min<int>(Basis.PrimaryLength, 8 - 1 - Count);
+    size_t O = 0;
+    for (int K = 0; K < Keep; ++K) Out.Text[O++] = Basis.Primary[size_t(K)];
+    Out.Text[O++] = '~';
+    while (Count > 0) Out.Text[O++] = Digits[--Count];
     if (Basis.ExtLength > 0) {
-        Out.Text[o++] = '.';
-        for (size_t k = 0; k < Basis.ExtLength; ++k) Out.Text[o++] = Basis.Ext[k];
+        Out.Text[O++] = '.';
+        for (size_t K = 0; K < Basis.ExtLength; ++K) Out.Text[O++] = Basis.Ext[K];
     }
-    Out.Length = uint8_t(o);
+    Out.Length = uint8_t(O);
 }
 
 // A host name in code page 437 when every character has a byte and there are at most 12.
 bool AsShortCandidate(std::string_view Host, TShortName& Out) {
-    size_t o = 0;
-    for (size_t pos = 0; pos < Host.size();) {
-        if (o == Out.Text.size()) return false;
-        const uint8_t b0 = uint8_t(Host[pos]);
-        if (b0 < 0x80) {
-            Out.Text[o++] = char(b0);
-            ++pos;
+    size_t O = 0;
+    for (size_t Pos = 0; Pos < Host.size();) {
+        if (O == Out.Text.size()) return false;
+        const uint8_t B0 = uint8_t(Host[Pos]);
+        if (B0 < 0x80) {
+            Out.Text[O++] = char(B0);
+            ++Pos;
             continue;
         }
-        auto cp = DecodeUtf8(Host, pos);
-        if (!cp) return false;
-        auto b = UnicodeToCp437(*cp);
-        if (!b) return false;
-        Out.Text[o++] = char(*b);
+        auto Cp = DecodeUtf8(Host, Pos);
+        if (!Cp) return false;
+        auto B = UnicodeToCp437(*Cp);
+        if (!B) return false;
+        Out.Text[O++] = char(*B);
     }
-    Out.Length = uint8_t(o);
+    Out.Length = uint8_t(O);
     return true;
 }
 
 size_t TableSize(size_t Expected) {
-    size_t cap = 16;
-    while (cap < Expected * 2) cap *= 2;
-    return cap;
+    size_t Cap = 16;
+    while (Cap < Expected * 2) Cap *= 2;
+    return Cap;
 }
 
 enum : uint8_t { kExact, kCaseOnly, kTail, kTailFromUpper };
 }  // namespace
 
-bool IsDosLower(uint8_t b) {
-    if (b >= 'a' && b <= 'z') return true;
-    for (auto p : kAccented)
-        if (p.Lower == b) return true;
-    return false;
-}
+namespace {
+// Every byte's other case, by the one table: the names of a scan, what the user types
+// and what is shown in lower case all go by it.
+struct TCaseTables {
+    std::array<uint8_t, 256> Upper{}, Lower{};
+    constexpr TCaseTables() {
+        for (int B = 0; B < 256; ++B) Upper[size_t(B)] = Lower[size_t(B)] = uint8_t(B);
+        for (int B = 'a'; B <= 'z'; ++B) {
+            Upper[size_t(B)] = uint8_t(B - 0x20);
+            Lower[size_t(B - 0x20)] = uint8_t(B);
+        }
+        for (auto P : kAccented) {
+            Upper[P.Lower] = P.Upper;
+            Lower[P.Upper] = P.Lower;
+        }
+    }
+};
+constexpr TCaseTables kCase;
+}  // namespace
 
-uint8_t DosUpcase(uint8_t b) {
-    if (b >= 'a' && b <= 'z') return uint8_t(b - 0x20);
-    for (auto p : kAccented)
-        if (p.Lower == b) return p.Upper;
-    return b;
-}
+bool IsDosLower(uint8_t B) { return kCase.Upper[B] != B; }
+
+uint8_t DosUpcase(uint8_t B) { return kCase.Upper[B]; }
 
 std::string DosUpcase(std::string_view Text) {
-    std::string out(Text);
-    for (auto& c : out) c = char(DosUpcase(uint8_t(c)));
-    return out;
+    std::string Out(Text);
+    for (auto& C : Out) C = char(kCase.Upper[uint8_t(C)]);
+    return Out;
 }
 
-bool IsShortNameChar(uint8_t b) {
-    if (b >= 0x80) return b != 0xE5 && b != 0xFF;  // E5 marks deleted entries, FF is blank
-    if (b >= 'A' && b <= 'Z') return true;
-    if (b >= '0' && b <= '9') return true;
-    switch (b) {
+uint8_t DosLowcase(uint8_t B) { return kCase.Lower[B]; }
+
+std::string DosLowcase(std::string_view Text) {
+    std::string Out(Text);
+    for (auto& C : Out) C = char(kCase.Lower[uint8_t(C)]);
+    return Out;
+}
+
+bool IsShortNameChar(uint8_t B) {
+    if (B >= 0x80) return B != 0xE5 && B != 0xFF;  // E5 marks deleted entries, FF is blank
+    if (B >= 'A' && B <= 'Z') return true;
+    if (B >= '0' && B <= '9') return true;
+    switch (B) {
         case '!':
         case '#':
         case '$':
@@ -172,135 +190,135 @@ bool IsShortNameChar(uint8_t b) {
 }
 
 bool IsValidShortName(std::string_view Name) {
-    const size_t dot = Name.find('.');
-    const std::string_view base = Name.substr(0, dot);
-    const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : Name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-    if (dot != std::string_view::npos && ext.empty()) return false;
-    for (char c : base)
-        if (!IsShortNameChar(uint8_t(c))) return false;
-    for (char c : ext)
-        if (!IsShortNameChar(uint8_t(c))) return false;
+    const size_t Dot = Name.find('.');
+    const std::string_view Base = Name.substr(0, Dot);
+    const std::string_view Ext = Dot == std::string_view::npos ? std::string_view{} : Name.substr(Dot + 1);
+    if (Base.empty() || Base.size() > 8 || Ext.size() > 3) return false;
+    if (Dot != std::string_view::npos && Ext.empty()) return false;
+    for (char C : Base)
+        if (!IsShortNameChar(uint8_t(C))) return false;
+    for (char C : Ext)
+        if (!IsShortNameChar(uint8_t(C))) return false;
     return true;
 }
 
 bool TShortNamer::InsertTaken(std::string_view Name) {
-    const size_t mask = Taken_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(Name)&mask;; i = (i + 1) & mask) {
-        if (Taken_[i].data() == nullptr) {
-            Taken_[i] = Name;
-            ++TakenCount_;
+    const size_t Mask = Taken.size() - 1;
+    for (size_t I = std::hash<std::string_view>{}(Name)&Mask;; I = (I + 1) & Mask) {
+        if (Taken[I].data() == nullptr) {
+            Taken[I] = Name;
+            ++TakenCount;
             return true;
         }
-        if (Taken_[i] == Name) return false;
+        if (Taken[I] == Name) return false;
     }
 }
 
 uint32_t& TShortNamer::TailCounter(std::string_view Key) {
-    if ((TailCount_ + 1) * 2 > Tails_.size()) {  // grow: rehash the counters kept so far
-        std::vector<TTailSlot> old(TableSize(TailCount_ + 1));
-        old.swap(Tails_);
-        const size_t mask = Tails_.size() - 1;
-        for (const TTailSlot& s : old) {
-            if (s.Length == 0) continue;
-            size_t i = std::hash<std::string_view>{}(std::string_view(s.Key.data(), s.Length)) & mask;
-            while (Tails_[i].Length != 0) i = (i + 1) & mask;
-            Tails_[i] = s;
+    if ((TailCount + 1) * 2 > Tails.size()) {  // grow: rehash the counters kept so far
+        std::vector<TTailSlot> Old(TableSize(TailCount + 1));
+        Old.swap(Tails);
+        const size_t Mask = Tails.size() - 1;
+        for (const TTailSlot& S : Old) {
+            if (S.Length == 0) continue;
+            size_t I = std::hash<std::string_view>{}(std::string_view(S.Key.data(), S.Length)) & Mask;
+            while (Tails[I].Length != 0) I = (I + 1) & Mask;
+            Tails[I] = S;
         }
     }
-    const size_t mask = Tails_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(Key)&mask;; i = (i + 1) & mask) {
-        TTailSlot& s = Tails_[i];
-        if (s.Length == 0) {
-            std::copy(Key.begin(), Key.end(), s.Key.begin());
-            s.Length = uint8_t(Key.size());
-            s.Next = 1;
-            ++TailCount_;
-            return s.Next;
+    const size_t Mask = Tails.size() - 1;
+    for (size_t I = std::hash<std::string_view>{}(Key)&Mask;; I = (I + 1) & Mask) {
+        TTailSlot& S = Tails[I];
+        if (S.Length == 0) {
+            std::copy(Key.begin(), Key.end(), S.Key.begin());
+            S.Length = uint8_t(Key.size());
+            S.Next = 1;
+            ++TailCount;
+            return S.Next;
         }
-        if (std::string_view(s.Key.data(), s.Length) == Key) return s.Next;
+        if (std::string_view(S.Key.data(), S.Length) == Key) return S.Next;
     }
 }
 
 void TShortNamer::Assign(std::span<const std::string_view> HostNames, std::span<TShortName> Aliases) {
-    const size_t count = HostNames.size();
-    Taken_.assign(TableSize(count), std::string_view{});
-    TakenCount_ = 0;
-    Tails_.assign(16, TTailSlot{});
-    TailCount_ = 0;
-    Kind_.assign(count, kTail);
+    const size_t Count = HostNames.size();
+    Taken.assign(TableSize(Count), std::string_view{});
+    TakenCount = 0;
+    Tails.assign(16, TTailSlot{});
+    TailCount = 0;
+    Kind.assign(Count, kTail);
 
-    for (size_t i = 0; i < count; ++i) {
-        TShortName& alias = Aliases[i];
-        alias.Length = 0;
-        if (!AsShortCandidate(HostNames[i], alias)) {
-            alias.Length = 0;
+    for (size_t I = 0; I < Count; ++I) {
+        TShortName& Alias = Aliases[I];
+        Alias.Length = 0;
+        if (!AsShortCandidate(HostNames[I], Alias)) {
+            Alias.Length = 0;
             continue;
         }
-        if (IsValidShortName(alias.View())) {
-            Kind_[i] = kExact;
-            InsertTaken(alias.View());
+        if (IsValidShortName(Alias.View())) {
+            Kind[I] = kExact;
+            InsertTaken(Alias.View());
             continue;
         }
-        for (size_t k = 0; k < alias.Length; ++k) alias.Text[k] = char(DosUpcase(uint8_t(alias.Text[k])));
-        if (IsValidShortName(alias.View()))
-            Kind_[i] = kCaseOnly;  // held until the pass below decides
+        for (size_t K = 0; K < Alias.Length; ++K) Alias.Text[K] = char(DosUpcase(uint8_t(Alias.Text[K])));
+        if (IsValidShortName(Alias.View()))
+            Kind[I] = kCaseOnly;  // held until the pass below decides
         else
-            alias.Length = 0;
+            Alias.Length = 0;
     }
     // Names that differ from a short name only by case keep it unless an exact name or
     // an earlier name (byte order) already has it.
-    for (size_t i = 0; i < count; ++i)
-        if (Kind_[i] == kCaseOnly && !InsertTaken(Aliases[i].View())) Kind_[i] = kTailFromUpper;
+    for (size_t I = 0; I < Count; ++I)
+        if (Kind[I] == kCaseOnly && !InsertTaken(Aliases[I].View())) Kind[I] = kTailFromUpper;
     // The rest get numeric tails, in byte order of their names.
-    for (size_t i = 0; i < count; ++i) {
-        if (Kind_[i] != kTail && Kind_[i] != kTailFromUpper) continue;
-        TShortName& alias = Aliases[i];
-        TBasis basis;
-        if (Kind_[i] == kTailFromUpper) {
-            const std::string_view upper = alias.View();
-            const size_t dot = upper.find('.');
-            const std::string_view primary = upper.substr(0, dot);
-            std::copy(primary.begin(), primary.end(), basis.Primary.begin());
-            basis.PrimaryLength = uint8_t(primary.size());
-            if (dot != std::string_view::npos) {
-                const std::string_view ext = upper.substr(dot + 1);
-                std::copy(ext.begin(), ext.end(), basis.Ext.begin());
-                basis.ExtLength = uint8_t(ext.size());
+    for (size_t I = 0; I < Count; ++I) {
+        if (Kind[I] != kTail && Kind[I] != kTailFromUpper) continue;
+        TShortName& Alias = Aliases[I];
+        TBasis Basis;
+        if (Kind[I] == kTailFromUpper) {
+            const std::string_view Upper = Alias.View();
+            const size_t Dot = Upper.find('.');
+            const std::string_view Primary = Upper.substr(0, Dot);
+            std::copy(Primary.begin(), Primary.end(), Basis.Primary.begin());
+            Basis.PrimaryLength = uint8_t(Primary.size());
+            if (Dot != std::string_view::npos) {
+                const std::string_view Ext = Upper.substr(Dot + 1);
+                std::copy(Ext.begin(), Ext.end(), Basis.Ext.begin());
+                Basis.ExtLength = uint8_t(Ext.size());
             }
         } else {
-            basis = MakeBasis(HostNames[i]);
+            Basis = MakeBasis(HostNames[I]);
         }
         // Every name whose primary part starts alike gives the same candidates, so one
         // counter per such start gives the first free tail without probing from 1 again.
-        std::array<char, 10> key{};
-        size_t k = 0;
-        for (size_t p = 0; p < std::min<size_t>(basis.PrimaryLength, 6); ++p) key[k++] = basis.Primary[p];
-        key[k++] = '.';
-        for (size_t p = 0; p < basis.ExtLength; ++p) key[k++] = basis.Ext[p];
-        uint32_t& n = TailCounter(std::string_view(key.data(), k));
-        alias.Length = 0;
-        for (; n <= 999999; ++n) {
-            WithTail(basis, n, alias);
-            if (InsertTaken(alias.View())) {
-                ++n;
+        std::array<char, 10> Key{};
+        size_t K = 0;
+        for (size_t P = 0; P < std::min<size_t>(Basis.PrimaryLength, 6); ++P) Key[K++] = Basis.Primary[P];
+        Key[K++] = '.';
+        for (size_t P = 0; P < Basis.ExtLength; ++P) Key[K++] = Basis.Ext[P];
+        uint32_t& N = TailCounter(std::string_view(Key.data(), K));
+        Alias.Length = 0;
+        for (; N <= 999999; ++N) {
+            WithTail(Basis, N, Alias);
+            if (InsertTaken(Alias.View())) {
+                ++N;
                 break;
             }
-            alias.Length = 0;
+            Alias.Length = 0;
         }
     }
 }
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& HostNames) {
-    const std::vector<std::string_view> views(HostNames.begin(), HostNames.end());
-    return AssignShortNames(std::span<const std::string_view>(views));
+    const std::vector<std::string_view> Views(HostNames.begin(), HostNames.end());
+    return AssignShortNames(std::span<const std::string_view>(Views));
 }
 
 std::vector<std::string> AssignShortNames(std::span<const std::string_view> HostNames) {
-    std::vector<TShortName> aliases(HostNames.size());
-    TShortNamer().Assign(HostNames, aliases);
-    std::vector<std::string> result;
-    result.reserve(aliases.size());
-    for (const TShortName& a : aliases) result.emplace_back(a.View());
-    return result;
+    std::vector<TShortName> Aliases(HostNames.size());
+    TShortNamer().Assign(HostNames, Aliases);
+    std::vector<std::string> Result;
+    Result.reserve(Aliases.size());
+    for (const TShortName& A : Aliases) Result.emplace_back(A.View());
+    return Result;
 }

@@ -9,9 +9,13 @@
 #include <vector>
 
 // The DOS upper case of a code-page byte: a-z, and the accented lower-case letters
-// whose capitals code page 437 has.
+// whose capitals code page 437 has. DosLowcase is the way back: A-Z and those
+// capitals; every other byte stays (the accented small letters without a capital in
+// the code page, such as a grave, stay small).
 uint8_t DosUpcase(uint8_t Byte);
 std::string DosUpcase(std::string_view Text);
+uint8_t DosLowcase(uint8_t Byte);
+std::string DosLowcase(std::string_view Text);
 bool IsDosLower(uint8_t Byte);
 
 // A character that may stand in a short name as it stands (upper case; bytes 0x80
@@ -52,11 +56,11 @@ private:
     bool InsertTaken(std::string_view Name);
     uint32_t& TailCounter(std::string_view Key);
 
-    std::vector<std::string_view> Taken_;  // open addressing; views of the aliases given
-    size_t TakenCount_ = 0;
-    std::vector<TTailSlot> Tails_;  // open addressing
-    size_t TailCount_ = 0;
-    std::vector<uint8_t> Kind_;
+    std::vector<std::string_view> Taken;  // open addressing; views of the aliases given
+    size_t TakenCount = 0;
+    std::vector<TTailSlot> Tails;  // open addressing
+    size_t TailCount = 0;
+    std::vector<uint8_t> Kind;
 };
 
 // The same, one string per name (tests and single directories).

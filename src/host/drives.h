@@ -56,25 +56,16 @@ std::string DriveStateText(char Letter, TDriveState State);
 // True when the drive is present (ProbeDrive). Leaves the current drive as it found it.
 bool DriveExists(char Letter);
 
-// A walk of a whole tree (the drive scan) holds one of these while it runs. Image
-// drives then list each directory once: a second search of it, under the same or
-// another path, fails with ssPathNotFound (the root alone may be listed again), and a
-// directory's cluster chain ends before a cluster another directory took. Entries that
-// fan out onto shared clusters, or repeat a name, cannot multiply the work, which stays
-// bounded by what the image holds. Walks may nest; the end of the outermost one forgets
-// what was read.
-class TTreeWalk {
-public:
-    TTreeWalk();
-    ~TTreeWalk();
-    TTreeWalk(const TTreeWalk&) = delete;
-    TTreeWalk& operator=(const TTreeWalk&) = delete;
+// One entry of the redirection list: a drive's local name and its network name.
+struct TRedirection {
+    std::string LocalName;
+    std::string NetworkName;
 };
 
 // Entry Index of the redirection list: every mapped drive D: to Z: in letter order,
 // local name "X:" and network name "\\" followed by the host path (code page 437,
-// at most 127 characters). False past the end of the list.
-bool GetRedirectionEntry(int Index, std::string& LocalName, std::string& NetworkName);
+// at most 127 characters). None past the end of the list.
+std::optional<TRedirection> GetRedirectionEntry(int Index);
 
 // The current drive letter, and selecting it (false, nothing changed, when the drive
 // is not present).

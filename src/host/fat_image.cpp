@@ -11,12 +11,13 @@
 #include <unordered_set>
 
 #include "host/critical_error.h"
+#include "host/detail/fat_long_name.h"
 #include "host/dos_names.h"
 
 namespace {
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+uint16_t Le16(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
+uint32_t Le32(const uint8_t* P) {
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
 }
 
 // A directory never holds more than 65,536 entries.
@@ -27,53 +28,53 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFF;
 
 class TFileSource final : public TByteSource {
 public:
-    TFileSource(int Fd, uint64_t Size, char Drive) : Fd_(Fd), Size_(Size), Drive_(Drive) {}
-    ~TFileSource() override { close(Fd_); }
-    uint64_t Size() const override { return Size_; }
+    TFileSource(int AFd, uint64_t ASize, char ADrive) : Fd(AFd), FileSize(ASize), Drive(ADrive) {}
+    ~TFileSource() override { close(Fd); }
+    uint64_t Size() const override { return FileSize; }
     bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) override {
-        if (Offset > Size_ || Length > Size_ - Offset) return false;
+        if (Offset > FileSize || Length > FileSize - Offset) return false;
         while (Length > 0) {
-            const ssize_t n = pread(Fd_, Out, Length, off_t(Offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EIO || errno == ENOMEDIUM) && Drive_ &&
-                ReportCriticalError(Drive_) == TCriticalAction::Retry)
+            const ssize_t N = pread(Fd, Out, Length, off_t(Offset));
+            if (N < 0 && errno == EINTR) continue;
+            if (N < 0 && (errno == EIO || errno == ENOMEDIUM) && Drive &&
+                ReportCriticalError(Drive) == TCriticalAction::Retry)
                 continue;
-            if (n <= 0) return false;
-            Out += n;
-            Offset += uint64_t(n);
-            Length -= size_t(n);
+            if (N <= 0) return false;
+            Out += N;
+            Offset += uint64_t(N);
+            Length -= size_t(N);
         }
         return true;
     }
 
 private:
-    int Fd_;
-    uint64_t Size_;
-    char Drive_;
+    int Fd;
+    uint64_t FileSize;
+    char Drive;
 };
 
 class TMemorySource final : public TByteSource {
 public:
-    explicit TMemorySource(std::vector<uint8_t> Bytes) : Bytes_(std::move(Bytes)) {}
-    uint64_t Size() const override { return Bytes_.size(); }
+    explicit TMemorySource(std::vector<uint8_t> ABytes) : Bytes(std::move(ABytes)) {}
+    uint64_t Size() const override { return Bytes.size(); }
     bool ReadAt(uint64_t Offset, uint8_t* Out, size_t Length) override {
-        if (Offset > Bytes_.size() || Length > Bytes_.size() - Offset) return false;
-        if (Length) std::memcpy(Out, Bytes_.data() + Offset, Length);
+        if (Offset > Bytes.size() || Length > Bytes.size() - Offset) return false;
+        if (Length) std::memcpy(Out, Bytes.data() + Offset, Length);
         return true;
     }
 
 private:
-    std::vector<uint8_t> Bytes_;
+    std::vector<uint8_t> Bytes;
 };
 
-std::string TrimmedField(const uint8_t* p, size_t n) {
-    std::string s(reinterpret_cast<const char*>(p), n);
-    const size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string{} : s.substr(0, end + 1);
+std::string TrimmedField(const uint8_t* P, size_t N) {
+    std::string S(reinterpret_cast<const char*>(P), N);
+    const size_t End = S.find_last_not_of(' ');
+    return End == std::string::npos ? std::string{} : S.substr(0, End + 1);
 }
 
-bool IsFatPartitionType(uint8_t t) {
-    switch (t) {
+bool IsFatPartitionType(uint8_t T) {
+    switch (T) {
         case 0x01:
         case 0x04:
         case 0x06:
@@ -89,25 +90,25 @@ bool IsFatPartitionType(uint8_t t) {
 
 std::unique_ptr<TByteSource> OpenFileSource(const std::string& HostPath, char Drive) {
     // Non-blocking, so that a fifo put in the image's place is refused, not waited on.
-    const int fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    const auto fail = [fd](int error) -> std::unique_ptr<TByteSource> {
-        close(fd);
-        errno = error;
+    const int Fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0) return nullptr;
+    const auto Fail = [Fd](int Error) -> std::unique_ptr<TByteSource> {
+        close(Fd);
+        errno = Error;
         return nullptr;
     };
-    struct stat st;
-    uint64_t size = 0;
-    if (fstat(fd, &st) != 0) return fail(errno);
-    if (S_ISREG(st.st_mode)) {
-        size = uint64_t(st.st_size);
-    } else if (S_ISBLK(st.st_mode)) {
-        if (ioctl(fd, BLKGETSIZE64, &size) != 0) return fail(errno);
+    struct stat St;
+    uint64_t Size = 0;
+    if (fstat(Fd, &St) != 0) return Fail(errno);
+    if (S_ISREG(St.st_mode)) {
+        Size = uint64_t(St.st_size);
+    } else if (S_ISBLK(St.st_mode)) {
+        if (ioctl(Fd, BLKGETSIZE64, &Size) != 0) return Fail(errno);
     } else {
-        return fail(ENODEV);
+        return Fail(ENODEV);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<TFileSource>(fd, size, Drive);
+    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<TFileSource>(Fd, Size, Drive);
 }
 
 std::unique_ptr<TByteSource> MemorySource(std::vector<uint8_t> Bytes) {
@@ -129,181 +130,181 @@ struct TFatImage::TGeometry {
 
 // The layout a boot sector describes, when it describes a FAT volume by the rules: the
 // sizes DOS allows, a media byte, and a FAT large enough for the clusters.
-std::optional<TFatImage::TGeometry> TFatImage::ParseBootSector(const uint8_t* bs) {
-    const uint32_t bps = Le16(bs + 11);
-    const uint32_t spc = bs[13];
-    const uint32_t reserved = Le16(bs + 14);
-    const uint32_t fats = bs[16];
-    const uint32_t rootEntries = Le16(bs + 17);
-    const uint32_t total16 = Le16(bs + 19);
-    const uint8_t media = bs[21];
-    const uint32_t fatSize16 = Le16(bs + 22);
-    const uint32_t total32 = Le32(bs + 32);
-    if (bps != 512 && bps != 1024 && bps != 2048 && bps != 4096) return std::nullopt;
-    if (spc == 0 || (spc & (spc - 1)) != 0 || spc * bps > 65536) return std::nullopt;
-    if (reserved == 0 || fats == 0 || fats > 4) return std::nullopt;
-    if (media != 0xF0 && media < 0xF8) return std::nullopt;
-    const uint32_t fatSize = fatSize16 ? fatSize16 : Le32(bs + 36);
-    const uint64_t total = total16 ? total16 : total32;
-    if (fatSize == 0 || total == 0) return std::nullopt;
-    const uint64_t rootSectors = (uint64_t(rootEntries) * 32 + bps - 1) / bps;
-    const uint64_t meta = uint64_t(reserved) + uint64_t(fats) * fatSize + rootSectors;
-    if (total <= meta) return std::nullopt;
-    const uint64_t clusters = (total - meta) / spc;
-    if (clusters == 0) return std::nullopt;
-    TGeometry g;
-    if (fatSize16 == 0) {
-        g.Type = Kind::Fat32;
-        if (rootEntries != 0 || clusters > 0x0FFFFFF4) return std::nullopt;
+std::optional<TFatImage::TGeometry> TFatImage::ParseBootSector(const uint8_t* Bs) {
+    const uint32_t Bps = Le16(Bs + 11);
+    const uint32_t Spc = Bs[13];
+    const uint32_t Reserved = Le16(Bs + 14);
+    const uint32_t Fats = Bs[16];
+    const uint32_t RootEntries = Le16(Bs + 17);
+    const uint32_t Total16 = Le16(Bs + 19);
+    const uint8_t Media = Bs[21];
+    const uint32_t FatSize16 = Le16(Bs + 22);
+    const uint32_t Total32 = Le32(Bs + 32);
+    if (Bps != 512 && Bps != 1024 && Bps != 2048 && Bps != 4096) return std::nullopt;
+    if (Spc == 0 || (Spc & (Spc - 1)) != 0 || Spc * Bps > 65536) return std::nullopt;
+    if (Reserved == 0 || Fats == 0 || Fats > 4) return std::nullopt;
+    if (Media != 0xF0 && Media < 0xF8) return std::nullopt;
+    const uint32_t FatSize = FatSize16 ? FatSize16 : Le32(Bs + 36);
+    const uint64_t Total = Total16 ? Total16 : Total32;
+    if (FatSize == 0 || Total == 0) return std::nullopt;
+    const uint64_t RootSectors = (uint64_t(RootEntries) * 32 + Bps - 1) / Bps;
+    const uint64_t Meta = uint64_t(Reserved) + uint64_t(Fats) * FatSize + RootSectors;
+    if (Total <= Meta) return std::nullopt;
+    const uint64_t Clusters = (Total - Meta) / Spc;
+    if (Clusters == 0) return std::nullopt;
+    TGeometry G;
+    if (FatSize16 == 0) {
+        G.Type = Kind::Fat32;
+        if (RootEntries != 0 || Clusters > 0x0FFFFFF4) return std::nullopt;
     } else {
-        g.Type = clusters < 4085 ? Kind::Fat12 : Kind::Fat16;
-        if (rootEntries == 0 || clusters > 65524) return std::nullopt;
+        G.Type = Clusters < 4085 ? Kind::Fat12 : Kind::Fat16;
+        if (RootEntries == 0 || Clusters > 65524) return std::nullopt;
     }
-    const uint64_t needed = g.Type == Kind::Fat12   ? (clusters + 2) * 3 / 2 + 1
-                            : g.Type == Kind::Fat16 ? (clusters + 2) * 2
-                                                    : (clusters + 2) * 4;
+    const uint64_t Needed = G.Type == Kind::Fat12   ? (Clusters + 2) * 3 / 2 + 1
+                            : G.Type == Kind::Fat16 ? (Clusters + 2) * 2
+                                                    : (Clusters + 2) * 4;
     // One byte of slack: FAT12 packs the last entry into a byte and a half.
-    if (needed > uint64_t(fatSize) * bps + 1) return std::nullopt;
-    g.BytesPerSector = bps;
-    g.SectorsPerCluster = spc;
-    g.ClusterCount = uint32_t(clusters);
-    g.FatOffset = uint64_t(reserved) * bps;
-    g.FatBytes = std::min<uint64_t>(needed, uint64_t(fatSize) * bps);
-    g.RootOffset = g.FatOffset + uint64_t(fats) * fatSize * bps;
-    g.RootEntries = rootEntries;
-    g.DataOffset = g.RootOffset + rootSectors * bps;
-    if (g.Type == Kind::Fat32) {
-        g.RootCluster = Le32(bs + 44);
-        if (g.RootCluster < 2 || g.RootCluster > g.ClusterCount + 1) return std::nullopt;
+    if (Needed > uint64_t(FatSize) * Bps + 1) return std::nullopt;
+    G.BytesPerSector = Bps;
+    G.SectorsPerCluster = Spc;
+    G.ClusterCount = uint32_t(Clusters);
+    G.FatOffset = uint64_t(Reserved) * Bps;
+    G.FatBytes = std::min<uint64_t>(Needed, uint64_t(FatSize) * Bps);
+    G.RootOffset = G.FatOffset + uint64_t(Fats) * FatSize * Bps;
+    G.RootEntries = RootEntries;
+    G.DataOffset = G.RootOffset + RootSectors * Bps;
+    if (G.Type == Kind::Fat32) {
+        G.RootCluster = Le32(Bs + 44);
+        if (G.RootCluster < 2 || G.RootCluster > G.ClusterCount + 1) return std::nullopt;
     }
-    return g;
+    return G;
 }
 
 bool TFatImage::HasBootSector(TByteSource& Source) {
-    uint8_t sector[512];
-    if (!Source.ReadAt(0, sector, sizeof sector)) return false;
-    if (ParseBootSector(sector)) return true;
-    if (sector[510] != 0x55 || sector[511] != 0xAA) return false;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t* p = sector + 446 + 16 * i;
-        const uint32_t start = Le32(p + 8);
-        if (!IsFatPartitionType(p[4]) || start == 0) continue;
-        uint8_t boot[512];
-        if (Source.ReadAt(uint64_t(start) * 512, boot, sizeof boot) && ParseBootSector(boot)) return true;
+    uint8_t Sector[512];
+    if (!Source.ReadAt(0, Sector, sizeof Sector)) return false;
+    if (ParseBootSector(Sector)) return true;
+    if (Sector[510] != 0x55 || Sector[511] != 0xAA) return false;
+    for (int I = 0; I < 4; ++I) {
+        const uint8_t* P = Sector + 446 + 16 * I;
+        const uint32_t Start = Le32(P + 8);
+        if (!IsFatPartitionType(P[4]) || Start == 0) continue;
+        uint8_t Boot[512];
+        if (Source.ReadAt(uint64_t(Start) * 512, Boot, sizeof Boot) && ParseBootSector(Boot)) return true;
     }
     return false;
 }
 
 std::unique_ptr<TFatImage> TFatImage::Open(std::unique_ptr<TByteSource> Source) {
     if (!Source) return nullptr;
-    std::unique_ptr<TFatImage> image(new TFatImage);
-    uint8_t mbr[512];
-    if (!Source->ReadAt(0, mbr, sizeof mbr)) return nullptr;
-    if (image->Init(std::move(Source), 0)) return image;
+    std::unique_ptr<TFatImage> Image(new TFatImage);
+    uint8_t Mbr[512];
+    if (!Source->ReadAt(0, Mbr, sizeof Mbr)) return nullptr;
+    if (Image->Init(std::move(Source), 0)) return Image;
     // Not a volume: perhaps a partitioned disk; take its first FAT partition.
-    if (mbr[510] != 0x55 || mbr[511] != 0xAA) return nullptr;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t* p = mbr + 446 + 16 * i;
-        const uint32_t start = Le32(p + 8);
-        if (!IsFatPartitionType(p[4]) || start == 0) continue;
-        std::unique_ptr<TFatImage> part(new TFatImage);
-        if (part->Init(std::move(image->Source_), uint64_t(start) * 512)) return part;
-        image->Source_ = std::move(part->Source_);
-        if (!image->Source_) return nullptr;
+    if (Mbr[510] != 0x55 || Mbr[511] != 0xAA) return nullptr;
+    for (int I = 0; I < 4; ++I) {
+        const uint8_t* P = Mbr + 446 + 16 * I;
+        const uint32_t Start = Le32(P + 8);
+        if (!IsFatPartitionType(P[4]) || Start == 0) continue;
+        std::unique_ptr<TFatImage> Part(new TFatImage);
+        if (Part->Init(std::move(Image->Image), uint64_t(Start) * 512)) return Part;
+        Image->Image = std::move(Part->Image);
+        if (!Image->Image) return nullptr;
     }
     return nullptr;
 }
 
 bool TFatImage::Init(std::unique_ptr<TByteSource> Source, uint64_t Base) {
-    Source_ = std::move(Source);
-    Base_ = Base;
-    uint8_t bs[512];
-    if (!Source_->ReadAt(Base, bs, sizeof bs)) return false;
-    const auto g = ParseBootSector(bs);
-    if (!g) return false;
-    Type_ = g->Type;
-    BytesPerSector_ = g->BytesPerSector;
-    SectorsPerCluster_ = g->SectorsPerCluster;
-    BytesPerCluster_ = g->BytesPerSector * g->SectorsPerCluster;
-    ClusterCount_ = g->ClusterCount;
-    FatOffset_ = g->FatOffset;
-    RootOffset_ = g->RootOffset;
-    RootEntries_ = g->RootEntries;
-    DataOffset_ = g->DataOffset;
-    RootCluster_ = g->RootCluster;
+    Image = std::move(Source);
+    VolumeOffset = Base;
+    uint8_t Bs[512];
+    if (!Image->ReadAt(Base, Bs, sizeof Bs)) return false;
+    const auto G = ParseBootSector(Bs);
+    if (!G) return false;
+    FatKind = G->Type;
+    BytesPerSector = G->BytesPerSector;
+    SectorsPerCluster = G->SectorsPerCluster;
+    BytesPerCluster = G->BytesPerSector * G->SectorsPerCluster;
+    Clusters = G->ClusterCount;
+    FatOffset = G->FatOffset;
+    RootOffset = G->RootOffset;
+    RootEntries = G->RootEntries;
+    DataOffset = G->DataOffset;
+    RootCluster = G->RootCluster;
     // The FAT as far as the image holds it; its blocks are read when a chain needs them.
-    const uint64_t size = Source_->Size();
-    if (Base_ + FatOffset_ >= size) return false;
-    FatBytes_ = std::min<uint64_t>(g->FatBytes, size - Base_ - FatOffset_);
+    const uint64_t Size = Image->Size();
+    if (VolumeOffset + FatOffset >= Size) return false;
+    FatLength = std::min<uint64_t>(G->FatBytes, Size - VolumeOffset - FatOffset);
     return FatBytes(0, 1) != nullptr;
 }
 
 const uint8_t* TFatImage::FatBytes(uint64_t Offset, size_t Length) {
-    if (Offset > FatBytes_ || Length > FatBytes_ - Offset) return nullptr;
-    const uint64_t index = Offset / kFatBlockBytes;
+    if (Offset > FatLength || Length > FatLength - Offset) return nullptr;
+    const uint64_t Index = Offset / kFatBlockBytes;
     // Entries never straddle a block: FAT16 and FAT32 entries are aligned, and a FAT12
     // FAT is smaller than one block.
-    if ((Offset + Length - 1) / kFatBlockBytes != index) return nullptr;
-    TFatBlock& block = FatBlocks_[index % FatBlocks_.size()];
-    if (block.Index != index) {
-        const uint64_t start = index * kFatBlockBytes;
-        block.Index = UINT64_MAX;
-        block.Bytes.resize(size_t(std::min<uint64_t>(kFatBlockBytes, FatBytes_ - start)));
-        if (!Source_->ReadAt(Base_ + FatOffset_ + start, block.Bytes.data(), block.Bytes.size())) return nullptr;
-        block.Index = index;
+    if ((Offset + Length - 1) / kFatBlockBytes != Index) return nullptr;
+    TFatBlock& Block = FatBlocks[Index % FatBlocks.size()];
+    if (Block.Index != Index) {
+        const uint64_t Start = Index * kFatBlockBytes;
+        Block.Index = UINT64_MAX;
+        Block.Bytes.resize(size_t(std::min<uint64_t>(kFatBlockBytes, FatLength - Start)));
+        if (!Image->ReadAt(VolumeOffset + FatOffset + Start, Block.Bytes.data(), Block.Bytes.size())) return nullptr;
+        Block.Index = Index;
     }
-    return block.Bytes.data() + (Offset - index * kFatBlockBytes);
+    return Block.Bytes.data() + (Offset - Index * kFatBlockBytes);
 }
 
-std::optional<uint32_t> TFatImage::NextCluster(uint32_t c) {
-    if (c < 2 || c > ClusterCount_ + 1) return std::nullopt;
-    uint32_t v;
-    switch (Type_) {
+std::optional<uint32_t> TFatImage::NextCluster(uint32_t C) {
+    if (C < 2 || C > Clusters + 1) return std::nullopt;
+    uint32_t V;
+    switch (FatKind) {
         case Kind::Fat12: {
-            const uint8_t* p = FatBytes(uint64_t(c) + c / 2, 2);
-            if (!p) return std::nullopt;
-            v = Le16(p);
-            v = (c & 1) ? v >> 4 : v & 0xFFF;
-            if (v >= 0xFF8) return kEndOfChain;
+            const uint8_t* P = FatBytes(uint64_t(C) + C / 2, 2);
+            if (!P) return std::nullopt;
+            V = Le16(P);
+            V = (C & 1) ? V >> 4 : V & 0xFFF;
+            if (V >= 0xFF8) return kEndOfChain;
             break;
         }
         case Kind::Fat16: {
-            const uint8_t* p = FatBytes(uint64_t(c) * 2, 2);
-            if (!p) return std::nullopt;
-            v = Le16(p);
-            if (v >= 0xFFF8) return kEndOfChain;
+            const uint8_t* P = FatBytes(uint64_t(C) * 2, 2);
+            if (!P) return std::nullopt;
+            V = Le16(P);
+            if (V >= 0xFFF8) return kEndOfChain;
             break;
         }
         default: {
-            const uint8_t* p = FatBytes(uint64_t(c) * 4, 4);
-            if (!p) return std::nullopt;
-            v = Le32(p) & 0x0FFFFFFF;
-            if (v >= 0x0FFFFFF8) return kEndOfChain;
+            const uint8_t* P = FatBytes(uint64_t(C) * 4, 4);
+            if (!P) return std::nullopt;
+            V = Le32(P) & 0x0FFFFFFF;
+            if (V >= 0x0FFFFFF8) return kEndOfChain;
             break;
         }
     }
-    if (v < 2 || v > ClusterCount_ + 1) return std::nullopt;  // free, bad or outside
-    return v;
+    if (V < 2 || V > Clusters + 1) return std::nullopt;  // free, bad or outside
+    return V;
 }
 
 std::optional<std::vector<uint32_t>> TFatImage::Chain(uint32_t First, uint32_t MaxClusters) {
-    std::vector<uint32_t> chain;
-    std::unordered_set<uint32_t> seen;
-    uint32_t c = First;
-    while (chain.size() < MaxClusters) {
-        if (c < 2 || c > ClusterCount_ + 1 || !seen.insert(c).second) return std::nullopt;
-        chain.push_back(c);
-        auto next = NextCluster(c);
-        if (!next) return std::nullopt;
-        if (*next == kEndOfChain) return chain;
-        c = *next;
+    std::vector<uint32_t> Chain;
+    std::unordered_set<uint32_t> Seen;
+    uint32_t C = First;
+    while (Chain.size() < MaxClusters) {
+        if (C < 2 || C > Clusters + 1 || !Seen.insert(C).second) return std::nullopt;
+        Chain.push_back(C);
+        auto Next = NextCluster(C);
+        if (!Next) return std::nullopt;
+        if (*Next == kEndOfChain) return Chain;
+        C = *Next;
     }
-    return chain;
+    return Chain;
 }
 
 bool TFatImage::ReadCluster(uint32_t Cluster, uint8_t* Out) {
-    const uint64_t off = Base_ + DataOffset_ + uint64_t(Cluster - 2) * BytesPerCluster_;
-    return Source_->ReadAt(off, Out, BytesPerCluster_);
+    const uint64_t Off = VolumeOffset + DataOffset + uint64_t(Cluster - 2) * BytesPerCluster;
+    return Image->ReadAt(Off, Out, BytesPerCluster);
 }
 
 std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstCluster) {
@@ -311,137 +312,146 @@ std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectory(uint32_t FirstClu
 }
 
 std::optional<std::vector<TFatEntry>> TFatImage::ReadWalkDirectory(uint32_t FirstCluster) {
-    return ReadDirectoryFor(FirstCluster, Walking_);
+    return ReadDirectoryFor(FirstCluster, Walking);
 }
 
 void TFatImage::BeginWalk() {
     EndWalk();
-    Walking_ = true;
+    Walking = true;
 }
 
 void TFatImage::EndWalk() {
-    Walking_ = false;
-    ClusterOwner_.clear();
+    Walking = false;
+    ClusterOwner.clear();
 }
 
 std::optional<std::vector<TFatEntry>> TFatImage::ReadDirectoryFor(uint32_t FirstCluster, bool InWalk) {
-    std::vector<uint8_t> raw;
-    if (FirstCluster == 0 && Type_ != Kind::Fat32) {
-        raw.resize(size_t(RootEntries_) * 32);
-        if (!Source_->ReadAt(Base_ + RootOffset_, raw.data(), raw.size())) return std::nullopt;
+    std::vector<uint8_t> Raw;
+    if (FirstCluster == 0 && FatKind != Kind::Fat32) {
+        Raw.resize(size_t(RootEntries) * 32);
+        if (!Image->ReadAt(VolumeOffset + RootOffset, Raw.data(), Raw.size())) return std::nullopt;
     } else {
-        const uint32_t first = FirstCluster == 0 ? RootCluster_ : FirstCluster;
-        if (first < 2 || first > ClusterCount_ + 1) return std::nullopt;
+        const uint32_t First = FirstCluster == 0 ? RootCluster : FirstCluster;
+        if (First < 2 || First > Clusters + 1) return std::nullopt;
         // In a walk, a directory is read once: its first cluster taken means it was
         // read already, or lies inside another directory's chain.
-        if (InWalk && FirstCluster != 0 && ClusterOwner_.count(first)) return std::nullopt;
-        const uint32_t limit = std::max<uint32_t>(1, kMaxDirBytes / BytesPerCluster_);
+        if (InWalk && FirstCluster != 0 && ClusterOwner.count(First)) return std::nullopt;
+        const uint32_t Limit = std::max<uint32_t>(1, kMaxDirBytes / BytesPerCluster);
         // Read cluster by cluster, so a chain broken further on costs nothing extra
         // when the end-of-directory mark comes first.
-        std::unordered_set<uint32_t> seen;
-        uint32_t c = first;
-        for (uint32_t n = 0; n < limit; ++n) {
-            if (c < 2 || c > ClusterCount_ + 1) return std::nullopt;
-            if (!seen.insert(c).second) break;  // the chain loops: what was read stands
+        std::unordered_set<uint32_t> Seen;
+        uint32_t C = First;
+        for (uint32_t N = 0; N < Limit; ++N) {
+            if (C < 2 || C > Clusters + 1) return std::nullopt;
+            if (!Seen.insert(C).second) break;  // the chain loops: what was read stands
             if (InWalk) {
                 // A cluster that another directory of this walk took ends this one.
-                auto [owner, fresh] = ClusterOwner_.try_emplace(c, first);
-                if (!fresh && owner->second != first) break;
+                auto [owner, fresh] = ClusterOwner.try_emplace(C, First);
+                if (!fresh && owner->second != First) break;
             }
-            const size_t at = raw.size();
-            raw.resize(at + BytesPerCluster_);
-            if (!ReadCluster(c, raw.data() + at)) return std::nullopt;
-            bool ended = false;
-            for (size_t i = at; i < raw.size() && !ended; i += 32) ended = raw[i] == 0;
-            if (ended) break;
-            auto next = NextCluster(c);
-            if (!next) return std::nullopt;
-            if (*next == kEndOfChain) break;
-            c = *next;
+            const size_t At = Raw.size();
+            Raw.resize(At + BytesPerCluster);
+            if (!ReadCluster(C, Raw.data() + At)) return std::nullopt;
+            bool Ended = false;
+            for (size_t I = At; I < Raw.size() && !Ended; I += 32) Ended = Raw[I] == 0;
+            if (Ended) break;
+            auto Next = NextCluster(C);
+            if (!Next) return std::nullopt;
+            if (*Next == kEndOfChain) break;
+            C = *Next;
         }
     }
-    std::vector<TFatEntry> entries;
-    for (size_t i = 0; i + 32 <= raw.size(); i += 32) {
-        const uint8_t* e = &raw[i];
-        if (e[0] == 0x00) break;
-        if (e[0] == 0xE5) continue;
-        const uint8_t attr = e[11];
-        if ((attr & 0x3F) == 0x0F) continue;  // a long-name part
-        uint8_t name[11];
-        std::memcpy(name, e, 11);
-        if (name[0] == 0x05) name[0] = 0xE5;
-        TFatEntry fe;
-        fe.Attr = attr & 0x3F;
-        if (attr & 0x08) {
-            fe.Name = TrimmedField(name, 11);
+    std::vector<TFatEntry> Entries;
+    TLongNameChain LongName;
+    for (size_t I = 0; I + 32 <= Raw.size(); I += 32) {
+        const uint8_t* E = &Raw[I];
+        if (E[0] == 0x00) break;
+        if (E[0] == 0xE5) {
+            LongName.Reset();
+            continue;
+        }
+        const uint8_t Attr = E[11];
+        if ((Attr & 0x3F) == 0x0F) {  // a long-name part
+            LongName.Take(E);
+            continue;
+        }
+        uint8_t Name[11];
+        std::memcpy(Name, E, 11);
+        if (Name[0] == 0x05) Name[0] = 0xE5;
+        TFatEntry Fe;
+        Fe.Attr = Attr & 0x3F;
+        std::string LongText = LongName.NameFor(E);
+        if (Attr & 0x08) {
+            Fe.Name = TrimmedField(Name, 11);
         } else {
-            fe.Name = TrimmedField(name, 8);
-            const std::string ext = TrimmedField(name + 8, 3);
-            if (!ext.empty()) fe.Name += "." + ext;
+            Fe.Name = TrimmedField(Name, 8);
+            const std::string Ext = TrimmedField(Name + 8, 3);
+            if (!Ext.empty()) Fe.Name += "." + Ext;
             // A separator in a stored name would split every path through it.
             std::replace_if(
-                fe.Name.begin(), fe.Name.end(), [](char ch) { return ch == '\\' || ch == '/'; }, '_');
+                Fe.Name.begin(), Fe.Name.end(), [](char Ch) { return Ch == '\\' || Ch == '/'; }, '_');
         }
-        if (fe.Name.empty()) continue;
-        fe.Time = uint32_t(Le16(e + 24)) << 16 | Le16(e + 22);
-        fe.Size = Le32(e + 28);
-        fe.FirstCluster = Le16(e + 26) | (Type_ == Kind::Fat32 ? uint32_t(Le16(e + 20)) << 16 : 0);
-        entries.push_back(std::move(fe));
+        if (Fe.Name.empty()) continue;
+        if (!(Attr & 0x08) && Fe.Name != "." && Fe.Name != "..") Fe.LongName = std::move(LongText);
+        Fe.Time = uint32_t(Le16(E + 24)) << 16 | Le16(E + 22);
+        Fe.Size = Le32(E + 28);
+        Fe.FirstCluster = Le16(E + 26) | (FatKind == Kind::Fat32 ? uint32_t(Le16(E + 20)) << 16 : 0);
+        Entries.push_back(std::move(Fe));
     }
-    return entries;
+    return Entries;
 }
 
 bool TFatImage::LeadsBack(uint32_t Cluster, const std::vector<uint32_t>& PathClusters) const {
-    if (Cluster == 0 || (Type_ == Kind::Fat32 && Cluster == RootCluster_)) return true;
+    if (Cluster == 0 || (FatKind == Kind::Fat32 && Cluster == RootCluster)) return true;
     return std::find(PathClusters.begin(), PathClusters.end(), Cluster) != PathClusters.end();
 }
 
 std::optional<std::vector<uint32_t>> TFatImage::FindDirectoryPath(const std::vector<std::string>& Components) {
-    std::vector<uint32_t> path;
-    path.reserve(Components.size());
-    uint32_t cluster = 0;
-    for (const auto& comp : Components) {
-        auto entries = ReadDirectory(cluster);
-        if (!entries) return std::nullopt;
-        const TFatEntry* hit = nullptr;
-        for (auto& e : *entries)
-            if (!(e.Attr & 0x08) && (e.Attr & 0x10) && DosUpcase(e.Name) == comp) {
-                hit = &e;
+    std::vector<uint32_t> Path;
+    Path.reserve(Components.size());
+    uint32_t Cluster = 0;
+    for (const auto& Comp : Components) {
+        auto Entries = ReadDirectory(Cluster);
+        if (!Entries) return std::nullopt;
+        const TFatEntry* Hit = nullptr;
+        for (auto& E : *Entries)
+            if (!(E.Attr & 0x08) && (E.Attr & 0x10) && DosUpcase(E.Name) == Comp) {
+                Hit = &E;
                 break;
             }
-        if (!hit || hit->Name == "." || hit->Name == ".." || LeadsBack(hit->FirstCluster, path)) return std::nullopt;
-        cluster = hit->FirstCluster;
-        path.push_back(cluster);
+        if (!Hit || Hit->Name == "." || Hit->Name == ".." || LeadsBack(Hit->FirstCluster, Path)) return std::nullopt;
+        Cluster = Hit->FirstCluster;
+        Path.push_back(Cluster);
     }
-    return path;
+    return Path;
 }
 
 std::optional<uint32_t> TFatImage::FindDirectory(const std::vector<std::string>& Components) {
-    auto path = FindDirectoryPath(Components);
-    if (!path) return std::nullopt;
-    return path->empty() ? 0 : path->back();
+    auto Path = FindDirectoryPath(Components);
+    if (!Path) return std::nullopt;
+    return Path->empty() ? 0 : Path->back();
 }
 
 std::optional<std::vector<uint8_t>> TFatImage::ReadFile(uint32_t FirstCluster, uint32_t Size) {
-    std::vector<uint8_t> data;
-    if (Size == 0) return data;
+    std::vector<uint8_t> Data;
+    if (Size == 0) return Data;
     if (Size > kMaxFileBytes) return std::nullopt;
-    const uint32_t clusters = uint32_t((uint64_t(Size) + BytesPerCluster_ - 1) / BytesPerCluster_);
-    auto chain = Chain(FirstCluster, clusters);
-    if (!chain || chain->size() < clusters) return std::nullopt;
-    for (uint32_t c : *chain) {
-        const size_t at = data.size();
-        data.resize(at + BytesPerCluster_);
-        if (!ReadCluster(c, data.data() + at)) return std::nullopt;
+    const uint32_t ClustersOfFile = uint32_t((uint64_t(Size) + BytesPerCluster - 1) / BytesPerCluster);
+    auto FileChain = Chain(FirstCluster, ClustersOfFile);
+    if (!FileChain || FileChain->size() < ClustersOfFile) return std::nullopt;
+    for (uint32_t C : *FileChain) {
+        const size_t At = Data.size();
+        Data.resize(At + BytesPerCluster);
+        if (!ReadCluster(C, Data.data() + At)) return std::nullopt;
     }
-    data.resize(Size);
-    return data;
+    Data.resize(Size);
+    return Data;
 }
 
 std::optional<std::string> TFatImage::VolumeLabel() {
-    auto entries = ReadDirectory(0);
-    if (!entries) return std::nullopt;
-    for (auto& e : *entries)
-        if (e.Attr & 0x08) return e.Name;
+    auto Entries = ReadDirectory(0);
+    if (!Entries) return std::nullopt;
+    for (auto& E : *Entries)
+        if (E.Attr & 0x08) return E.Name;
     return std::nullopt;
 }

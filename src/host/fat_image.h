@@ -40,6 +40,9 @@ struct TFatEntry {
     uint32_t Time = 0;          // packed modification date and time as stored
     uint32_t Size = 0;          // as stored (callers may clamp)
     uint32_t FirstCluster = 0;  // 0 for an empty file, or the root in ".."
+    // The name as the disk has it beyond the 8.3 name, UTF-8 (fat_long_name.h): the
+    // VFAT long name, or the name its case bits give; empty when neither is there.
+    std::string LongName;
 };
 
 class TFatImage {
@@ -54,11 +57,11 @@ public:
     // still counts, a text file or garbage does not.
     static bool HasBootSector(TByteSource& Source);
 
-    Kind Type() const { return Type_; }
-    uint32_t ClusterCount() const { return ClusterCount_; }
+    Kind Type() const { return FatKind; }
+    uint32_t ClusterCount() const { return Clusters; }
 
     // The entries of a directory in on-disk order, deleted and long-name entries left
-    // out, volume labels included. FirstCluster 0 is the root. None on damage; a chain
+    // out (the long names go to the short entries they belong to), volume labels included. FirstCluster 0 is the root. None on damage; a chain
     // that loops ends where it comes back, keeping the entries read before.
     std::optional<std::vector<TFatEntry>> ReadDirectory(uint32_t FirstCluster);
 
@@ -104,27 +107,27 @@ private:
     std::optional<std::vector<uint32_t>> Chain(uint32_t First, uint32_t MaxClusters);
     bool ReadCluster(uint32_t Cluster, uint8_t* Out);
 
-    std::unique_ptr<TByteSource> Source_;
-    uint64_t Base_ = 0;  // byte offset of the volume in the source
-    Kind Type_ = Kind::Fat12;
-    uint32_t BytesPerSector_ = 0;
-    uint32_t SectorsPerCluster_ = 0;
-    uint32_t BytesPerCluster_ = 0;
-    uint64_t FatOffset_ = 0;
-    uint64_t FatBytes_ = 0;    // of the first FAT, as far as it describes clusters and the image holds it
-    uint64_t RootOffset_ = 0;  // FAT12/16: the fixed root directory
-    uint32_t RootEntries_ = 0;
-    uint32_t RootCluster_ = 0;  // FAT32
-    uint64_t DataOffset_ = 0;
-    uint32_t ClusterCount_ = 0;
+    std::unique_ptr<TByteSource> Image;
+    uint64_t VolumeOffset = 0;  // byte offset of the volume in the source
+    Kind FatKind = Kind::Fat12;
+    uint32_t BytesPerSector = 0;
+    uint32_t SectorsPerCluster = 0;
+    uint32_t BytesPerCluster = 0;
+    uint64_t FatOffset = 0;
+    uint64_t FatLength = 0;   // of the first FAT, as far as it describes clusters and the image holds it
+    uint64_t RootOffset = 0;  // FAT12/16: the fixed root directory
+    uint32_t RootEntries = 0;
+    uint32_t RootCluster = 0;  // FAT32
+    uint64_t DataOffset = 0;
+    uint32_t Clusters = 0;
 
     static constexpr uint32_t kFatBlockBytes = 64 * 1024;
     struct TFatBlock {
         uint64_t Index = UINT64_MAX;  // block number within the FAT; UINT64_MAX: empty
         std::vector<uint8_t> Bytes;
     };
-    std::array<TFatBlock, 16> FatBlocks_;  // by block number modulo 16
+    std::array<TFatBlock, 16> FatBlocks;  // by block number modulo 16
 
-    bool Walking_ = false;
-    std::unordered_map<uint32_t, uint32_t> ClusterOwner_;  // cluster -> first cluster of the directory that took it
+    bool Walking = false;
+    std::unordered_map<uint32_t, uint32_t> ClusterOwner;  // cluster -> first cluster of the directory that took it
 };

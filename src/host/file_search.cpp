@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "host/detail/host_state.h"
 #include "host/dos_names.h"
 #include "host/dos_types.h"
 #include "host/drives.h"
-#include "host/host_state.h"
 
 struct TSearchState {
     std::shared_ptr<const TDirListing> Listing;
@@ -14,6 +14,7 @@ struct TSearchState {
     uint8_t AttrMask = 0;
     // The root's volume label of a directory drive, returned before the entries.
     std::optional<std::string> Label;
+    const TDirEntry* Last = nullptr;  // the entry of the last hit; none for the label
 };
 
 TSearchRec::TSearchRec() = default;
@@ -23,92 +24,95 @@ TSearchRec& TSearchRec::operator=(TSearchRec&&) noexcept = default;
 
 namespace {
 // The 11-character FCB form of a mask ("*" filled with "?"), as DOS compares "." and "..".
-std::string FcbForm(std::string_view name) {
-    std::string out(11, ' ');
-    size_t i = 0, o = 0;
-    for (; i < name.size() && name[i] != '.' && o < 8; ++i) {
-        if (name[i] == '*') {
-            while (o < 8) out[o++] = '?';
+std::string FcbForm(std::string_view Name) {
+    std::string Out(11, ' ');
+    size_t I = 0, O = 0;
+    for (; I < Name.size() && Name[I] != '.' && O < 8; ++I) {
+        if (Name[I] == '*') {
+            while (O < 8) Out[O++] = '?';
         } else
-            out[o++] = name[i];
+            Out[O++] = Name[I];
     }
-    while (i < name.size() && name[i] != '.') ++i;
-    if (i < name.size()) ++i;
-    o = 8;
-    for (; i < name.size() && o < 11; ++i) {
-        if (name[i] == '*') {
-            while (o < 11) out[o++] = '?';
+    while (I < Name.size() && Name[I] != '.') ++I;
+    if (I < Name.size()) ++I;
+    O = 8;
+    for (; I < Name.size() && O < 11; ++I) {
+        if (Name[I] == '*') {
+            while (O < 11) Out[O++] = '?';
         } else
-            out[o++] = name[i];
+            Out[O++] = Name[I];
     }
-    return out;
+    return Out;
 }
 
-bool AttrFits(uint8_t entry, uint8_t mask) {
-    if (mask == faVolumeID) return entry & faVolumeID;
-    if (entry & faVolumeID) return mask & faVolumeID;
-    return (entry & (faHidden | faSysFile | faDirectory) & ~mask) == 0;
-}
-
-int Deliver(TSearchRec& S, int exhausted) {
-    TSearchState& st = *S.Host;
-    if (st.Label) {
+int Deliver(TSearchRec& S, int Exhausted) {
+    TSearchState& St = *S.Host;
+    if (St.Label) {
         S.Attr = faVolumeID;
         S.Time = 0;
         S.Size = 0;
-        S.Name = *st.Label;
-        st.Label.reset();
+        S.Name = *St.Label;
+        St.Label.reset();
+        St.Last = nullptr;
         return ssFound;
     }
-    if (st.Listing) {
-        const auto& entries = st.Listing->Entries;
-        while (st.Index < entries.size()) {
-            const TDirEntry& e = entries[st.Index++];
-            if (!AttrFits(e.Attr, st.AttrMask) || !DosMatchName(e.Name, st.Mask)) continue;
-            S.Attr = e.Attr;
-            S.Time = e.Time;
-            S.Size = e.Size;
-            S.Name = e.Name;
+    if (St.Listing) {
+        const auto& Entries = St.Listing->Entries;
+        while (St.Index < Entries.size()) {
+            const TDirEntry& E = Entries[St.Index++];
+            if (!SearchAttrFits(E.Attr, St.AttrMask) || !DosMatchName(E.Name, St.Mask)) continue;
+            S.Attr = E.Attr;
+            S.Time = E.Time;
+            S.Size = ClampHostSize(E.Size);
+            S.Name = E.Name;
+            St.Last = &E;
             return ssFound;
         }
     }
-    st.Listing.reset();  // nothing more to give: let the listing go
-    return exhausted;
+    St.Listing.reset();  // nothing more to give: let the listing go
+    St.Last = nullptr;
+    return Exhausted;
 }
 }  // namespace
+
+bool SearchAttrFits(uint8_t Entry, uint8_t Mask) {
+    if (Mask == faVolumeID) return Entry & faVolumeID;
+    if (Entry & faVolumeID) return Mask & faVolumeID;
+    return (Entry & (faHidden | faSysFile | faDirectory) & ~Mask) == 0;
+}
 
 bool DosMatchName(std::string_view Name, std::string_view Mask) {
     if (Name == "." || Name == "..") {
         if (Mask.empty()) return false;
-        const std::string m = FcbForm(Mask);
-        const std::string n = Name == "." ? std::string(".          ") : std::string("..         ");
-        for (size_t k = 0; k < 11; ++k)
-            if (m[k] != '?' && m[k] != n[k]) return false;
+        const std::string M = FcbForm(Mask);
+        const std::string N = Name == "." ? std::string(".          ") : std::string("..         ");
+        for (size_t K = 0; K < 11; ++K)
+            if (M[K] != '?' && M[K] != N[K]) return false;
         return true;
     }
-    size_t i = 0, j = 0;
-    const size_t m = Mask.size(), n = Name.size();
-    while (i < m) {
-        const char c = Mask[i];
-        if (c == '*') {
-            while (i < m && Mask[i] != '.') ++i;
-            while (j < n && Name[j] != '.') ++j;
-        } else if (c == '?') {
-            ++i;
-            ++j;
-        } else if (c == '.') {
-            if (j < n) {
-                if (Name[j] != '.') return false;
-                ++j;
+    size_t I = 0, J = 0;
+    const size_t M = Mask.size(), N = Name.size();
+    while (I < M) {
+        const char C = Mask[I];
+        if (C == '*') {
+            while (I < M && Mask[I] != '.') ++I;
+            while (J < N && Name[J] != '.') ++J;
+        } else if (C == '?') {
+            ++I;
+            ++J;
+        } else if (C == '.') {
+            if (J < N) {
+                if (Name[J] != '.') return false;
+                ++J;
             }
-            ++i;
+            ++I;
         } else {
-            if (j >= n || Name[j] != c) return false;
-            ++i;
-            ++j;
+            if (J >= N || Name[J] != C) return false;
+            ++I;
+            ++J;
         }
     }
-    return j >= n;
+    return J >= N;
 }
 
 int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
@@ -117,45 +121,45 @@ int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
     S.Time = 0;
     S.Size = 0;
     S.Name.clear();
-    THostState& host = THostState::Get();
-    const size_t cut = Path.find_last_of("\\/:");
-    const std::string_view dirPart = cut == std::string_view::npos ? std::string_view{} : Path.substr(0, cut + 1);
-    const std::string_view maskPart = cut == std::string_view::npos ? Path : Path.substr(cut + 1);
-    auto ref = host.Parse(dirPart);
-    if (!ref) return ssPathNotFound;
-    TSearchState& st = *S.Host;
-    st.Mask = DosUpcase(maskPart);
-    st.AttrMask = Attr;
+    THostState& Host = THostState::Get();
+    const size_t Cut = Path.find_last_of("\\/:");
+    const std::string_view DirPart = Cut == std::string_view::npos ? std::string_view{} : Path.substr(0, Cut + 1);
+    const std::string_view MaskPart = Cut == std::string_view::npos ? Path : Path.substr(Cut + 1);
+    auto Ref = Host.Parse(DirPart);
+    if (!Ref) return ssPathNotFound;
+    TSearchState& St = *S.Host;
+    St.Mask = DosUpcase(MaskPart);
+    St.AttrMask = Attr;
 
-    switch (host.KindOf(ref->Drive)) {
+    switch (Host.KindOf(Ref->Drive)) {
         case TDriveKind::Directory: {
-            const bool isRoot = ref->Components.empty();
-            if (isRoot && Attr == faVolumeID) {
+            const bool IsRoot = Ref->Components.empty();
+            if (IsRoot && Attr == faVolumeID) {
                 // Only the label can fit: the root's entries need not be read for it.
-                if (auto label = GetDriveLabel(ref->Drive)) {
-                    std::string name = LabelAsEntryName(*label);
-                    if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+                if (auto Label = GetDriveLabel(Ref->Drive)) {
+                    std::string Name = LabelAsEntryName(*Label);
+                    if (DosMatchName(Name, St.Mask) || St.Mask == "*.*" || St.Mask == "*") St.Label = Name;
                 }
                 return Deliver(S, ssNoMatch);
             }
-            for (bool fresh : {false, true}) {  // a cached path may have gone stale
-                auto rel = host.ResolveHostDir(ref->Drive, ref->Components, fresh);
-                if (!rel) continue;
-                st.Listing = host.ListHostDir(ref->Drive, *rel, isRoot);
-                if (st.Listing) break;
+            for (bool Fresh : {false, true}) {  // a cached path may have gone stale
+                auto Rel = Host.ResolveHostDir(Ref->Drive, Ref->Components, Fresh);
+                if (!Rel) continue;
+                St.Listing = Host.ListHostDir(Ref->Drive, *Rel, IsRoot);
+                if (St.Listing) break;
             }
-            if (!st.Listing) return ssPathNotFound;
-            if (isRoot && (Attr & faVolumeID)) {
-                if (auto label = GetDriveLabel(ref->Drive)) {
-                    std::string name = LabelAsEntryName(*label);
-                    if (DosMatchName(name, st.Mask) || st.Mask == "*.*" || st.Mask == "*") st.Label = name;
+            if (!St.Listing) return ssPathNotFound;
+            if (IsRoot && (Attr & faVolumeID)) {
+                if (auto Label = GetDriveLabel(Ref->Drive)) {
+                    std::string Name = LabelAsEntryName(*Label);
+                    if (DosMatchName(Name, St.Mask) || St.Mask == "*.*" || St.Mask == "*") St.Label = Name;
                 }
             }
             break;
         }
         case TDriveKind::Image:
-            st.Listing = host.ListImageDir(ref->Drive, ref->Components);
-            if (!st.Listing) return ssPathNotFound;
+            St.Listing = Host.ListImageDir(Ref->Drive, Ref->Components);
+            if (!St.Listing) return ssPathNotFound;
             break;
         default:
             return ssPathNotFound;
@@ -166,4 +170,10 @@ int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S) {
 int FindNext(TSearchRec& S) {
     if (!S.Host) return ssNoMoreEntries;
     return Deliver(S, ssNoMoreEntries);
+}
+
+TFoundDetail FoundDetail(const TSearchRec& S) {
+    const TDirEntry* E = S.Host ? S.Host->Last : nullptr;
+    if (!E) return {{}, S.Size};
+    return {E->HostName, E->Size};
 }

@@ -39,6 +39,19 @@ struct TSearchRec {
 int FindFirst(std::string_view Path, uint8_t Attr, TSearchRec& S);
 int FindNext(TSearchRec& S);
 
+// Whether an entry with attributes EntryAttr is found by a search with attribute mask
+// Mask (rule 3).
+bool SearchAttrFits(uint8_t EntryAttr, uint8_t Mask);
+// What the host knows of the entry of the last ssFound beyond its DOS record, valid
+// until the next call on S: the entry's own name in UTF-8 (the host's name on a
+// directory drive, the long name on an image; empty for none and for the label) and
+// its size in full (Size is that size cut to what DOS can show).
+struct TFoundDetail {
+    std::string_view RealName;
+    uint64_t FullSize = 0;
+};
+TFoundDetail FoundDetail(const TSearchRec& S);
+
 // The DOS wildcard match of a name against a mask ("*" runs to the next "." or the end,
 // "?" takes one character or nothing at the end, "." of the mask also matches the end
 // of the name). Bytes compare exactly. "." and ".." fit every mask that fits all names.

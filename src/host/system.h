@@ -8,7 +8,7 @@
 // Host path of the running executable (/proc/self/exe), or empty.
 std::string ProgramPath();
 // The program path without its extension ("/usr/bin/beltrix" for /usr/bin/beltrix, or
-// for beltrix.exe); the resource and configuration files are this plus ".tvr"/".cfg".
+// for beltrix.exe); the program's own files are found from it (program_files.h).
 // Falls back to a search of "beltrix" in the working directory and along PATH.
 std::string GetExeBase();
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <system_error>
 
+#include "host/detail/host_state.h"
 #include "host/dos_types.h"
 #include "host/file_descriptor.h"
-#include "host/host_state.h"
 
 namespace {
 // How far the workers may read ahead of the scan: enough to keep them busy, little
@@ -29,23 +29,23 @@ constexpr rlim_t kOtherHandles = 160;
 // open beyond those kept, none when it may open no more than those (the scan then
 // reads alone).
 size_t AheadHandlesAllowed() {
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-    return limit.rlim_cur > kOtherHandles ? size_t((limit.rlim_cur - kOtherHandles) / 2) : 0;
+    struct rlimit Limit;
+    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return Limit.rlim_cur > kOtherHandles ? size_t((Limit.rlim_cur - kOtherHandles) / 2) : 0;
 }
 
 bool NoHandleFree(int Error) { return Error == EMFILE || Error == ENFILE; }
 
 // Takes the lock, trying a little while before sleeping for it: it is held for a few
 // microseconds at a time, far less than a thread takes to fall asleep and be woken.
-void TakeLock(std::unique_lock<std::mutex>& lk) {
-    for (int i = 0; i < 256; ++i) {
-        if (lk.try_lock()) return;
+void TakeLock(std::unique_lock<std::mutex>& Lk) {
+    for (int I = 0; I < 256; ++I) {
+        if (Lk.try_lock()) return;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
-    lk.lock();
+    Lk.lock();
 }
 
 // An open directory, closed when the last of its subdirectories that may still need it
@@ -93,48 +93,48 @@ bool ScanLater(const std::shared_ptr<TTreeReader::TDir>& A, const std::shared_pt
 }  // namespace
 
 int DefaultScanWorkers() {
-    if (const char* env = std::getenv("BELTRIX_SCAN_THREADS")) {
-        char* end = nullptr;
-        const long n = std::strtol(env, &end, 10);
-        if (end != env && *end == 0 && n >= 0 && n <= 64) return int(n);
+    if (const char* Env = std::getenv("BELTRIX_SCAN_THREADS")) {
+        char* End = nullptr;
+        const long N = std::strtol(Env, &End, 10);
+        if (End != Env && *End == 0 && N >= 0 && N <= 64) return int(N);
     }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-    if (cores <= 0) cores = int(std::thread::hardware_concurrency());
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    int Cores = sched_getaffinity(0, sizeof Set, &Set) == 0 ? CPU_COUNT(&Set) : 0;
+    if (Cores <= 0) Cores = int(std::thread::hardware_concurrency());
     // The scanning thread reads too: a worker more than the cores left to it only takes
     // turns with the others, and beyond 8 they wait for one another's turn at the lock.
-    return std::clamp(cores - 1, 1, 8);
+    return std::clamp(Cores - 1, 1, 8);
 }
 
 std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimits& Limits) {
-    THostState& host = THostState::Get();
-    if (host.KindOf(Drive) != TDriveKind::Directory) return nullptr;
-    auto root = std::make_shared<TDir>();
-    root->PathLength = 2;  // "C:"
-    const int fd = OpenBeneath(host.Mapping(Drive)->HostPath, "", O_RDONLY | O_DIRECTORY);
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0) {
-        root->Own = std::make_shared<THandle>(fd);
-        root->Dev = st.st_dev;
-        root->Ino = st.st_ino;
+    THostState& Host = THostState::Get();
+    if (Host.KindOf(Drive) != TDriveKind::Directory) return nullptr;
+    auto Root = std::make_shared<TDir>();
+    Root->PathLength = 2;  // "C:"
+    const int Fd = OpenBeneath(Host.Mapping(Drive)->HostPath, "", O_RDONLY | O_DIRECTORY);
+    struct stat St;
+    if (Fd >= 0 && fstat(Fd, &St) == 0) {
+        Root->Own = std::make_shared<THandle>(Fd);
+        Root->Dev = St.st_dev;
+        Root->Ino = St.st_ino;
     } else {
-        if (fd < 0 && NoHandleFree(errno)) root->NoHandle = errno;
-        if (fd >= 0) close(fd);
-        root->State = TDir::TState::Ready;  // an unreadable root: no records
-        root->Failed = true;
+        if (Fd < 0 && NoHandleFree(errno)) Root->NoHandle = errno;
+        if (Fd >= 0) close(Fd);
+        Root->State = TDir::TState::Ready;  // an unreadable root: no records
+        Root->Failed = true;
     }
-    return std::unique_ptr<TTreeReader>(new TTreeReader(std::move(root), Limits));
+    return std::unique_ptr<TTreeReader>(new TTreeReader(std::move(Root), Limits));
 }
 
-TTreeReader::TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits)
-    : Limits_(Limits), MaxAheadHandles_(AheadHandlesAllowed()), Root_(std::move(Root)) {
+TTreeReader::TTreeReader(std::shared_ptr<TDir> ARoot, const TTreeReaderLimits& ALimits)
+    : Limits(ALimits), MaxAheadHandles(AheadHandlesAllowed()), RootDir(std::move(ARoot)) {
     // Room first: an allocation failing once workers run would leave them waiting for
     // an end that no destructor of a half-built tree announces.
-    Threads_.reserve(size_t(std::max(Limits_.Workers, 0)));
-    for (int i = 0; i < Limits_.Workers; ++i) {
+    Threads.reserve(size_t(std::max(Limits.Workers, 0)));
+    for (int I = 0; I < Limits.Workers; ++I) {
         try {
-            Threads_.emplace_back([this] { Work(); });
+            Threads.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             break;  // fewer workers, then
         }
@@ -143,99 +143,99 @@ TTreeReader::TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Li
 
 TTreeReader::~TTreeReader() {
     {
-        std::lock_guard lk(Lock_);
-        Stopping_ = true;
+        std::lock_guard Lk(Lock);
+        Stopping = true;
     }
-    WorkReady_.notify_all();
-    Threads_.clear();  // joins
+    WorkReady.notify_all();
+    Threads.clear();  // joins
 }
 
 void TTreeReader::TWakes::Give() {
-    // The number asked for, not Threads_, which its destructor empties meanwhile.
-    if (Workers >= size_t(std::max(Tree.Limits_.Workers, 1)))
-        Tree.WorkReady_.notify_all();
+    // The number asked for, not Threads, which its destructor empties meanwhile.
+    if (Workers >= size_t(std::max(Tree.Limits.Workers, 1)))
+        Tree.WorkReady.notify_all();
     else
-        for (size_t i = 0; i < Workers; ++i) Tree.WorkReady_.notify_one();
-    if (Scan) Tree.DirRead_.notify_one();
+        for (size_t I = 0; I < Workers; ++I) Tree.WorkReady.notify_one();
+    if (Scan) Tree.DirRead.notify_one();
     Workers = 0;
     Scan = false;
 }
 
 void TTreeReader::Work() {
-    TDirReader reader(Access_, &Times_);
-    TWakes wakes(*this);
-    std::unique_lock lk(Lock_);
-    const auto ready = [&] { return Stopping_ || (!Stack_.empty() && !AheadFull()); };
+    TDirReader Reader(Access, &Times);
+    TWakes Wakes(*this);
+    std::unique_lock Lk(Lock);
+    const auto Ready = [&] { return Stopping || (!Stack.empty() && !AheadFull()); };
     while (true) {
-        if (!ready()) {
-            wakes.Give();  // before sleeping: the lock is let go only then
-            WorkReady_.wait(lk, ready);
+        if (!Ready()) {
+            Wakes.Give();  // before sleeping: the lock is let go only then
+            WorkReady.wait(Lk, Ready);
         }
-        if (Stopping_) return;
-        ReadNextDue(lk, reader, wakes);
+        if (Stopping) return;
+        ReadNextDue(Lk, Reader, Wakes);
     }
 }
 
 void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader, TWakes& Wakes) {
-    std::pop_heap(Stack_.begin(), Stack_.end(), ScanLater);
-    const std::shared_ptr<TDir> dir = std::move(Stack_.back());
-    Stack_.pop_back();
-    if (dir->State != TDir::TState::Pending || dir->Released) return;
-    dir->State = TDir::TState::Reading;
-    ++InFlight_;
+    std::pop_heap(Stack.begin(), Stack.end(), ScanLater);
+    const std::shared_ptr<TDir> Dir = std::move(Stack.back());
+    Stack.pop_back();
+    if (Dir->State != TDir::TState::Pending || Dir->Released) return;
+    Dir->State = TDir::TState::Reading;
+    ++InFlight;
     Lk.unlock();
     Wakes.Give();
-    const bool read = ReadDir(*dir, Reader);
+    const bool Read = ReadDir(*Dir, Reader);
     TakeLock(Lk);
-    --InFlight_;
-    if (Starved_ && InFlight_ == 0) Wakes.Scan = true;  // the scan waits for room
-    if (read) {
-        Publish(*dir, Wakes);
+    --InFlight;
+    if (Starved && InFlight == 0) Wakes.Scan = true;  // the scan waits for room
+    if (Read) {
+        Publish(*Dir, Wakes);
     } else {
-        dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
-        if (dir->Released) dir->Parent.reset();
-        if (ScanWaiting_) Wakes.Scan = true;
+        Dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
+        if (Dir->Released) Dir->Parent.reset();
+        if (ScanWaiting) Wakes.Scan = true;
     }
 }
 
 bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader) {
-    std::shared_ptr<THandle> handle = std::move(Dir.Own);
-    if (!handle) {
-        const int fd = openat(Dir.Parent->Fd, Dir.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && NoHandleFree(errno)) return false;
-        if (fd < 0) {
+    std::shared_ptr<THandle> Handle = std::move(Dir.Own);
+    if (!Handle) {
+        const int Fd = openat(Dir.Parent->Fd, Dir.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (Fd < 0 && NoHandleFree(errno)) return false;
+        if (Fd < 0) {
             Dir.Failed = true;
             return true;
         }
-        handle = std::make_shared<THandle>(fd);
-        struct stat st;
-        if (fstat(fd, &st) != 0 || st.st_dev != Dir.Dev || st.st_ino != Dir.Ino) {
+        Handle = std::make_shared<THandle>(Fd);
+        struct stat St;
+        if (fstat(Fd, &St) != 0 || St.st_dev != Dir.Dev || St.st_ino != Dir.Ino) {
             Dir.Failed = true;  // not the directory that was listed
             return true;
         }
     }
     try {
-        if (!Reader.Read(handle->Fd, Dir.Dev, Dir.Records)) {
+        if (!Reader.Read(Handle->Fd, Dir.Dev, Dir.Records)) {
             Dir.Failed = true;
             return true;
         }
-        const auto& entries = Dir.Records.Entries;
-        const size_t count = std::min(entries.size(), Limits_.MaxEntries);
-        for (size_t i = 0; i < count; ++i) {
-            const TDirRecord& r = entries[i];
-            if (!(r.Attr & faDirectory)) continue;
-            const size_t pathLength = Dir.PathLength + 1 + r.Alias.Length;
-            if (pathLength > Limits_.MaxPathLength) continue;
-            auto child = std::make_shared<TDir>();
-            child->Parent = handle;
-            child->HostName = Dir.Records.HostName(r);
-            child->Dev = r.Dev;
-            child->Ino = r.Ino;
-            child->PathLength = pathLength;
-            child->Order.reserve(Dir.Order.size() + 1);
-            child->Order = Dir.Order;
-            child->Order.push_back(uint32_t(Dir.Children.size()));
-            Dir.Children.emplace_back(uint32_t(i), std::move(child));
+        const auto& Entries = Dir.Records.Entries;
+        const size_t Count = std::min(Entries.size(), Limits.MaxEntries);
+        for (size_t I = 0; I < Count; ++I) {
+            const TDirRecord& R = Entries[I];
+            if (!(R.Attr & faDirectory)) continue;
+            const size_t PathLength = Dir.PathLength + 1 + R.Alias.Length;
+            if (PathLength > Limits.MaxPathLength) continue;
+            auto Child = std::make_shared<TDir>();
+            Child->Parent = Handle;
+            Child->HostName = Dir.Records.HostName(R);
+            Child->Dev = R.Dev;
+            Child->Ino = R.Ino;
+            Child->PathLength = PathLength;
+            Child->Order.reserve(Dir.Order.size() + 1);
+            Child->Order = Dir.Order;
+            Child->Order.push_back(uint32_t(Dir.Children.size()));
+            Dir.Children.emplace_back(uint32_t(I), std::move(Child));
         }
     } catch (const std::bad_alloc&) {
         Dir.Records = TDirRecords{};
@@ -256,14 +256,14 @@ void TTreeReader::Publish(TDir& Dir, TWakes& Wakes) {
     }
     if (!Dir.Reached) {
         Dir.Ahead = true;
-        ++AheadDirs_;
-        AheadEntries_ += Dir.Records.Entries.size();
+        ++AheadDirs;
+        AheadEntries += Dir.Records.Entries.size();
     }
-    if (!Threads_.empty() && !Dir.Children.empty()) {
+    if (!Threads.empty() && !Dir.Children.empty()) {
         try {
-            for (auto& c : Dir.Children) {
-                Stack_.push_back(c.second);
-                std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+            for (auto& C : Dir.Children) {
+                Stack.push_back(C.second);
+                std::push_heap(Stack.begin(), Stack.end(), ScanLater);
             }
         } catch (const std::bad_alloc&) {
             // Those left out are read by the scan itself when it gets there.
@@ -271,50 +271,50 @@ void TTreeReader::Publish(TDir& Dir, TWakes& Wakes) {
         // Wake only as many workers as there is work for: every wake-up costs.
         Wakes.Workers += Dir.Children.size();
     }
-    if (ScanWaiting_) Wakes.Scan = true;
+    if (ScanWaiting) Wakes.Scan = true;
 }
 
 const TDirRecords* TTreeReader::Records(TDir* Dir) {
-    TWakes wakes(*this);              // given once the lock is let go
-    std::shared_ptr<THandle> parent;  // let go of once the lock is
-    std::unique_lock lk(Lock_, std::defer_lock);
-    TakeLock(lk);
-    int attempts = 0;
+    TWakes Wakes(*this);              // given once the lock is let go
+    std::shared_ptr<THandle> Parent;  // let go of once the lock is
+    std::unique_lock Lk(Lock, std::defer_lock);
+    TakeLock(Lk);
+    int Attempts = 0;
     while (Dir->State != TDir::TState::Ready) {
         if (Dir->State == TDir::TState::Pending) {
             Dir->State = TDir::TState::Reading;
-            lk.unlock();
-            const bool read = ReadDir(*Dir, Reader_);
-            const int error = errno;
-            TakeLock(lk);
-            if (read) {
-                Publish(*Dir, wakes);
-            } else if (!MakeRoom(lk, ++attempts)) {
+            Lk.unlock();
+            const bool Read = ReadDir(*Dir, ScanReader);
+            const int Error = errno;
+            TakeLock(Lk);
+            if (Read) {
+                Publish(*Dir, Wakes);
+            } else if (!MakeRoom(Lk, ++Attempts)) {
                 Dir->State = TDir::TState::Ready;
                 Dir->Failed = true;
-                Dir->NoHandle = error;
+                Dir->NoHandle = Error;
             } else {
                 Dir->State = TDir::TState::Pending;  // and again
             }
-        } else if (!Stack_.empty() && !AheadFull()) {
-            ReadNextDue(lk, Reader_, wakes);  // a worker reads it: rather than wait, read the next due
+        } else if (!Stack.empty() && !AheadFull()) {
+            ReadNextDue(Lk, ScanReader, Wakes);  // a worker reads it: rather than wait, read the next due
         } else {
-            wakes.Give();
-            ScanWaiting_ = true;
-            DirRead_.wait(lk);
-            ScanWaiting_ = false;
+            Wakes.Give();
+            ScanWaiting = true;
+            DirRead.wait(Lk);
+            ScanWaiting = false;
         }
     }
-    if (Starved_) {
-        Starved_ = false;
-        wakes.Workers = SIZE_MAX;
+    if (Starved) {
+        Starved = false;
+        Wakes.Workers = SIZE_MAX;
     }
     Dir->Reached = true;
-    parent = std::move(Dir->Parent);
+    Parent = std::move(Dir->Parent);
     if (Dir->Ahead) {
-        const bool wasFull = AheadFull();
+        const bool WasFull = AheadFull();
         NoLongerAhead(*Dir);
-        if (wasFull && !AheadFull()) ++wakes.Workers;
+        if (WasFull && !AheadFull()) ++Wakes.Workers;
     }
     if (Dir->NoMemory) throw std::bad_alloc();
     if (Dir->NoHandle) throw std::system_error(Dir->NoHandle, std::generic_category());
@@ -322,9 +322,9 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
 }
 
 TTreeReader::TDir* TTreeReader::Child(TDir* Dir, size_t Index) {
-    auto it = std::lower_bound(Dir->Children.begin(), Dir->Children.end(), Index,
-                               [](const auto& c, size_t i) { return c.first < i; });
-    return it != Dir->Children.end() && it->first == Index ? it->second.get() : nullptr;
+    auto It = std::lower_bound(Dir->Children.begin(), Dir->Children.end(), Index,
+                               [](const auto& C, size_t I) { return C.first < I; });
+    return It != Dir->Children.end() && It->first == Index ? It->second.get() : nullptr;
 }
 
 void TTreeReader::Abandon(TDir& Dir) {
@@ -333,70 +333,70 @@ void TTreeReader::Abandon(TDir& Dir) {
     if (Dir.State == TDir::TState::Reading) return;  // the reader lets it go when done
     Dir.Parent.reset();
     if (Dir.State == TDir::TState::Pending) return;
-    for (auto& c : Dir.Children) Abandon(*c.second);
+    for (auto& C : Dir.Children) Abandon(*C.second);
     Dir.Records = TDirRecords{};
     Dir.Children.clear();
 }
 
 void TTreeReader::Release(TDir* Dir) {
-    TWakes wakes(*this);
-    std::unique_lock lk(Lock_, std::defer_lock);
-    TakeLock(lk);
-    const bool wasFull = AheadFull();
+    TWakes Wakes(*this);
+    std::unique_lock Lk(Lock, std::defer_lock);
+    TakeLock(Lk);
+    const bool WasFull = AheadFull();
     Abandon(*Dir);
-    if (wasFull && !AheadFull()) wakes.Workers = SIZE_MAX;
+    if (WasFull && !AheadFull()) Wakes.Workers = SIZE_MAX;
 }
 
 bool TTreeReader::MakeRoom(std::unique_lock<std::mutex>& Lk, int Attempt) {
     if (Attempt == 1) {
         // The reads ahead held what the scan needs: from now on they hold at most half.
-        Starved_ = true;
-        MaxAheadHandles_ = std::min(MaxAheadHandles_, (AheadDirs_ + 2 * InFlight_) / 2);
-        ScanWaiting_ = true;
-        DirRead_.wait(Lk, [&] { return InFlight_ == 0; });
-        ScanWaiting_ = false;
+        Starved = true;
+        MaxAheadHandles = std::min(MaxAheadHandles, (AheadDirs + 2 * InFlight) / 2);
+        ScanWaiting = true;
+        DirRead.wait(Lk, [&] { return InFlight == 0; });
+        ScanWaiting = false;
         return true;
     }
-    return Attempt == 2 && Unread(*Root_);
+    return Attempt == 2 && Unread(*RootDir);
 }
 
 bool TTreeReader::Unread(TDir& Dir) {
-    bool any = false;
-    for (const auto& c : Dir.Children) {
-        TDir& sub = *c.second;
-        if (sub.State != TDir::TState::Ready || sub.Released) continue;
-        if (sub.Reached) {
-            any = Unread(sub) || any;
+    bool Any = false;
+    for (const auto& C : Dir.Children) {
+        TDir& Sub = *C.second;
+        if (Sub.State != TDir::TState::Ready || Sub.Released) continue;
+        if (Sub.Reached) {
+            Any = Unread(Sub) || Any;
             continue;
         }
-        if (sub.Children.empty() || !sub.Parent) continue;  // it holds no handle
-        for (auto& g : sub.Children) Abandon(*g.second);
-        sub.Children.clear();
-        NoLongerAhead(sub);
-        sub.Records = TDirRecords{};
-        sub.State = TDir::TState::Pending;
-        any = true;
-        if (!Threads_.empty()) {
+        if (Sub.Children.empty() || !Sub.Parent) continue;  // it holds no handle
+        for (auto& G : Sub.Children) Abandon(*G.second);
+        Sub.Children.clear();
+        NoLongerAhead(Sub);
+        Sub.Records = TDirRecords{};
+        Sub.State = TDir::TState::Pending;
+        Any = true;
+        if (!Threads.empty()) {
             try {
-                Stack_.push_back(c.second);
-                std::push_heap(Stack_.begin(), Stack_.end(), ScanLater);
+                Stack.push_back(C.second);
+                std::push_heap(Stack.begin(), Stack.end(), ScanLater);
             } catch (const std::bad_alloc&) {
                 // The scan reads it itself when it gets there.
             }
         }
     }
-    return any;
+    return Any;
 }
 
 void TTreeReader::NoLongerAhead(TDir& Dir) {
     if (!Dir.Ahead) return;
     Dir.Ahead = false;
-    --AheadDirs_;
-    AheadEntries_ -= Dir.Records.Entries.size();
+    --AheadDirs;
+    AheadEntries -= Dir.Records.Entries.size();
 }
 
 bool TTreeReader::AheadFull() const {
-    const size_t dirs = AheadDirs_ + InFlight_;
-    return Starved_ || dirs >= kMaxAheadDirs || AheadEntries_ >= kMaxAheadEntries ||
-           dirs + InFlight_ + 2 > MaxAheadHandles_;
+    const size_t Dirs = AheadDirs + InFlight;
+    return Starved || Dirs >= kMaxAheadDirs || AheadEntries >= kMaxAheadEntries ||
+           Dirs + InFlight + 2 > MaxAheadHandles;
 }

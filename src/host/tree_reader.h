@@ -33,9 +33,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/dir_reader.h"
-#include "host/local_time.h"
-#include "host/write_access.h"
+#include "host/detail/dir_reader.h"
+#include "host/detail/local_time.h"
+#include "host/detail/write_access.h"
 
 struct TTreeReaderLimits {
     // Worker threads that read directories ahead of the scan (0: the scan reads alone).
@@ -62,7 +62,7 @@ public:
     TTreeReader(const TTreeReader&) = delete;
     TTreeReader& operator=(const TTreeReader&) = delete;
 
-    TDir* Root() const { return Root_.get(); }
+    TDir* Root() const { return RootDir.get(); }
     // The records of Dir once it is read; none when it could not be read. Throws
     // std::bad_alloc when there was no memory for them, std::system_error (EMFILE or
     // ENFILE) when no file descriptor could be had to open it.
@@ -111,22 +111,22 @@ private:
     void NoLongerAhead(TDir& Dir);
     bool AheadFull() const;
 
-    const TTreeReaderLimits Limits_;
-    size_t MaxAheadHandles_;
-    TWriteAccess Access_;
-    TLocalTimeTable Times_;                // shared by the readers of the scan
-    TDirReader Reader_{Access_, &Times_};  // the scan's own
-    std::shared_ptr<TDir> Root_;
+    const TTreeReaderLimits Limits;
+    size_t MaxAheadHandles;
+    TWriteAccess Access;
+    TLocalTimeTable Times;                  // shared by the readers of the scan
+    TDirReader ScanReader{Access, &Times};  // the scan's own
+    std::shared_ptr<TDir> RootDir;
 
-    std::mutex Lock_;
-    std::condition_variable WorkReady_;         // work to take, or the end
-    std::condition_variable DirRead_;           // a directory was read
-    std::vector<std::shared_ptr<TDir>> Stack_;  // directories to read: a heap, the next needed on top
-    size_t AheadDirs_ = 0;                      // read but not yet reached by the scan
-    size_t AheadEntries_ = 0;
-    size_t InFlight_ = 0;  // reads taken ahead of the scan and under way
-    bool Stopping_ = false;
-    bool Starved_ = false;               // the scan makes room for a directory it cannot open
-    bool ScanWaiting_ = false;           // the scan waits for a directory to be read
-    std::vector<std::jthread> Threads_;  // last: they end before the rest goes
+    std::mutex Lock;
+    std::condition_variable WorkReady;         // work to take, or the end
+    std::condition_variable DirRead;           // a directory was read
+    std::vector<std::shared_ptr<TDir>> Stack;  // directories to read: a heap, the next needed on top
+    size_t AheadDirs = 0;                      // read but not yet reached by the scan
+    size_t AheadEntries = 0;
+    size_t InFlight = 0;  // reads taken ahead of the scan and under way
+    bool Stopping = false;
+    bool Starved = false;               // the scan makes room for a directory it cannot open
+    bool ScanWaiting = false;           // the scan waits for a directory to be read
+    std::vector<std::jthread> Threads;  // last: they end before the rest goes
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "host/dos_names.h"
 #include "host/dos_types.h"
 
 namespace {
@@ -24,9 +25,9 @@ char* PutTwoDigits(char* P, unsigned V) {
     return P + 2;
 }
 
-// Copies Text, lower-casing A to Z when Lower.
+// Copies Text, lower-cased by the DOS case table when Lower.
 char* PutCased(char* P, std::string_view Text, bool Lower) {
-    for (char C : Text) *P++ = (Lower && C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C;
+    for (char C : Text) *P++ = Lower ? char(DosLowcase(uint8_t(C))) : C;
     return P;
 }
 
@@ -119,12 +120,7 @@ std::string AttrText(uint8_t Attr) {
     return std::string(Text, PutAttr(Text, Attr, false));
 }
 
-std::string LowerText(std::string_view Text) {
-    std::string S(Text);
-    for (char& C : S)
-        if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
-    return S;
-}
+std::string LowerText(std::string_view Text) { return DosLowcase(Text); }
 
 std::string SizeText(int64_t Size) {
     char Text[SizeTextMax];

@@ -32,7 +32,8 @@ std::string DateTimeText(uint32_t Time, int Mode);
 // character 250 when its bit is not set.
 std::string AttrText(uint8_t Attr);
 
-// The text with A to Z turned into a to z; every other byte stays.
+// The text in lower case by the DOS case table of code page 437 (host/dos_names.h:
+// A to Z, and the accented capitals the code page has, so É becomes é).
 std::string LowerText(std::string_view Text);
 
 // The size column: exactly 7 characters, right-aligned. A size that needs more than 7

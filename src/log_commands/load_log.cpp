@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "browser/open_browser.h"
 #include "catalog/log_file.h"
+#include "catalog/log_save.h"
+#include "catalog/log_with_names.h"
 #include "common/work_progress.h"
+#include "host/code_page.h"
 #include "platform/file_dialog/file_dialog.h"
 #include "platform/program/message_box.h"
 #include "platform/program/program.h"
@@ -35,15 +39,37 @@ void LoadLog() {
 
 void LoadLogFile(std::string_view FileName) {
     TWorkProgress Box(FileName);
+    // Taken before the read: a file changed while it is read then counts as changed
+    // when a note is saved to it.
+    std::optional<TLogFileLink> Link;
+    if (TLogSaveResult Where = ResolveLogTarget(FileName))
+        Link = TLogFileLink::Now(std::string(FileName), std::move(Where.HostPath));
     LogReadResult Why = LogReadResult::Ok;
-    std::unique_ptr<TDiskLog> Disk = ReadLogFile(FileName, &Why, [&](uint64_t Read, uint64_t Size) {
-        if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
-    });
+    int OpenError = 0;
+    TNamesOutcome Names;
+    std::unique_ptr<TDiskLog> Disk = ReadLogAndNames(
+        FileName, &Why, &Names,
+        [&](uint64_t Read, uint64_t Size) {
+            if (Box.Due()) Box.Show(TWorkProgress::OfBytes(Read, Size));
+        },
+        &OpenError);
     if (Disk) {
-        OpenBrowser(std::move(Disk));
+        // A log on a drive that cannot be written (an image) keeps its notes in memory.
+        OpenBrowser(std::move(Disk), std::move(Link));
+        // The log is open with its 8.3 names; the user is told once why not the real ones.
+        if (Names.Ignored()) {
+            Box.Close();
+            MessageBox(Utf8ToCp437Lossy(NamesIgnoredText(Names)), mfWarning | mfOKButton);
+        }
     } else if (Why == LogReadResult::NoMemory) {
         // A sound log that does not fit is not corrupt.
         if (TProgram::Application) TProgram::Application->OutOfMemory();
+    } else if (Why == LogReadResult::CannotOpen && OpenError != 0) {
+        // Neither is a file that could not be opened (missing, not permitted): say why.
+        // The host refuses to read a fifo or a device with ENXIO, whose own text
+        // ("No such device or address") would not tell the user what is wrong.
+        const std::string Reason = OpenError == ENXIO ? "not a regular file" : std::strerror(OpenError);
+        MessageBox("Unable to read " + std::string(FileName) + "\n" + Utf8ToCp437Lossy(Reason), mfError | mfOKButton);
     } else {
         MessageBox("Log File Corrupt", mfError | mfOKButton);
     }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-TScanProgressBox::TScanProgressBox(std::string_view Text) : Box(Text) {
+TScanProgressBox::TScanProgressBox(std::string_view Text, TScanNotes& ANotes) : Notes(ANotes), Box(Text) {
     if (TProgram::Application) Next = TProgram::Application->Terminal().NowMs() + RedrawMs;
 }
 

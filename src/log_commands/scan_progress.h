@@ -14,15 +14,21 @@
 #include <string_view>
 
 #include "catalog/drive_scan.h"
+#include "catalog/scan_notes.h"
 #include "common/working_box.h"
 
 class TScanProgressBox : public TScanObserver {
 public:
     static constexpr int RedrawMs = 200;
 
-    explicit TScanProgressBox(std::string_view Text);
+    // What the scan could not take whole goes on to Notes, to be told once it ends.
+    TScanProgressBox(std::string_view Text, TScanNotes& ANotes);
 
-    void DirectoryCut(std::string_view, size_t, size_t) override {}
+    void DirectoryCut(std::string_view DosPath, size_t Entries, size_t Kept) override {
+        Notes.DirectoryCut(DosPath, Entries, Kept);
+    }
+    void TooDeep(std::string_view DosPath) override { Notes.TooDeep(DosPath); }
+    void NoMemory(std::string_view DosPath) override { Notes.NoMemory(DosPath); }
     void DirectoryRead(std::string_view DosPath, const TScanCounts& Counts) override;
     void ScanEnded(const TScanCounts& Counts) override;
 
@@ -34,6 +40,7 @@ private:
     // Esc waiting in the terminal: asks, and throws TScanAbandoned on OK.
     void CheckForEsc();
 
+    TScanNotes& Notes;
     TShownWorkingBox Box;
     int64_t Next = 0;  // the terminal's clock, in milliseconds
 };

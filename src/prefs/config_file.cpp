@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 
+#include "host/code_page.h"
+#include "host/program_files.h"
 #include "host/system.h"
 #include "platform/core/streams.h"
 #include "platform/program/message_box.h"
 #include "platform/views/palettes.h"
-#include "prefs/app_palette.h"
-#include "prefs/plain_file.h"
-#include "prefs/whole_file.h"
+#include "prefs/detail/app_palette.h"
+#include "prefs/detail/plain_file.h"
+#include "prefs/detail/whole_file.h"
 
 namespace {
 
@@ -51,9 +54,21 @@ TDisplaySettings SettingsOf(const TBlock& B) {
     return S;
 }
 
+// An error box's text with the path of the file it is about on a line of its own,
+// the home folder written as "~".
+std::string NamingTheFile(std::string Text, std::string_view FileName) {
+    std::string Path(FileName);
+    const std::string Home = GetEnv("HOME");
+    if (Home.size() > 1 && Path.size() > Home.size() && Path.compare(0, Home.size(), Home) == 0 &&
+        Path[Home.size()] == '/')
+        Path = "~" + Path.substr(Home.size());
+    if (Path.empty()) Path = "(no home folder: set HOME)";
+    return Text + "\n" + Utf8ToCp437Lossy(Path);
+}
+
 }  // namespace
 
-std::string ConfigFileName() { return GetExeBase() + ".cfg"; }
+TConfigPlace UserConfigPlace() { return {UserConfigFile(), ProgramFiles().DefaultConfigs, true}; }
 
 void WriteConfig(TStream& S, const TDisplaySettings& Settings, std::string_view Palette) {
     S.Write(ConfigSignature.data(), ConfigSignature.size());
@@ -93,8 +108,17 @@ int SaveConfig(std::string_view FileName, std::string_view CannotSaveText) {
     TMemoryStream Contents;
     WriteConfig(Contents, DisplaySettings, PaletteInUse());
     const int Status = SaveWholeFile(FileName, Contents.Bytes());
-    if (Status != stOk) MessageBox(CannotSaveText, {Status}, mfError | mfOKButton);
+    if (Status != stOk)
+        MessageBox(NamingTheFile(FormatStrList(CannotSaveText, {Status}), FileName), mfError | mfOKButton);
     return Status;
+}
+
+int SaveConfig(const TConfigPlace& Place, std::string_view CannotSaveText) {
+    if (Place.MakeFolders && !Place.File.empty() && MakeFoldersFor(Place.File) != 0) {
+        MessageBox(NamingTheFile(FormatStrList(CannotSaveText, {int(stInitError)}), Place.File), mfError | mfOKButton);
+        return stInitError;
+    }
+    return SaveConfig(Place.File, CannotSaveText);
 }
 
 ConfigLoad LoadConfig(std::string_view FileName, std::string_view BadFileText) {
@@ -105,9 +129,22 @@ ConfigLoad LoadConfig(std::string_view FileName, std::string_view BadFileText) {
         Contents = ReadConfig(F);
     }
     if (!Contents) {
-        MessageBox(BadFileText, mfError | mfOKButton);
+        MessageBox(NamingTheFile(std::string(BadFileText), FileName), mfError | mfOKButton);
         return ConfigLoad::Refused;
     }
     ApplyConfig(*Contents);
     return ConfigLoad::Loaded;
+}
+
+ConfigLoad LoadConfig(const TConfigPlace& Place, std::string_view BadFileText) {
+    std::error_code Ec;
+    if (!Place.File.empty()) {
+        const ConfigLoad Result = LoadConfig(Place.File, BadFileText);
+        // A file of the user's that cannot be read is theirs all the same: the
+        // defaults stand in only for a file that is not there.
+        if (Result != ConfigLoad::NoFile || std::filesystem::exists(Place.File, Ec)) return Result;
+    }
+    for (const std::string& Default : Place.Defaults)
+        if (const ConfigLoad Result = LoadConfig(Default, BadFileText); Result != ConfigLoad::NoFile) return Result;
+    return ConfigLoad::NoFile;
 }

@@ -11,8 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/collections.h"
 #include "platform/core/resource_file.h"
 #include "platform/core/string_list.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/label.h"
+#include "platform/dialogs/list_box.h"
+#include "platform/dialogs/static_text.h"
 #include "support/command_run.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +33,31 @@ struct TForeign : TStreamable {
 };
 const TStreamRec TForeign::RForeign = MakeStreamRec<TForeign>(200, "TForeign");
 
+// A label stored with a link to the first view of its group, wherever it stands.
+struct TLinkedLabel : TLabel {
+    TLinkedLabel() : TLabel(TRect(0, 0, 8, 1), "~L~abel", nullptr) {}
+    void Store(TStream& S) const override {
+        TStaticText::Store(S);
+        S.WriteWord(1);
+    }
+};
+
+// A list box stored with that label where its texts belong.
+struct TBoxOfViews : TListBox {
+    TBoxOfViews() : TListBox(TRect(2, 4, 30, 8), 1, nullptr) {}
+    void Store(TStream& S) const override {
+        TListViewer::Store(S);
+        const TLinkedLabel Label;
+        S.Put(&Label);
+    }
+};
+
 class StartFailure : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterObjects();
+        RegisterViews();
+        RegisterDialogs();
         RegisterType(TStringList::RStringList);
         RegisterType(TForeign::RForeign);
         Dir = fs::temp_directory_path() / ("beltrix-start-" + std::to_string(::getpid()) + "-" +
@@ -100,12 +127,23 @@ TEST_F(StartFailure, NoUsableTerminal) {
     EXPECT_EQ(R.Out, "");
     EXPECT_EQ(R.Err, "beltrix: not a terminal\n");
     EXPECT_EQ(R.ExitCode, 1);
-    // An unknown type, none, and types that cannot place the cursor get the same answer.
+    // An unknown type, none, and a type that cannot place the cursor: the line names
+    // TERM, which is what the user sets to mend it.
     // curses keeps a little memory of a terminal type it refused; not the program's leak.
-    for (const char* Type : {"no-such-terminal-type", "-", "dumb"}) {
-        R = Run((std::string(Type) + " ASAN_OPTIONS=detect_leaks=0").c_str());
-        EXPECT_EQ(R.Out, "beltrix: cannot use this terminal\r\n") << Type;
-        EXPECT_EQ(R.ExitCode, 1) << Type;
+    const struct {
+        const char* Type;
+        const char* Why;
+    } Cases[] = {
+        {"no-such-terminal-type", "TERM=no-such-terminal-type is a terminal type this system does not know"},
+        {"-", "TERM is not set"},
+        {"dumb", "TERM=dumb cannot place the cursor"},
+    };
+    for (const auto& C : Cases) {
+        R = Run((std::string(C.Type) + " ASAN_OPTIONS=detect_leaks=0").c_str());
+        EXPECT_EQ(R.Out, std::string("beltrix: cannot use this terminal: ") + C.Why +
+                             " (set TERM to a type such as xterm-256color)\r\n")
+            << C.Type;
+        EXPECT_EQ(R.ExitCode, 1) << C.Type;
     }
 }
 
@@ -164,6 +202,22 @@ TEST_F(StartFailure, AboutBoxOfAnUnregisteredTypeEndsTheRunningProgram) {
     const auto R = Run("xterm");
     EXPECT_EQ(R.ExitCode, 1);
     const std::string Line = "Error in stream: Code = -5 Info = 200\r\n";
+    ASSERT_GE(R.Out.size(), Line.size());
+    EXPECT_EQ(R.Out.substr(R.Out.size() - Line.size()), Line);
+}
+
+// A damaged dialog ends the program with the stream-error line, however it is damaged:
+// here a view stands where a list box keeps its texts, a view that links to another.
+TEST_F(StartFailure, AboutBoxWithAViewForTheTextsOfItsListEndsTheProgram) {
+    TStrListMaker Texts;
+    Texts.Put(10001, "Working");
+    TDialog About(TRect(0, 0, 40, 12), "About");
+    About.Insert(std::make_unique<TStaticText>(TRect(2, 2, 30, 3), "Text"));
+    About.Insert(std::make_unique<TBoxOfViews>());
+    WriteResources({{&Texts, "Strings"}, {&About, "AboutBox"}});
+    const auto R = Run("xterm");
+    EXPECT_EQ(R.ExitCode, 1);
+    const std::string Line = "Error in stream: Code = -1 Info = 0\r\n";
     ASSERT_GE(R.Out.size(), Line.size());
     EXPECT_EQ(R.Out.substr(R.Out.size() - Line.size()), Line);
 }

@@ -15,7 +15,7 @@ struct Root {
     TScreenBuffer Screen{20, 1};
     TGroup Group{TRect(0, 0, 20, 1)};
     Root() { Group.SetScreen(&Screen); }
-    std::string Text(int X, int W) const { return ScreenRow(Screen, 0, X, W); }
+    std::string Text(int X, int W) const { return ScreenCodePageRow(Screen, 0, X, W); }
 };
 
 struct CountingClock : TTimeView {

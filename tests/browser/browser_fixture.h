@@ -17,6 +17,7 @@
 #include "support/hand_catalog.h"
 #include "support/screen_text.h"
 #include "support/test_app.h"
+#include "support/text.h"
 
 // Hears cmDirFocused in front of every window without taking part otherwise.
 class TDirFocusRecorder : public TView {
@@ -79,15 +80,16 @@ protected:
         Term->PushText(Text);
         App->ProcessEvents();
     }
-    std::string Row(int Y, int X = 0, int Len = -1) const { return ScreenRow(Term->Screen(), Y, X, Len); }
+    std::string CodePageRow(int Y, int X = 0, int Len = -1) const {
+        return ScreenCodePageRow(Term->Screen(), Y, X, Len);
+    }
     // The tree's lines as a terminal shows them (graph and text), without the padding
     // on the right.
     std::vector<std::string> TreeLines(const TLogWindow& W) const {
         std::vector<std::string> Lines;
         const TPoint At = W.Tree->MakeGlobal({0, 0});
         for (int Y = 0; Y < W.Tree->Size.Y; ++Y) {
-            std::string L = ScreenRowUtf8(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X);
-            L.erase(L.find_last_not_of(' ') + 1);
+            const std::string L = TrimRight(ScreenUtf8Row(Term->Screen(), At.Y + Y, At.X, W.Tree->Size.X));
             if (!L.empty()) Lines.push_back(L);
         }
         return Lines;

@@ -124,9 +124,9 @@ protected:
     }
     // Runs the loop until nothing is left to do (every list filled).
     void Settle() { App->ProcessEvents(); }
-    std::string Row(int Y) const { return Term->Row(Y); }
+    std::string CodePageRow(int Y) const { return Term->CodePageRow(Y); }
     // Line I of the list of a window at (2,1): screen column 27, row 3 + I.
-    std::string ListLine(int I, int X = 27, int Y = 3) const { return Row(Y + I).substr(size_t(X), 47); }
+    std::string ListLine(int I, int X = 27, int Y = 3) const { return CodePageRow(Y + I).substr(size_t(X), 47); }
 
     TMemoryBackend* Term = nullptr;
     std::unique_ptr<TIdleApp> App;

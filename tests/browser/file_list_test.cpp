@@ -103,9 +103,9 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
     Settle();
     // The window stands at (2,1) of the desktop, which begins on screen row 1; the list
     // at (25,1) of the window, its text one column in.
-    EXPECT_EQ(Row(3).substr(28, 45), FormatFileLine(*W->Files->Items.ItemAt(0)));
-    EXPECT_EQ(Row(3).substr(28, 45), " autoexec bat       80 " + DateTimeText(0, 3) + " a\xFA\xFA\xFA");
-    EXPECT_EQ(Row(4).substr(28, 45), " readme   txt      512  1-05-94 13:04:08 a\xFA\xFA\xFA");
+    EXPECT_EQ(CodePageRow(3).substr(28, 45), FormatFileLine(*W->Files->Items.ItemAt(0)));
+    EXPECT_EQ(CodePageRow(3).substr(28, 45), " autoexec bat       80 " + DateTimeText(0, 3) + " a\xFA\xFA\xFA");
+    EXPECT_EQ(CodePageRow(4).substr(28, 45), " readme   txt      512  1-05-94 13:04:08 a\xFA\xFA\xFA");
 
     const std::string NoFiles = GetString(sNoFiles);
     ASSERT_FALSE(NoFiles.empty());
@@ -113,8 +113,8 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
         SCOPED_TRACE(Path);
         Focus(Path);
         Settle();
-        EXPECT_EQ(Row(3).substr(27, NoFiles.size()), NoFiles);
-        EXPECT_EQ(Row(4).substr(27, 49), std::string(49, ' ')) << "the old lines are gone";
+        EXPECT_EQ(CodePageRow(3).substr(27, NoFiles.size()), NoFiles);
+        EXPECT_EQ(CodePageRow(4).substr(27, 49), std::string(49, ' ')) << "the old lines are gone";
         EXPECT_EQ(W->Files->Range, 0);
         EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 0);
         EXPECT_EQ(W->Totals->Reports.back().Totals.Bytes, 0);
@@ -126,9 +126,9 @@ TEST_F(FileList, DrawsFileLinesAndTheEmptyMessage) {
     W->Files->DrawView();
     App->ProcessEvents(1);
     ASSERT_FALSE(W->Files->Filled);
-    EXPECT_EQ(Row(3).substr(27, 49), std::string(49, ' '));
+    EXPECT_EQ(CodePageRow(3).substr(27, 49), std::string(49, ' '));
     Settle();
-    EXPECT_EQ(Row(3).substr(28, 9), " autoexec");
+    EXPECT_EQ(CodePageRow(3).substr(28, 9), " autoexec");
 }
 
 TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
@@ -142,9 +142,10 @@ TEST_F(FileList, LeavesOutHiddenAttributesAndNamesOutsideTheMask) {
         const char* Mask;
         std::vector<std::string> Listed;
     } Cases[] = {
-        {HiddenAttrsDefault, "*.*", {"PLAIN.TXT", "RO.TXT", "lower.txt"}},
-        {HiddenAttrsShown, "*.*", {"HIDDEN.TXT", "PLAIN.TXT", "RO.TXT", "SYSTEM.DOC", "lower.txt"}},
-        {HiddenAttrsShown, "*.TXT", {"HIDDEN.TXT", "PLAIN.TXT", "RO.TXT"}},
+        // A file of attribute 0 (its archive bit cleared by a backup) is a plain file.
+        {HiddenAttrsDefault, "*.*", {"NOATTR.TXT", "PLAIN.TXT", "RO.TXT", "lower.txt"}},
+        {HiddenAttrsShown, "*.*", {"HIDDEN.TXT", "NOATTR.TXT", "PLAIN.TXT", "RO.TXT", "SYSTEM.DOC", "lower.txt"}},
+        {HiddenAttrsShown, "*.TXT", {"HIDDEN.TXT", "NOATTR.TXT", "PLAIN.TXT", "RO.TXT"}},
         {HiddenAttrsDefault, "*.DOC", {}},
     };
     auto W = InsertListWindow(*App->DeskTop, D);

@@ -3,8 +3,9 @@
 // questions, cmCloseAll, and the totals line.
 #include <gtest/gtest.h>
 
+#include "browser/detail/totals_line.h"
 #include "browser/file_list.h"
-#include "browser/totals_line.h"
+#include "browser/note_line.h"
 #include "browser_fixture.h"
 #include "platform/views/palettes.h"
 #include "platform/views/scrollbar.h"
@@ -35,11 +36,11 @@ TEST_F(BrowserWindow, TheFirstOpensAt2_1With75By16TitledWithTheLabel) {
     EXPECT_TRUE(Term->CursorShown());
     EXPECT_EQ(Term->CursorPos(), W.Tree->MakeGlobal({0, 0}));
     // On the screen: the desktop starts on line 1.
-    const std::string Top = ScreenRowUtf8(Term->Screen(), 2, 2, 75);
+    const std::string Top = ScreenUtf8Row(Term->Screen(), 2, 2, 75);
     EXPECT_EQ(Top.rfind("╔", 0), 0u) << Top;
     EXPECT_NE(Top.find(" NOLABEL "), std::string::npos) << Top;
-    EXPECT_EQ(ScreenRowUtf8(Term->Screen(), 3, 3, 5), "└──C:");
-    EXPECT_EQ(ScreenRowUtf8(Term->Screen(), 17, 2, 1), "╚");
+    EXPECT_EQ(ScreenUtf8Row(Term->Screen(), 3, 3, 5), "└──C:");
+    EXPECT_EQ(ScreenUtf8Row(Term->Screen(), 17, 2, 1), "╚");
 }
 
 TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
@@ -57,6 +58,7 @@ TEST_F(BrowserWindow, ViewsFollowTheirGrowModesAndTheTreeKeepsItsWidth) {
         {"list's horizontal bar", W.FileList->HScrollBar, {26, 12, 73, 13}, {26, 6, 58, 7}},
         {"file list", W.FileList, {25, 1, 74, 12}, {25, 1, 59, 6}},
         {"totals line", W.Totals, {27, 13, 74, 14}, {27, 7, 59, 8}},
+        {"note line", W.NoteLine, {27, 14, 74, 15}, {27, 8, 59, 9}},
     };
     for (const TCase& C : Cases) EXPECT_EQ(C.View->GetBounds(), C.At75By16) << C.What;
     W.GrowTo(60, 10);
@@ -85,10 +87,32 @@ TEST_F(BrowserWindow, EachNextOpensOneStepFromTheFrontBrowserWithItsSize) {
     TLogWindow& Third = Open(MakeDisk({}));
     EXPECT_EQ(Third.GetBounds(), TRect(12, 5, 62, 17));
 
-    // On past the desktop's edge, never clamped.
+    // At the desktop's edges the windows get smaller, down to 48 by 6, and stay on it.
     TLogWindow* Last = &Third;
-    for (int I = 0; I < 20; ++I) Last = &Open(MakeDisk({}));
-    EXPECT_EQ(Last->GetBounds(), TRect(32, 25, 82, 37));
+    for (int I = 0; I < 6; ++I) Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(18, 11, 68, 23));
+    Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(19, 12, 69, 23));
+    for (int I = 0; I < 13; ++I) Last = &Open(MakeDisk({}));
+    EXPECT_EQ(Last->GetBounds(), TRect(32, 17, 80, 23));
+    EXPECT_EQ(Open(MakeDisk({})).GetBounds(), TRect(32, 17, 80, 23));
+}
+
+// A zoomed front window hands on the size and place it has when not zoomed: the new
+// one is not zoomed, and zooms to the whole desktop.
+TEST_F(BrowserWindow, TheNextAfterAZoomedOneTakesItsUnzoomedPlace) {
+    TLogWindow& First = Open(MakeDisk({}));
+    First.Locate(TRect(10, 3, 60, 15));
+    First.Zoom();
+    ASSERT_EQ(First.GetBounds(), TRect(0, 0, 80, 23));
+    TLogWindow& Second = Open(MakeDisk({}));
+    EXPECT_EQ(Second.GetBounds(), TRect(11, 4, 61, 16));
+    EXPECT_FALSE(Second.IsZoomed());
+    EXPECT_EQ(Term->Screen().At(61 - 4, 4 + 1).Ch, 0x18) << "the zoom icon, not the unzoom one";
+    Second.Zoom();
+    EXPECT_EQ(Second.GetBounds(), TRect(0, 0, 80, 23));
+    Second.Zoom();
+    EXPECT_EQ(Second.GetBounds(), TRect(11, 4, 61, 16));
 }
 
 TEST_F(BrowserWindow, AnswersTheQueryForABrowserAndClosesOnCloseAll) {
@@ -120,10 +144,7 @@ TEST_F(BrowserWindow, LowMemoryReleasesTheWindowAndItsCatalogue) {
 TEST_F(BrowserWindow, TotalsLineShowsTheLastReportInSixtyFourBits) {
     TLogWindow& W = Open(MakeDisk({}));
     const TPoint At = W.Totals->MakeGlobal({0, 0});
-    auto Shown = [&] {
-        std::string S = Row(At.Y, At.X, W.Totals->Size.X);
-        return S.erase(S.find_last_not_of(' ') + 1);
-    };
+    auto Shown = [&] { return TrimRight(CodePageRow(At.Y, At.X, W.Totals->Size.X)); };
     EXPECT_EQ(Shown(), "0 bytes in 0 files");
     struct TCase {
         TFileTotals Totals;
@@ -153,17 +174,14 @@ std::unique_ptr<TDiskLog> LargeFiles() {
 TEST_F(BrowserWindow, TheFileListFollowsTheTreeAndTheTotalsTheFileList) {
     TLogWindow& W = Open(LargeFiles());
     const TPoint At = W.Totals->MakeGlobal({0, 0});
-    auto Totals = [&] {
-        std::string S = Row(At.Y, At.X, W.Totals->Size.X);
-        return S.erase(S.find_last_not_of(' ') + 1);
-    };
+    auto Totals = [&] { return TrimRight(CodePageRow(At.Y, At.X, W.Totals->Size.X)); };
     // OpenBrowser announced the root; the list has taken its first entry already.
     EXPECT_EQ(W.FileList->Dir, "C:");
     EXPECT_EQ(W.FileList->Items.Count(), 1);
     App->ProcessEvents();
     EXPECT_EQ(Totals(), "6000000000 bytes in 3 files");
-    EXPECT_NE(Row(W.FileList->MakeGlobal({0, 0}).Y).find("a        dat    1907M"), std::string::npos)
-        << Row(W.FileList->MakeGlobal({0, 0}).Y);
+    EXPECT_NE(CodePageRow(W.FileList->MakeGlobal({0, 0}).Y).find("a        dat    1907M"), std::string::npos)
+        << CodePageRow(W.FileList->MakeGlobal({0, 0}).Y);
 
     // A step in the tree starts a listing; the totals keep the last numbers until it
     // is complete.
@@ -198,9 +216,9 @@ TEST_F(BrowserWindow, OnlyTheFocusedPaneShowsItsScrollBarsAndAnswersForTheList) 
     Expect("Tab to the list", {false, true, true});
     // On screen: the list's vertical bar on the frame's right line, none beside the tree.
     const TPoint Bar = W.FileList->VScrollBar->MakeGlobal({0, 0});
-    EXPECT_EQ(ScreenRowUtf8(Term->Screen(), Bar.Y, Bar.X, 1), "▲");
+    EXPECT_EQ(ScreenUtf8Row(Term->Screen(), Bar.Y, Bar.X, 1), "▲");
     const TPoint TreeBar = W.Tree->VScrollBar->MakeGlobal({0, 0});
-    EXPECT_EQ(Row(TreeBar.Y, TreeBar.X, 1), " ");
+    EXPECT_EQ(CodePageRow(TreeBar.Y, TreeBar.X, 1), " ");
     Keys({kbShiftTab});
     Expect("Shift+Tab back", {true, false, false});
     // The focused list of an empty directory does not count.

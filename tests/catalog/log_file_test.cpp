@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "log_bytes.h"
 #include "platform/core/stream_types.h"
 #include "support/hand_catalog.h"
+#include "support/sparse_file.h"
 
 namespace {
 
@@ -259,6 +262,37 @@ TEST(LogFileRead, EntryOnItsOwnKeepsItsSubtree) {
     ASSERT_NE(E->SubDir, nullptr);
     EXPECT_EQ(E->SubDir->At(0)->Size, 9);
     EXPECT_EQ(S.GetPos(), int32_t(Bytes.size()));
+}
+
+// A catalogue written and read at a file position beyond 3 GiB (the file's gap a hole):
+// the same bytes, and the stream stands just after them.
+TEST(LogFileRead, AtAPositionBeyondThreeGiB) {
+    RegisterObjects();
+    RegisterCatalogTypes();
+    const std::string Path =
+        (std::filesystem::temp_directory_path() / ("beltrix-far-log-" + std::to_string(::getpid()) + ".log")).string();
+    const int64_t At = 3 * sparse::GiB + 3;
+    BELTRIX_EXTEND_SPARSE_OR_SKIP(Path, At);
+    auto D = MakeDisk(SmallTree());
+    {
+        TBufStream S(Path, StreamMode::OpenReadWrite, 64 * 1024);
+        S.Seek(At);
+        S.Put(D.get());
+        S.WriteByte(0x77);
+        ASSERT_EQ(S.Status, stOk);
+    }
+    const auto Bytes = StoreBytes(*D);
+    EXPECT_EQ(int64_t(std::filesystem::file_size(Path)), At + int64_t(Bytes.size()) + 1);
+    TBufStream S(Path, StreamMode::OpenRead, 64 * 1024);
+    S.Seek(At);
+    LogReadResult Why = LogReadResult::NotLog;
+    auto Back = ReadDiskLog(S, &Why);
+    EXPECT_EQ(Why, LogReadResult::Ok);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(StoreBytes(*Back), Bytes);
+    EXPECT_EQ(S.GetPos(), At + int64_t(Bytes.size()));
+    EXPECT_EQ(S.ReadByte(), 0x77);
+    std::filesystem::remove(Path);
 }
 
 TEST(LogFileRead, MissingFileCannotBeOpened) {

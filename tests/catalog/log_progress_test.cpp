@@ -23,7 +23,7 @@ TEST_F(LogProgress, SaveAndLoadReportTheirBytesUpToTheWholeFile) {
     const std::string Log = (Top / "big.log").string();
 
     std::vector<uint64_t> Written;
-    ASSERT_TRUE(WriteLogFile(*Disk, Log, TLogReplace::Allowed, [&](uint64_t W) { Written.push_back(W); }));
+    ASSERT_TRUE(WriteLogFile(*Disk, Log, TLogReplace::Allowed, nullptr, [&](uint64_t W) { Written.push_back(W); }));
     const uint64_t Size = std::filesystem::file_size(Log);
     EXPECT_EQ(StoredLogSize(*Disk), Size);
     ASSERT_GT(Written.size(), 2u);  // over 64 KiB: more than one buffer

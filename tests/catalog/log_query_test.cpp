@@ -26,10 +26,13 @@ TEST(MatchMask, Examples) {
     for (const Case& C : Cases) EXPECT_EQ(MatchMask(C.Name, C.Mask), C.Fits) << C.Name << " ~ " << C.Mask;
 }
 
-TEST(UpcaseText, OnlyLettersAToZ) {
-    std::string T = "c:\\dos\\*.exe \x84\x81z{";
+// The letters of the DOS case table: a to z, and the accented small letters whose
+// capitals code page 437 has (é, ä, ü, ñ...) as a scan upper-cases names; a with a
+// grave accent has no capital there and stays.
+TEST(UpcaseText, LettersOfTheDosCaseTable) {
+    std::string T = "c:\\dos\\*.exe \x84\x81\x82\xA4\x85z{";
     UpcaseText(T);
-    EXPECT_EQ(T, "C:\\DOS\\*.EXE \x84\x81Z{");
+    EXPECT_EQ(T, "C:\\DOS\\*.EXE \x8E\x9A\x90\xA5\x85Z{");
 }
 
 class LogQuery : public ::testing::Test {
@@ -64,7 +67,7 @@ protected:
 
 TEST_F(LogQuery, RootByMaskAlone) {
     // "*" passes over any characters, lower case included.
-    const V All = {"COMMAND.COM", "DOS", "PROJECT.OLD", "EMPTY", "lower", "lower.txt", "LABEL"};
+    const V All = {"COMMAND.COM", "DOS", "PROJECT.OLD", "EMPTY", "lower", "lower.txt", "ZERO.DAT", "LABEL"};
     EXPECT_EQ(List("*.*"), All);
     EXPECT_EQ(List("\\*.*"), All);
     EXPECT_EQ(List("C:\\*.*"), All);
@@ -89,15 +92,26 @@ TEST_F(LogQuery, PathsThatLeadNowhere) {
 
 TEST_F(LogQuery, CaseAndAttributes) {
     // Lower-case catalogued names never match the letters of the upper-cased mask;
-    // Attr 0 matches no attribute mask.
+    // Attr 0 matches as a normal file (archive bit) does: not as a directory or label.
     EXPECT_EQ(List("C:\\LOWER.TXT"), V{"status 2"});
     EXPECT_EQ(List("C:\\*.txt"), V{"status 2"});
-    EXPECT_EQ(List("C:\\ZERO.DAT"), V{"status 2"});
+    EXPECT_EQ(List("C:\\ZERO.DAT"), V{"ZERO.DAT"});
+    EXPECT_EQ(List("C:\\ZERO.DAT", faArchive), V{"ZERO.DAT"});
+    for (const uint16_t Mask : {0x10, 0x08, 0x07}) EXPECT_EQ(List("C:\\ZERO.DAT", Mask), V{"status 2"}) << Mask;
     EXPECT_EQ(List("C:\\LABEL", faVolumeID), V{"LABEL"});
     TLogSearchRec R;
     ASSERT_EQ(LogFindFirst("C:\\DOS\\README", faAnyFile, R, *Disk), ssFound);
     EXPECT_EQ(R.Size, 3);
     EXPECT_EQ(R.Attr, 0x20);
+}
+
+// A path and mask typed in small letters find names with accented capitals, as a scan
+// upper-cased them (C:\CAFÉ\RÉSUMÉ.TXT found as c:\café\résumé.*).
+TEST(LogQueryCase, AccentedLettersAreUpperCasedAsScannedNamesAre) {
+    auto D = MakeDisk({Dir("CAF\x90", {File("R\x90SUM\x90.TXT", 1)})});
+    TLogSearchRec R;
+    ASSERT_EQ(LogFindFirst("c:\\caf\x82\\r\x82sum\x82.*", faAnyFile, R, *D), ssFound);
+    EXPECT_EQ(R.Name, "R\x90SUM\x90.TXT");
 }
 
 TEST(LogQueryEmpty, DiskWithoutRoot) {

@@ -9,6 +9,8 @@
 
 #include "catalog/log_save.h"
 #include "support/child_run.h"
+#include "support/files.h"
+#include "support/forked.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -22,23 +24,14 @@ protected:
     }
 };
 
-std::vector<uint8_t> FileBytes(const std::filesystem::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
-
-size_t FilesIn(const std::filesystem::path& Dir) {
-    return size_t(std::distance(std::filesystem::directory_iterator(Dir), {}));
-}
-
 TEST_F(LogSave, ReplacesTheTargetWithTheWholeCatalogue) {
     auto D = MakeDisk({Dir("DOS", {File("EDIT.EXE", 5)})});
     const auto Target = Top / "disk.log";
     std::ofstream(Target) << "old contents";
-    std::string Why;
-    ASSERT_TRUE(SaveDiskLog(*D, Target.string(), &Why)) << Why;
+    const TLogSaveResult Saved = SaveDiskLog(*D, Target.string());
+    ASSERT_TRUE(Saved) << Saved.Reason;
     EXPECT_EQ(FileBytes(Target), StoreBytes(*D));
-    EXPECT_EQ(FilesIn(Top), 1u);  // nothing left beside it
+    EXPECT_EQ(NamesIn(Top).size(), 1u);  // nothing left beside it
 }
 
 TEST_F(LogSave, ThroughADosPath) {
@@ -51,17 +44,18 @@ TEST_F(LogSave, ThroughADosPath) {
 
 TEST_F(LogSave, AFailedSaveChangesNothing) {
     auto D = MakeDisk({File("A")});
-    std::string Why;
-    EXPECT_FALSE(SaveDiskLog(*D, (Top / "missing/dir/x.log").string(), &Why));
-    EXPECT_NE(Why, "");
+    TLogSaveResult Saved = SaveDiskLog(*D, (Top / "missing/dir/x.log").string());
+    EXPECT_EQ(Saved.Code, TLogSaveResult::TCode::Failed);
+    EXPECT_NE(Saved.Reason, "");
     // A directory in the way: the write succeeds, the rename cannot replace it.
     MakeFile("taken.log/inside", 3);
-    EXPECT_FALSE(SaveDiskLog(*D, (Top / "taken.log").string(), &Why));
-    EXPECT_NE(Why.find("is a directory"), std::string::npos) << Why;
-    EXPECT_EQ(FilesIn(Top), 1u);
+    Saved = SaveDiskLog(*D, (Top / "taken.log").string());
+    EXPECT_EQ(Saved.Code, TLogSaveResult::TCode::Failed);
+    EXPECT_NE(Saved.Reason.find("is a directory"), std::string::npos) << Saved.Reason;
+    EXPECT_EQ(NamesIn(Top).size(), 1u);
     EXPECT_EQ(FileBytes(Top / "taken.log/inside").size(), 3u);
     Map("C=c");
-    EXPECT_FALSE(SaveDiskLog(*D, "Q:\\X.LOG", &Why));
+    EXPECT_FALSE(SaveDiskLog(*D, "Q:\\X.LOG"));
 }
 
 TEST_F(LogSave, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
@@ -72,7 +66,7 @@ TEST_F(LogSave, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
     const TLogSaveResult R = WriteLogFile(*D, Target.string(), TLogReplace::Never);
     EXPECT_EQ(R.Code, TLogSaveResult::TCode::Exists) << R.Reason;
     EXPECT_EQ(FileBytes(Target).size(), 8u);
-    EXPECT_EQ(FilesIn(Top), 1u);
+    EXPECT_EQ(NamesIn(Top).size(), 1u);
     EXPECT_EQ(CheckLogTarget(Target.string(), TLogReplace::Never).Code, TLogSaveResult::TCode::Exists);
     EXPECT_TRUE(WriteLogFile(*D, Target.string(), TLogReplace::Allowed));
     EXPECT_EQ(FileBytes(Target), StoreBytes(*D));
@@ -129,7 +123,7 @@ TEST_F(LogSave, TargetsThatCannotBeSavedAreRefusedWithTheReason) {
             EXPECT_NE(R.Reason.find(C.Says), std::string::npos) << C.Name << ": " << R.Reason;
         }
     }
-    EXPECT_EQ(FilesIn(Top), 3u);
+    EXPECT_EQ(NamesIn(Top).size(), 3u);
     EXPECT_TRUE(std::filesystem::is_fifo(Top / "pipe.log"));
 }
 
@@ -158,13 +152,6 @@ private:
     int Sig;
 };
 
-std::vector<std::string> NamesIn(const std::filesystem::path& Dir) {
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
 TEST_F(LogSave, ASignalDuringTheWriteRemovesTheNewFileAndKeepsTheOld) {
     std::vector<TEntryPlan> Many;
     for (int I = 0; I < 3000; ++I) Many.push_back(File("F" + std::to_string(I), I));
@@ -172,15 +159,11 @@ TEST_F(LogSave, ASignalDuringTheWriteRemovesTheNewFileAndKeepsTheOld) {
     const auto Target = Top / "disk.log";
     for (int Sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         std::ofstream(Target, std::ios::trunc) << "old log";
-        const pid_t Pid = ::fork();
-        ASSERT_GE(Pid, 0);
-        if (Pid == 0) {
+        const int Status = RunForked([&] {
             TSignallingDisk Disk(*D, Sig);
             WriteLogFile(Disk, Target.string(), TLogReplace::Allowed);
-            ::_exit(0);
-        }
-        int Status = 0;
-        ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+            return 0;
+        });
         EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == Sig) << Sig;
         EXPECT_EQ(FileBytes(Target).size(), 7u) << Sig;
         const auto Names = NamesIn(Top);
@@ -203,26 +186,22 @@ TEST_F(LogSave, AFileSizeLimitFailsTheSaveAndTheSignalIsNoHarm) {
     auto D = MakeDisk(Many);
     const auto Target = Top / "disk.log";
     std::ofstream(Target) << "old log";
-    const pid_t Pid = ::fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
+    const int Status = RunForked([&] {
         struct rlimit Limit {};
         ::getrlimit(RLIMIT_FSIZE, &Limit);
         const rlim_t Hard = Limit.rlim_max;
         Limit.rlim_cur = 2000;
-        if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) ::_exit(3);
+        if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 3;
         const TLogSaveResult R = WriteLogFile(*D, Target.string(), TLogReplace::Allowed);
-        if (R || R.Reason.find("File too large") == std::string::npos) ::_exit(4);
+        if (R || R.Reason.find("File too large") == std::string::npos) return 4;
         Limit.rlim_cur = Hard;
         ::setrlimit(RLIMIT_FSIZE, &Limit);
-        if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) ::_exit(5);
+        if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) return 5;
         TSignallingDisk Disk(*D, SIGXFSZ);
         const TLogSaveResult Again = WriteLogFile(Disk, Target.string(), TLogReplace::Allowed);
         if (!Again) std::fprintf(stderr, "%s\n", Again.Reason.c_str());
-        ::_exit(Again ? 0 : 6);
-    }
-    int Status = 0;
-    ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+        return Again ? 0 : 6;
+    });
     ASSERT_TRUE(WIFEXITED(Status)) << Status;
     EXPECT_EQ(WEXITSTATUS(Status), 0);
     EXPECT_EQ(NamesIn(Top), std::vector<std::string>{"disk.log"});

@@ -23,6 +23,7 @@
 #include "host/dos_types.h"
 #include "host/getdents_hook.h"
 #include "support/child_run.h"
+#include "support/files.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -57,11 +58,6 @@ bool SetOpenFileLimit(rlim_t Limit) {
     return setrlimit(RLIMIT_NOFILE, &L) == 0;
 }
 
-int OpenDescriptors() {
-    int N = 0;
-    for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/fd")) ++N;
-    return N;
-}
 
 std::vector<uint8_t> CollectionBytes(const TEntryCollection* C) {
     RegisterObjects();
@@ -125,8 +121,8 @@ protected:
         Settings.Workers = Workers;
         Settings.Observer = Cuts;
         const auto Log = Top / "streamed.log";
-        const TLogSaveResult Saved = ScanDriveToLog('D', Log.string(), TLogReplace::Allowed, Settings);
-        EXPECT_TRUE(Saved) << Saved.Reason;
+        const TCatalogSaveResult Saved = ScanDriveToLog('D', Log.string(), TLogReplace::Allowed, Settings);
+        EXPECT_TRUE(Saved) << Saved.Log.Reason;
         std::ifstream In(Log, std::ios::binary);
         return {std::istreambuf_iterator<char>(In), {}};
     }
@@ -266,7 +262,7 @@ TEST_F(ParallelScan, HostPathsLongerThanTheSystemTakesKeepTheirContents) {
 TEST_F(ParallelScan, FewFreeFileHandlesLoseNothing) {
     if (!InTestChild()) {  // the limit is lowered in a process of its own
         const int Rc = RunTestInChild([] { return true; });
-        if (Rc == kChildCannotRun) GTEST_SKIP() << "cannot run the test in a child here";
+        if (Rc == ChildCannotRun) GTEST_SKIP() << "cannot run the test in a child here";
         EXPECT_EQ(Rc, 0) << "the check in the child failed";
         return;
     }

@@ -2,11 +2,13 @@
 // folder and image drives alike, and nothing saved when the scan fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
 
+#include "catalog/catalog_save.h"
 #include "catalog/scan_to_log.h"
 #include "support/child_run.h"
 #include "support/hand_catalog.h"
@@ -50,20 +52,37 @@ protected:
     }
 };
 
+// The log and its companion: those of the catalogue saved, for a folder drive read
+// with workers and without, and for an image drive.
 TEST_F(ScanToLog, GivesTheBytesOfTheSavedCatalogueOfFolderAndImageDrives) {
     std::filesystem::copy_file(std::string(BELTRIX_TEST_SOURCE_DIR) + "/fuzz/corpus/fatimage/fat12.img",
                                Top / "disk.img");
+    MakeFile("d/big file of many names.bin", 1);
     Map("D=d;E=disk.img");
-    const auto Log = Top / "logs/disk.log";
-    for (char Drive : {'D', 'E'}) {
-        TDiskLog Built(Drive);
-        Built.LogName.Assign("C:\\CHOSEN.LOG");
-        const TLogSaveResult Saved =
-            ScanDriveToLog(Drive, Log.string(), TLogReplace::Allowed, {}, [] { return std::string("C:\\CHOSEN.LOG"); });
-        ASSERT_TRUE(Saved) << Saved.Reason;
-        EXPECT_TRUE(FileBytes(Log) == StoreBytes(Built)) << Drive;
-        EXPECT_EQ(NamesIn(Top / "logs"), std::vector<std::string>{"disk.log"});
+    const auto Log = Top / "logs/disk.log", Built = Top / "built/disk.log";
+    std::filesystem::create_directories(Built.parent_path());
+    for (const auto& [Drive, Workers] : {std::pair{'D', 0}, {'D', 8}, {'E', 0}}) {
+        TScanSettings Settings;
+        Settings.Workers = Workers;
+        TDiskLog Disk(Drive, Settings);
+        Disk.LogName.Assign("C:\\CHOSEN.LOG");
+        ASSERT_TRUE(SaveCatalog(Disk, Built.string(), TLogReplace::Allowed));
+        const TCatalogSaveResult Saved = ScanDriveToLog(Drive, Log.string(), TLogReplace::Allowed, Settings,
+                                                        [] { return std::string("C:\\CHOSEN.LOG"); });
+        ASSERT_TRUE(Saved) << Saved.Log.Reason;
+        EXPECT_TRUE(Saved.NamesSaved) << Saved.NamesProblem;
+        EXPECT_TRUE(FileBytes(Log) == FileBytes(Built)) << Drive << " with " << Workers << " workers";
+        EXPECT_EQ(std::filesystem::exists(Top / "logs/disk.lnm"), std::filesystem::exists(Top / "built/disk.lnm"));
+        EXPECT_TRUE(FileBytes(Top / "logs/disk.lnm") == FileBytes(Top / "built/disk.lnm")) << Drive;
+        std::vector<std::string> Expected{"disk.log"};
+        if (std::filesystem::exists(Top / "logs/disk.lnm")) Expected.insert(Expected.begin(), "disk.lnm");
+        auto Names = NamesIn(Top / "logs");
+        std::sort(Names.begin(), Names.end());
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Names, Expected);
     }
+    EXPECT_FALSE(FileBytes(Top / "built/disk.lnm").empty() && FileBytes(Top / "logs/disk.lnm").empty())
+        << "no real names at all: the companions were not compared";
 }
 
 // Whatever ends the scan early, the old log stays as it was and no new file is left.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -12,12 +13,12 @@
 #include "catalog/log_bytes.h"
 #include "support/child_run.h"
 #include "support/command_run.h"
+#include "support/files.h"
+#include "support/forked.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
 namespace {
-
-using TRun = TCommandRun;
 
 // Runs beltrix-log with the drive table of the test and the given working directory.
 class BeltrixLogCli : public TempDrives {
@@ -26,7 +27,7 @@ protected:
     std::filesystem::path WorkDir;
 
     // Before: shell commands run first (e.g. "ulimit -n 9 && ").
-    TRun Run(const std::string& Args, const std::string& Before = {}) {
+    TCommandRun Run(const std::string& Args, const std::string& Before = {}) {
         const auto ErrFile = Top / "stderr.txt";
         return RunCommand("cd '" + WorkDir.string() + "' && " + Before + "BELTRIX_DRIVES='" + Drives +
                               "' '" BELTRIX_LOG_EXE "' " + Args,
@@ -40,23 +41,18 @@ protected:
         WorkDir = MakeDir("c/logs");
         Drives = "C=" + (Top / "c").string() + ";D=" + (Top / "d").string();
     }
-
-    std::vector<uint8_t> Bytes(const std::filesystem::path& P) {
-        std::ifstream In(P, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
 };
 
 TEST_F(BeltrixLogCli, ScanThenList) {
-    const TRun Scan = Run("scan D disk.log");
+    const TCommandRun Scan = Run("scan D disk.log");
     ASSERT_EQ(Scan.Status, 0) << Scan.Err;
     EXPECT_EQ(Scan.Err, "");
     // The log names itself by its DOS path, as the program would have saved it.
-    auto D = ReadBytes(Bytes(WorkDir / "disk.log"));
+    auto D = ReadBytes(FileBytes(WorkDir / "disk.log"));
     ASSERT_TRUE(D);
     EXPECT_EQ(D->LogName.Text(), "C:\\LOGS\\DISK.LOG");
 
-    const TRun L = Run("list disk.log");
+    const TCommandRun L = Run("list disk.log");
     ASSERT_EQ(L.Status, 0) << L.Err;
     std::vector<std::string> Lines;
     for (size_t S = 0, E; (E = L.Out.find('\n', S)) != std::string::npos; S = E + 1)
@@ -73,7 +69,7 @@ TEST_F(BeltrixLogCli, ScanThenList) {
 TEST_F(BeltrixLogCli, ANewLongNameIsRecordedByTheAliasItGets) {
     std::ofstream(WorkDir / "my disk log a.log") << "x";
     ASSERT_EQ(Run("scan D 'my disk log b.log'").Status, 0);
-    auto D = ReadBytes(Bytes(WorkDir / "my disk log b.log"));
+    auto D = ReadBytes(FileBytes(WorkDir / "my disk log b.log"));
     ASSERT_TRUE(D);
     EXPECT_EQ(D->LogName.Text(), "C:\\LOGS\\MYDISK~2.LOG");
 }
@@ -89,7 +85,7 @@ TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
                        .None()
                        .B.data()),
                137 + 8 + 27 + 8);
-    const TRun L = Run("list '" + File.string() + "'");
+    const TCommandRun L = Run("list '" + File.string() + "'");
     ASSERT_EQ(L.Status, 0) << L.Err;
     // 0x2B4A: 2001-10-10; 0x6C21: 13:33:02.
     EXPECT_EQ(L.Out, "FLOPPY\tA:\tA:\\FLOPPY.LOG\nA:\\GAME.EXE\t21\t2001-10-10\t13:33:02\t1000\tbest one\n");
@@ -97,15 +93,15 @@ TEST_F(BeltrixLogCli, ListShowsNotesAndTheHead) {
 
 TEST_F(BeltrixLogCli, ExistingFileNeedsForce) {
     std::ofstream(WorkDir / "keep.log") << "precious";
-    const TRun R = Run("scan D: keep.log");
+    const TCommandRun R = Run("scan D: keep.log");
     EXPECT_EQ(R.Status, 1);
     EXPECT_NE(R.Err.find("exists"), std::string::npos) << R.Err;
-    EXPECT_EQ(Bytes(WorkDir / "keep.log").size(), 8u);
+    EXPECT_EQ(FileBytes(WorkDir / "keep.log").size(), 8u);
     EXPECT_EQ(Run("scan --force D: keep.log").Status, 0);
-    EXPECT_TRUE(ReadBytes(Bytes(WorkDir / "keep.log")));
+    EXPECT_TRUE(ReadBytes(FileBytes(WorkDir / "keep.log")));
     // What is not a regular file is never replaced, forced or not.
     ASSERT_EQ(::mkfifo((WorkDir / "pipe.log").c_str(), 0600), 0);
-    const TRun Fifo = Run("scan --force D: pipe.log");
+    const TCommandRun Fifo = Run("scan --force D: pipe.log");
     EXPECT_EQ(Fifo.Status, 1);
     EXPECT_NE(Fifo.Err.find("not a regular file"), std::string::npos) << Fifo.Err;
     EXPECT_TRUE(std::filesystem::is_fifo(WorkDir / "pipe.log"));
@@ -116,7 +112,7 @@ TEST_F(BeltrixLogCli, ForceThroughALinkReplacesTheFileItNames) {
     std::filesystem::create_symlink(Top / "c/real/old.log", WorkDir / "link.log");
     ASSERT_EQ(Run("scan --force D link.log").Status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(WorkDir / "link.log"));
-    auto D = ReadBytes(Bytes(Top / "c/real/old.log"));
+    auto D = ReadBytes(FileBytes(Top / "c/real/old.log"));
     ASSERT_TRUE(D);
     EXPECT_EQ(D->LogName.Text(), "C:\\REAL\\OLD.LOG");
 }
@@ -125,7 +121,7 @@ TEST_F(BeltrixLogCli, OutsideTheDrivesTheHostPathIsTheName) {
     const auto Outside =
         std::filesystem::temp_directory_path() / ("beltrix-cli-" + std::to_string(::getpid()) + ".log");
     ASSERT_EQ(Run("scan d: '" + Outside.string() + "'").Status, 0);
-    auto D = ReadBytes(Bytes(Outside));
+    auto D = ReadBytes(FileBytes(Outside));
     std::filesystem::remove(Outside);
     ASSERT_TRUE(D);
     EXPECT_EQ(D->LogName.Text(), Outside.string().substr(0, 79));
@@ -165,7 +161,7 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
         {"list --bogus x.log", 2, "unknown option"},
     };
     for (const Case& C : Cases) {
-        const TRun R = Run(C.Args);
+        const TCommandRun R = Run(C.Args);
         EXPECT_EQ(R.Status, C.Status) << C.Args << ": " << R.Err;
         EXPECT_NE(R.Err.find(C.Says), std::string::npos) << C.Args << ": " << R.Err;
         EXPECT_EQ(R.Out, "") << C.Args;
@@ -178,10 +174,10 @@ TEST_F(BeltrixLogCli, ErrorsAndUsage) {
 TEST_F(BeltrixLogCli, ADriveThatIsNotAFatImageOrFolderIsRefused) {
     std::ofstream(Top / "notes.txt") << "some text, not a disk image\n";
     Drives += ";E=" + (Top / "notes.txt").string() + ";F=" + (Top / "missing").string();
-    const TRun Text = Run("scan E: e.log");
+    const TCommandRun Text = Run("scan E: e.log");
     EXPECT_EQ(Text.Status, 1);
     EXPECT_NE(Text.Err.find("E: is not a FAT image or folder"), std::string::npos) << Text.Err;
-    const TRun Missing = Run("scan F: f.log");
+    const TCommandRun Missing = Run("scan F: f.log");
     EXPECT_EQ(Missing.Status, 1);
     EXPECT_NE(Missing.Err.find("drive F: is not present"), std::string::npos) << Missing.Err;
     EXPECT_FALSE(std::filesystem::exists(WorkDir / "e.log"));
@@ -205,14 +201,12 @@ TEST_F(BeltrixLogCli, ADriveThatCannotBeReadGivesNoLog) {
     };
     for (const Case& C : {Case{"E:", "E: cannot be read (Permission denied) (" + (Top / "locked.img").string() + ")"},
                           Case{"F:", "the root directory of F: cannot be read (" + (Top / "closed").string() + ")"}}) {
-        const TRun R = Run(std::string("scan --force ") + C.Drive + " keep.log");
+        const TCommandRun R = Run(std::string("scan --force ") + C.Drive + " keep.log");
         EXPECT_EQ(R.Status, 1) << C.Drive << ": " << R.Err;
         EXPECT_EQ(R.Err, "beltrix-log: " + C.Says + "\n") << C.Drive;
-        EXPECT_EQ(Bytes(WorkDir / "keep.log").size(), 8u) << C.Drive;
+        EXPECT_EQ(FileBytes(WorkDir / "keep.log").size(), 8u) << C.Drive;
     }
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
-    EXPECT_EQ(Names, std::vector<std::string>{"keep.log"});
+    EXPECT_EQ(NamesIn(WorkDir), std::vector<std::string>{"keep.log"});
 }
 
 TEST_F(BeltrixLogCli, WithoutAWorkingDirectoryThereIsNoDriveC) {
@@ -245,25 +239,22 @@ TEST_F(BeltrixLogCli, AFolderThatCannotBeOpenedForWantOfHandlesFailsTheScan) {
     }
     MakeFile(Deep + "/bottom.txt");
     std::ofstream(WorkDir / "disk.log") << "old";
-    const TRun R = Run("scan --force D disk.log", "ulimit -n 12 && ");
+    const TCommandRun R = Run("scan --force D disk.log", "ulimit -n 12 && ");
     EXPECT_EQ(R.Status, 1);
     EXPECT_THAT(R.Err,
                 ::testing::MatchesRegex("beltrix-log: D:\\\\SUB(\\\\L[0-9]+)+: cannot open: .+ \\(nothing saved\\)\n"));
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
-    EXPECT_EQ(Names, std::vector<std::string>{"disk.log"});
-    EXPECT_EQ(Bytes(WorkDir / "disk.log"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(NamesIn(WorkDir), std::vector<std::string>{"disk.log"});
+    EXPECT_EQ(FileBytes(WorkDir / "disk.log"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     // With handles enough, the same tree is saved whole.
-    const TRun Whole = Run("scan --force D disk.log");
+    const TCommandRun Whole = Run("scan --force D disk.log");
     EXPECT_EQ(Whole.Status, 0) << Whole.Err;
 }
 
-// The log is written under another name and renamed at the end: nothing else is left.
-TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLog) {
+// The log is written under another name and renamed at the end, and so is its
+// companion: nothing else is left.
+TEST_F(BeltrixLogCli, ASavedScanLeavesOnlyTheLogAndItsCompanion) {
     ASSERT_EQ(Run("scan D new.log").Status, 0);
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(WorkDir)) Names.push_back(E.path().filename().string());
-    EXPECT_EQ(Names, std::vector<std::string>{"new.log"});
+    EXPECT_EQ(NamesIn(WorkDir), (std::vector<std::string>{"new.lnm", "new.log"}));
 }
 
 // Stopped by a signal at any moment of the scan or the save, the command leaves no
@@ -272,28 +263,26 @@ TEST_F(BeltrixLogCli, ASignalDuringTheScanLeavesNothingBehind) {
     for (int I = 0; I < 2000; ++I) MakeFile("d/many/f" + std::to_string(I) + ".txt", 1);
     const std::string DrivesEnv = "BELTRIX_DRIVES=" + Drives;
     for (int Sig : {SIGTERM, SIGINT, SIGHUP}) {
-        const pid_t Pid = ::fork();
-        ASSERT_GE(Pid, 0);
-        if (Pid == 0) {
-            if (::chdir(WorkDir.c_str()) != 0) ::_exit(3);
+        const pid_t Pid = StartForked([&] {
+            if (::chdir(WorkDir.c_str()) != 0) return 3;
             ::putenv(const_cast<char*>(DrivesEnv.c_str()));
             ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "scan", "D", "big.log", static_cast<char*>(nullptr));
-            ::_exit(4);
-        }
+            return 4;
+        });
+        ASSERT_GE(Pid, 0);
         ::usleep(5000);
         ::kill(Pid, Sig);
-        int Status = 0;
-        ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+        ASSERT_NE(WaitForChild(Pid), -1);
         for (const auto& E : std::filesystem::directory_iterator(WorkDir)) {
             EXPECT_EQ(E.path().filename(), "big.log") << Sig;
-            EXPECT_TRUE(ReadBytes(Bytes(E.path()))) << Sig << ": only a whole log may be there";
+            EXPECT_TRUE(ReadBytes(FileBytes(E.path()))) << Sig << ": only a whole log may be there";
             std::filesystem::remove(E.path());
         }
     }
 }
 
 TEST_F(BeltrixLogCli, HelpDescribesBothCommands) {
-    const TRun R = Run("--help");
+    const TCommandRun R = Run("--help");
     EXPECT_EQ(R.Status, 0);
     for (const char* Word : {"scan", "list", "--force", "BELTRIX_DRIVES", "Exit status"})
         EXPECT_NE(R.Out.find(Word), std::string::npos) << Word;

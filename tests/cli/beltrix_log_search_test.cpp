@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/code_page.h"
 #include "host/dos_types.h"
@@ -76,6 +78,42 @@ TEST_F(BeltrixLogSearch, PrintsTheLinesOfTheResultsWindowWithTheDialogsDefaults)
     EXPECT_EQ(Run("search 'C:\\*.LOG' '*.TXT'").Out, ProgramLines("C:\\*.LOG", "*.TXT", "ALLFILES"));
 }
 
+// --notes TEXT: the lines of the program's search with that Note Contains; usage errors.
+TEST_F(BeltrixLogSearch, NotesFindEntriesByTheirNotes) {
+    TEntryPlan Tax = Dir("TAX");
+    Tax.Note = "Scans of the 1994 tax papers";
+    TEntryPlan Box = File("BOX.TXT", 3);
+    Box.Note = "caf\x82, box 3";
+    WriteLog("c/logs/work.log", *MakeDisk({Tax, Dir("OLD", {Box, File("PLAIN.TXT")})}, "WORK", "C:\\LOGS\\WORK.LOG"));
+    const TRun R = Run("search --notes 'TAX PAPERS'");
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Out,
+              "-------> WORK  (C:\\LOGS\\WORK.LOG) <------------)\nC:\\\n\u221Atax                 0  0-00-80 00:00:00 "
+              "\u00B7\u00B7\u00B7\u00B7\n");
+    const TRun Cafe = Run("search --notes 'CAF\u00C9' '*.LOG' 'B*.*'");  // "CAFÉ" finds "café"
+    ASSERT_EQ(Cafe.Status, 0) << Cafe.Err;
+    EXPECT_NE(Cafe.Out.find("C:\\OLD\\\n\u221Abox      txt"), std::string::npos) << Cafe.Out;
+    EXPECT_EQ(Run("search --notes shelf").Out, "-------> WORK  (C:\\LOGS\\WORK.LOG) <------------)\n");
+    for (const std::string& Bad : {std::string("search --notes"), "search --notes '" + std::string(256, 'a') + "'",
+                                   std::string("search --notes '\xE2\x82\xAC'")}) {
+        const TRun U = Run(Bad);
+        EXPECT_EQ(U.Status, 2) << Bad;
+        EXPECT_EQ(U.Out, "") << Bad;
+    }
+}
+
+// Accented letters typed in either case find the names a scan upper-cased, and the
+// hits show them in lower case (the default display settings), as the program does.
+TEST_F(BeltrixLogSearch, AccentedLettersAreCasedByTheCodePageTable) {
+    WriteLog("c/logs/cv.log", *MakeDisk({Dir("CAF\x90", {File("R\x90SUM\x90.TXT", 7)})}, "CV", "C:\\CV.LOG"));
+    for (const char* Mask : {"r\u00e9sum\u00e9.*", "R\u00c9SUM\u00c9.TXT"}) {
+        const TRun R = Run(std::string("search '*.log' '") + Mask + "'");
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, ProgramLines("*.LOG", "R\x90SUM\x90.*", "ALLFILES")) << Mask;
+        EXPECT_NE(R.Out.find("C:\\CAF\u00c9\\\n r\u00e9sum\u00e9   txt        7 "), std::string::npos) << R.Out;
+    }
+}
+
 TEST_F(BeltrixLogSearch, NothingFoundIsARunToo) {
     const TRun R = Run("search 'D:\\NOWHERE\\*.LOG'");
     EXPECT_EQ(R.Status, 0);
@@ -89,6 +127,41 @@ TEST_F(BeltrixLogSearch, HasNoLineLimit) {
     const TRun R = Run("search");
     ASSERT_EQ(R.Status, 0);
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 2 + 18000);
+}
+
+// As `| head -1` does: the reader takes a line and goes away while the search still
+// writes. The search ends with its one line and status 1, not killed by SIGPIPE.
+TEST_F(BeltrixLogSearch, AReaderThatGoesAwayEndsTheSearchWithOneLineAndStatus1) {
+    std::vector<TEntryPlan> Files;
+    for (int I = 0; I < 4000; ++I) Files.push_back(File("F" + std::to_string(I) + ".TXT"));
+    WriteLog("c/logs/big.log", *MakeDisk({Dir("A", Files)}, "BIG", "C:\\BIG.LOG"));
+    const auto Err = Top / "stderr.txt", Status = Top / "status.txt";
+    const TRun R = RunCommand("cd '" + WorkDir.string() + "' && (BELTRIX_DRIVES='" + Drives +
+                              "' '" BELTRIX_LOG_EXE "' search 2>'" + Err.string() + "'; echo $? >'" + Status.string() +
+                              "') | head -1");
+    EXPECT_EQ(R.Out, "-------> BIG  (C:\\BIG.LOG) <------------)\n");
+    std::ifstream StatusText(Status), ErrText(Err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(StatusText), {}), "1\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ErrText), {}),
+              "beltrix-log: cannot write the results: Broken pipe\n");
+}
+
+// From a folder on no drive, a logs mask without a drive is taken against the first
+// drive's root; the user is told so. A mask with a drive needs no word.
+TEST_F(BeltrixLogSearch, FromAFolderOnNoDriveSaysWhichFolderItSearches) {
+    WriteLog("c/top.log", *MakeDisk({File("X.TXT")}, "TOP", "C:\\TOP.LOG"));
+    const auto Run = [&](const std::string& Args) {
+        return RunCommand("cd '" + Top.string() + "' && BELTRIX_DRIVES='" + Drives + "' '" BELTRIX_LOG_EXE "' " + Args,
+                          Top / "stderr.txt");
+    };
+    const TRun Plain = Run("search");
+    EXPECT_EQ(Plain.Status, 0);
+    EXPECT_EQ(Plain.Err, "beltrix-log: the working directory " + std::filesystem::canonical(Top).string() +
+                             " lies on no drive: searching C:\\ (" + (Top / "c").string() + ")\n");
+    EXPECT_NE(Plain.Out.find("(C:\\TOP.LOG)"), std::string::npos) << Plain.Out;
+    EXPECT_NE(Run("search 'LOGS\\*.LOG'").Err.find("searching C:\\LOGS\\ ("), std::string::npos);
+    EXPECT_EQ(Run("search 'C:\\*.LOG'").Err, "");
+    EXPECT_EQ(Run("search 'D:*.LOG'").Err, "");
 }
 
 TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
@@ -119,7 +192,9 @@ TEST_F(BeltrixLogSearch, UsageAndWriteErrors) {
 
     const TRun Help = Run("--help");
     EXPECT_EQ(Help.Status, 0);
-    EXPECT_NE(Help.Out.find("beltrix-log search [LOGSMASK [FILESMASK [COMMAND]]]"), std::string::npos);
+    EXPECT_NE(
+        Help.Out.find("beltrix-log search [FILTERS] [--format F] [--notes TEXT] [--long] [LOGSMASK [FILESMASK [COMMAND]]]"),
+        std::string::npos);
     EXPECT_NE(Help.Out.find("No Files Found."), std::string::npos);
 }
 

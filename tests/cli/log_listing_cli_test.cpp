@@ -7,24 +7,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalog/log_save.h"
+#include "host/code_page.h"
+#include "support/command_run.h"
 #include "support/hand_catalog.h"
+#include "support/sparse_file.h"
 #include "support/temp_drive.h"
 
 namespace {
-
-struct TListRun {
-    bool Exited = false;
-    int Status = -1;  // the exit status, or the signal that ended the program
-    std::string Out, Err;
-};
 
 class LogListingCli : public TempDrives {
 protected:
@@ -36,57 +37,15 @@ protected:
 
     std::string SaveLog(const TDiskLog& Disk, const std::string& Name = "disk.log") {
         const std::string Path = (Top / Name).string();
-        std::string Why;
-        EXPECT_TRUE(SaveDiskLog(Disk, Path, &Why)) << Why;
+        const TLogSaveResult Saved = SaveDiskLog(Disk, Path);
+        EXPECT_TRUE(Saved) << Saved.Reason;
         return Path;
     }
 
-    static std::string ReadAll(int Fd) {
-        std::string Text;
-        char Buf[4096];
-        ssize_t N;
-        while ((N = ::read(Fd, Buf, sizeof Buf)) > 0 || (N < 0 && errno == EINTR))
-            if (N > 0) Text.append(Buf, size_t(N));
-        return Text;
-    }
-
-    // Runs `beltrix-log list Log`. Its standard output is a pipe, read to its end into
-    // Out, or read by Reader, which is given the pipe's read end and may close it early;
-    // or SetStdout replaces it in the child (between fork and exec: async-signal-safe
-    // calls only). SIGPIPE has its default action in the child, as from a shell.
-    TListRun RunList(const std::string& Log, const std::function<void()>& SetStdout = {},
-                     const std::function<void(int)>& Reader = {}) {
-        const std::string ErrFile = (Top / "stderr.txt").string();
-        int OutPipe[2];
-        EXPECT_EQ(::pipe(OutPipe), 0);
-        const pid_t Pid = ::fork();
-        if (Pid == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (Err < 0 || ::dup2(Err, STDERR_FILENO) < 0) ::_exit(126);
-            ::close(OutPipe[0]);
-            if (SetStdout)
-                SetStdout();
-            else
-                ::dup2(OutPipe[1], STDOUT_FILENO);
-            ::close(OutPipe[1]);
-            ::execl(BELTRIX_LOG_EXE, BELTRIX_LOG_EXE, "list", Log.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(OutPipe[1]);
-        TListRun R;
-        if (Reader)
-            Reader(OutPipe[0]);
-        else
-            R.Out = ReadAll(OutPipe[0]);
-        ::close(OutPipe[0]);
-        int W = 0;
-        while (::waitpid(Pid, &W, 0) < 0 && errno == EINTR) {}
-        R.Exited = WIFEXITED(W);
-        R.Status = R.Exited ? WEXITSTATUS(W) : WIFSIGNALED(W) ? WTERMSIG(W) : -1;
-        std::ifstream E(ErrFile);
-        R.Err.assign(std::istreambuf_iterator<char>(E), {});
-        return R;
+    // Runs `beltrix-log list Log`, its output as TProgramOutput says (into Out by default).
+    TCommandRun RunList(const std::string& Log, const std::function<void()>& SetStdout = {},
+                        const std::function<void(int)>& Reader = {}) {
+        return RunProgram(BELTRIX_LOG_EXE, {"list", Log}, {Top / "stderr.txt", SetStdout, Reader});
     }
 
     // A listing of well over 64 KB, more than a pipe holds.
@@ -117,46 +76,131 @@ TEST_F(LogListingCli, ListsEveryFieldInItsFixedForm) {
     Uber.Note = "caf\x82";  // e acute
     TEntryPlan Last = File("Z", 12345, 0x00);
     Last.Time = Early;
-    TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});  // A with diaeresis, in a path
+    TEntryPlan Leap = File("LEAP", 1), NoLeap = File("NOLEAP", 2);
+    Leap.Time = uint32_t((20 << 9) | (2 << 5) | 29) << 16;    // 2000-02-29
+    NoLeap.Time = uint32_t((21 << 9) | (2 << 5) | 29) << 16;  // 2001-02-29
+    TEntryPlan Save = Dir("S\x8EVE", {Slot, Uber});           // A with diaeresis, in a path
     Save.Attr = 0x12;
-    const auto Disk =
-        MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Last}, "DISK\x8E", "C:\\LOGS\\W.LOG");
+    const auto Disk = MakeDisk({Readme, Dir("GAMES", {Doom, Save, File("T\tB\\C", 7)}), Leap, NoLeap, Last}, "DISK\x8E",
+                               "C:\\LOGS\\W.LOG");
 
-    const TListRun R = RunList(SaveLog(*Disk));
-    ASSERT_TRUE(R.Exited);
+    const TCommandRun R = RunList(SaveLog(*Disk));
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Err, "");
     EXPECT_EQ(R.Out,
               "DISK\xC3\x84\tC:\tC:\\LOGS\\W.LOG\n"
               "C:\\README.TXT\t21\t2001-01-02\t03:04:06\t0\n"
-              "C:\\GAMES\t10\t1980-00-00\t00:00:00\t0\n"
-              "C:\\GAMES\\DOOM.EXE\t3F\t2107-15-31\t31:63:62\t2147483647\n"
-              "C:\\GAMES\\S\xC3\x84VE\t12\t1980-00-00\t00:00:00\t0\n"
-              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t1980-00-00\t00:00:00\t-2147483648\tbest one\n"
+              // A zero date word names no day; all ones names month 15 and 31 o'clock.
+              "C:\\GAMES\t10\t0x0000\t0x0000\t0\n"
+              "C:\\GAMES\\DOOM.EXE\t3F\t0xFFFF\t0xFFFF\t2147483647\n"
+              "C:\\GAMES\\S\xC3\x84VE\t12\t0x0000\t0x0000\t0\n"
+              "C:\\GAMES\\S\xC3\x84VE\\SLOT1.SAV\tA0\t0x0000\t0x0000\t-2147483648\tbest one\n"
               "C:\\GAMES\\S\xC3\x84VE\\\xC3\xBC"
-              "BER.TXT\t20\t1980-00-00\t00:00:00\t-1\tcaf\xC3\xA9\n"
-              // A tab in a name shows as its PC graphic and cannot split the fields.
+              "BER.TXT\t20\t0x0000\t0x0000\t-1\tcaf\xC3\xA9\n"
+              // A tab in a name shows as its PC graphic and cannot split the fields, nor a
+              // "\\" the path.
               "C:\\GAMES\\T\xE2\x97\x8B"
-              "B\\C\t20\t1980-00-00\t00:00:00\t7\n"
+              "B%5CC\t20\t0x0000\t0x0000\t7\n"
+              "C:\\LEAP\t20\t2000-02-29\t00:00:00\t1\n"
+              "C:\\NOLEAP\t20\t0x2A5D\t0x0000\t2\n"
               "C:\\Z\t00\t2001-01-02\t03:04:06\t12345\n");
+}
+
+// Undoes the listing: each "%" with two hex digits gives its byte back, and the UTF-8
+// the code page's bytes.
+std::string Unescape(std::string_view Field) {
+    std::string Out;
+    for (size_t I = 0; I < Field.size(); ++I) {
+        if (Field[I] == '%' && I + 2 < Field.size() && std::isxdigit(uint8_t(Field[I + 1])) &&
+            std::isxdigit(uint8_t(Field[I + 2]))) {
+            Out += char(std::stoi(std::string(Field.substr(I + 1, 2)), nullptr, 16));
+            I += 2;
+        } else {
+            Out += Field[I];
+        }
+    }
+    std::string Bytes;
+    for (size_t At = 0; At < Out.size();) {
+        const std::optional<char32_t> Code = DecodeUtf8(Out, At);
+        if (!Code) return "not UTF-8: " + Out;
+        int B = 0;
+        while (B < 256 && Cp437ToUnicode(uint8_t(B)) != *Code) ++B;
+        if (B == 256) return "not in code page 437: " + Out;
+        Bytes += char(B);
+    }
+    return Bytes;
+}
+
+std::vector<std::string> Split(std::string_view Text, char At) {
+    std::vector<std::string> Parts;
+    size_t From = 0;
+    for (size_t To; (To = Text.find(At, From)) != std::string_view::npos; From = To + 1)
+        Parts.emplace_back(Text.substr(From, To - From));
+    Parts.emplace_back(Text.substr(From));
+    return Parts;
+}
+
+// Names and notes with every byte a reader could mistake (line and field ends, NUL,
+// the path separator, the escape itself) read back, field for field and name for name.
+TEST_F(LogListingCli, EveryLineSplitsBackIntoTheSameFieldsAndNames) {
+    const std::string Odd[] = {std::string("A\0B", 3), "T\tB", "L\nF\r", "X\\Y", "\\", "50%", "%41", "\x7F~"};
+    std::vector<TEntryPlan> Files;
+    for (const std::string& Name : Odd) {
+        TEntryPlan F = File(Name, 1);
+        F.Note = "n:" + Name;
+        Files.push_back(F);
+    }
+    const auto Disk = MakeDisk({Dir(std::string("D\\\0", 3), Files)}, "L\tB", "C:\\W.LOG");
+    const TCommandRun R = RunList(SaveLog(*Disk));
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    std::vector<std::string> Lines = Split(R.Out, '\n');
+    ASSERT_EQ(Lines.size(), 1 + 1 + std::size(Odd) + 1);  // head, folder, files, the end
+    EXPECT_EQ(Lines.back(), "");
+    const std::vector<std::string> Head = Split(Lines[0], '\t');
+    ASSERT_EQ(Head.size(), 3u);
+    EXPECT_EQ(Unescape(Head[0]), "L\tB");
+    EXPECT_EQ(Unescape(Head[2]), "C:\\W.LOG");
+    for (size_t I = 0; I < std::size(Odd); ++I) {
+        const std::vector<std::string> Fields = Split(Lines[2 + I], '\t');
+        ASSERT_EQ(Fields.size(), 6u) << Lines[2 + I];
+        const std::vector<std::string> Names = Split(Fields[0], '\\');
+        ASSERT_EQ(Names.size(), 3u) << Fields[0];
+        EXPECT_EQ(Unescape(Names[0]), "C:");
+        EXPECT_EQ(Unescape(Names[1]), std::string("D\\\0", 3));
+        EXPECT_EQ(Unescape(Names[2]), Odd[I]);
+        EXPECT_EQ(Unescape(Fields[5]), "n:" + Odd[I]);
+    }
 }
 
 TEST_F(LogListingCli, AnEmptyCatalogueListsItsHeadOnly) {
     TDiskLog Empty;
     Empty.VolumeLabel.Assign("NOLABEL");
     Empty.Drive.Assign("A:");
-    const TListRun R = RunList(SaveLog(Empty));
+    const TCommandRun R = RunList(SaveLog(Empty));
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, "NOLABEL\tA:\t\n");
 }
 
 TEST_F(LogListingCli, ALargeListingArrivesWhole) {
-    const TListRun R = RunList(LargeLog());
+    const TCommandRun R = RunList(LargeLog());
     EXPECT_EQ(R.Status, 0) << R.Err;
     ASSERT_GT(R.Out.size(), 64u * 1024);
     EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1 + 30 * 101);
-    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t1980-00-00\t00:00:00\t99\n";
+    const std::string LastLine = "C:\\DIR39\\FILE1099.DAT\t20\t0x0000\t0x0000\t99\n";
     EXPECT_EQ(R.Out.substr(R.Out.size() - LastLine.size()), LastLine);
+}
+
+// A log file over 2 GiB (here a log and a hole after it, which is not the log's) lists
+// as the log alone does.
+TEST_F(LogListingCli, AFileOverTwoGiBIsListed) {
+    const std::string Log = SaveLog(*MakeDisk({File("A.TXT", 1), Dir("SUB", {File("B.DAT", 2)})}, "BIG"));
+    const TCommandRun Small = RunList(Log);
+    ASSERT_EQ(Small.Status, 0) << Small.Err;
+    BELTRIX_EXTEND_SPARSE_OR_SKIP(Log, 3 * sparse::GiB);
+    const TCommandRun Large = RunList(Log);
+    EXPECT_EQ(Large.Status, 0) << Large.Err;
+    EXPECT_EQ(Large.Out, Small.Out);
+    EXPECT_EQ(std::count(Large.Out.begin(), Large.Out.end(), '\n'), 4);
 }
 
 // Each way the output can fail ends with status 1 and the reason, never with 0 and a
@@ -193,8 +237,8 @@ TEST_F(LogListingCli, AFailedWriteIsReported) {
          }},
     };
     for (const Case& C : Cases) {
-        const TListRun R = RunList(Log, C.SetStdout, C.Reader);
-        EXPECT_TRUE(R.Exited) << C.What << ": ended by signal " << R.Status;
+        const TCommandRun R = RunList(Log, C.SetStdout, C.Reader);
+        EXPECT_EQ(R.Signal, 0) << C.What << ": ended by signal " << R.Signal;
         EXPECT_EQ(R.Status, 1) << C.What;
         EXPECT_EQ(R.Err, std::string("beltrix-log: cannot write the listing: ") + std::strerror(C.Errno) + "\n")
             << C.What;

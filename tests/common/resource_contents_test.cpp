@@ -10,6 +10,7 @@
 #include "common/app_status_line.h"
 #include "common/commands.h"
 #include "common/resources.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "platform/core/format_str.h"
 #include "platform/dialogs/button.h"
@@ -65,12 +66,15 @@ TEST_F(BuiltResources, MainMenuSendsEveryUserCommandWithHotLettersAndHints) {
         EXPECT_NE(Item->HotChar(), 0) << Item->Name;
         EXPECT_FALSE(GetString(Item->HelpCtx).empty()) << Item->Name << " has no hint";
     }
-    for (uint16_t C : {cmLogDisk, cmLoadLog, cmSearch, cmCloseAll, uint16_t(cmTile), uint16_t(cmCascade), cmShell,
-                       uint16_t(cmQuit), cmDisplayPrefs, cmColors, cmScreenLines, cmSaveConfig, cmAbout})
+    for (uint16_t C : {cmLogDisk, cmLoadLog, cmEditNote, cmSearch, cmCloseAll, uint16_t(cmTile), uint16_t(cmCascade),
+                       cmShell, uint16_t(cmQuit), cmDisplayPrefs, cmColors, cmScreenLines, cmSaveConfig, cmAbout})
         EXPECT_TRUE(Commands.count(C)) << "no menu item sends " << C;
     TMenuItem* Exit = Bar->HotKey(kbAltX);
     ASSERT_NE(Exit, nullptr);
     EXPECT_EQ(Exit->Command, cmQuit);
+    TMenuItem* Note = Bar->HotKey(kbF4);
+    ASSERT_NE(Note, nullptr);
+    EXPECT_EQ(Note->Command, cmEditNote);
 }
 
 // The README's table of menus: one row per item, with its path and all its keys.
@@ -138,15 +142,17 @@ TEST_F(BuiltResources, StatusLineIsTheProgramsOwnWithExitAndMenuKeys) {
     auto Line = GetResource<TStatusLine>("StatusLine");
     ASSERT_NE(Line, nullptr);
     EXPECT_NE(dynamic_cast<TAppStatusLine*>(Line.get()), nullptr);
-    bool Exit = false, Menu = false;
+    bool Exit = false, Menu = false, Note = false;
     for (const auto& Def : Line->Defs)
         if (Def.Min <= hcNoContext && hcNoContext <= Def.Max)
             for (const auto& Item : Def.Items) {
                 Exit |= Item.KeyCode == kbAltX && Item.Command == cmQuit && !Item.Text.empty();
                 Menu |= Item.KeyCode == kbF10 && Item.Command == cmMenu;
+                Note |= Item.KeyCode == kbF4 && Item.Command == cmEditNote;
             }
     EXPECT_TRUE(Exit);
     EXPECT_TRUE(Menu);
+    EXPECT_TRUE(Note);
     // A help context without a string shows no hint; one with a string shows it.
     EXPECT_EQ(Line->Hint(hcNoContext), "");
     auto Bar = GetResource<TMenuBar>("MainMenu");
@@ -169,7 +175,7 @@ TEST_F(BuiltResources, EveryHintFitsBesideItsItemsBeforeTheFreeMemoryFigure) {
     CollectItems(*Bar->Menu, Items);
     for (const TMenuItem* Item : Items)
         if (!Item->IsSeparator()) Contexts.push_back(Item->HelpCtx);
-    for (const char* Name : {"AboutBox", "DisplayPref"}) {
+    for (const char* Name : {"AboutBox", "DisplayPref", "EditNote"}) {
         auto D = GetResource<TDialog>(Name);
         ASSERT_NE(D, nullptr) << Name;
         D->ForEach([&](TView* V) {
@@ -203,7 +209,7 @@ TEST_F(BuiltResources, AboutBoxNamesTheProgramAndItsVersion) {
         if (auto* S = dynamic_cast<TStaticText*>(V)) Text += S->Text;
     });
     EXPECT_NE(Text.find("beltrix"), std::string::npos);
-    EXPECT_NE(Text.find("Version"), std::string::npos);
+    EXPECT_NE(Text.find("Version " + std::string(ProgramVersion()) + "\n"), std::string::npos);
     EXPECT_EQ(About->DataSize(), 0u);
 }
 
@@ -249,6 +255,34 @@ TEST_F(BuiltResources, DisplayPrefDataRecordIsTheSettingsBlock) {
     EXPECT_EQ(uint16_t{Out.UpperCase}, 0);
     EXPECT_EQ(uint16_t{Out.ColumnFlags}, 0x00F5);
     EXPECT_EQ(uint16_t{Out.ScreenMode}, 0x1234);
+}
+
+}  // namespace
+
+namespace {
+
+// "Edit Note": its data record is the one input line of 255 characters, one static text
+// (not a label) is there for the entry's path, and Alt and a letter reach one control.
+TEST_F(BuiltResources, EditNoteHoldsALineOf255AndAPlaceForThePath) {
+    auto D = GetResource<TDialog>("EditNote");
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->Title, "Edit Note");
+    int Lines = 0, Paths = 0;
+    std::set<char> Hot;
+    D->ForEach([&](TView* V) {
+        if (auto* L = dynamic_cast<TInputLine*>(V)) Lines += L->MaxLen == 255;
+        if (dynamic_cast<TStaticText*>(V) && !dynamic_cast<TLabel*>(V)) ++Paths;
+        std::string Text;
+        if (auto* L = dynamic_cast<TLabel*>(V)) Text = L->Text;
+        if (auto* B = dynamic_cast<TButton*>(V)) Text = B->Title;
+        if (const char C = HotKeyOf(Text)) {
+            EXPECT_TRUE(Hot.insert(C).second) << Text;
+        }
+    });
+    EXPECT_EQ(Lines, 1);
+    EXPECT_EQ(Paths, 1);
+    EXPECT_EQ(D->DataSize(), 256u);
+    EXPECT_NE(dynamic_cast<TInputLine*>(D->Current), nullptr);  // the line has the focus
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "drives/drive_list.h"
-#include "drives/redir_list.h"
+#include "drives/detail/drive_list.h"
+#include "drives/detail/redir_list.h"
 #include "support/child_run.h"
 #include "support/temp_drive.h"
 
@@ -79,12 +80,10 @@ TEST_F(DriveLines, NoDrivePresentGivesNoList) {
 struct TFakeList {
     std::vector<std::pair<std::string, std::string>> Entries;
     int Asked = 0;
-    bool operator()(int Index, std::string& Local, std::string& Net) {
+    std::optional<TRedirection> operator()(int Index) {
         ++Asked;
-        if (Index < 0 || size_t(Index) >= Entries.size()) return false;
-        Local = Entries[size_t(Index)].first;
-        Net = Entries[size_t(Index)].second;
-        return true;
+        if (Index < 0 || size_t(Index) >= Entries.size()) return std::nullopt;
+        return TRedirection{Entries[size_t(Index)].first, Entries[size_t(Index)].second};
     }
 };
 

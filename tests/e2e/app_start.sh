@@ -10,7 +10,7 @@ BUILD=${1:?usage: app_start.sh BUILD_DIR}
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
-e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: a beltrix.cfg left beside the build's program is not read
 
 # The shell inside tmux records the terminal settings before and after the run.
 cat > "$WORK/run.sh" <<SH

@@ -12,7 +12,7 @@ BUILD=${1:?usage: browser.sh BUILD_DIR}
 . "$(dirname "$0")/lib.bash"
 e2e_locate LOGTOOL beltrix-log
 e2e_init
-e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: a beltrix.cfg left beside the build's program is not read
 
 T="$WORK/tree"
 mkdir -p "$T/data/old" "$T/dos/help" "$T/games" "$WORK/logs"

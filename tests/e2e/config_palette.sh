@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The configuration file and the palettes with the real program in a real terminal
-# (tmux), run from a copy of the build folder's program, resource file and palettes so
-# that the configuration file it writes beside itself is a temporary one:
+# (tmux), run from a copy of the build folder's program, resource file and palettes,
+# with the user's configuration folder in a temporary one (XDG_CONFIG_HOME):
 #  1. Options > Display Preferences: mask *.txt, sorted by date and time, descending,
 #     no attribute column; Options > Colours opens MIDNIGHT.PAL from the palettes
 #     folder; Options > Save Configuration writes the 177-byte file (those settings,
-#     the mask upper-cased, that palette); quit.
+#     the mask upper-cased, that palette) as XDG_CONFIG_HOME/beltrix/beltrix.cfg, the
+#     folders made with mode 0700, nothing beside the program; quit.
 #  2. Started again, the screen has the saved colours at once and the preferences
 #     dialog shows the saved settings.
-#  3. Options > Colours, Preview of PAPER.PAL shows its colours with the dialog open;
-#     a click on Cancel closes the dialog and puts the saved colours back.
+#  3. Options > Colours, Preview of PAPER.PAL typed as a bare name in a folder that
+#     holds no palette: the shipped one shows its colours with the dialog open; a click
+#     on Cancel closes the dialog and puts the saved colours back.
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -24,7 +26,7 @@ done
 e2e_init
 e2e_program "$BUILD"
 BIN="$WORK/bin"
-CFG="$BIN/beltrix.cfg"
+CFG="$XDG_CONFIG_HOME/beltrix/beltrix.cfg"
 
 run() {
     e2e_start "cd '$BIN' && env -u BELTRIX_DRIVES TERM=xterm-256color ./beltrix; echo PROGRAM-ENDED; sleep 60"
@@ -81,6 +83,10 @@ keys M-o
 keys s
 sleep 0.3
 [[ -f "$CFG" ]] || fail "Save Configuration wrote no $CFG"
+for d in "$XDG_CONFIG_HOME" "$XDG_CONFIG_HOME/beltrix"; do
+    [[ $(stat -c %a "$d") == 700 ]] || fail "$d made with mode $(stat -c %a "$d")"
+done
+[[ -e "$BIN/beltrix.cfg" ]] && fail "a configuration file written beside the program"
 [[ $(stat -c %s "$CFG") -eq 177 ]] || fail "configuration file of $(stat -c %s "$CFG") bytes"
 head -c 24 "$CFG" | cmp -s - <(printf 'KPLW Configuration File\x1a') || fail "no signature"
 cmp -s <(tail -c 127 "$CFG") "$BIN/palettes/midnight.pal" || fail "the palette saved is not the one in use"
@@ -102,8 +108,11 @@ wait_for "[X] Size"
 keys Escape
 wait_for "Alt+X Exit"
 
-# 3. Preview another palette, then click Cancel.
-colours
+# 3. Preview another palette by its bare name, then click Cancel.
+keys M-o
+keys c
+wait_for "Select Color"
+wait_for 'C:\*.PAL'
 keys C-y PAPER.PAL
 keys M-v
 sleep 0.3

@@ -5,10 +5,13 @@
 #                          sets VAR to the absolute path of the built program NAME in DIR
 #                          (the build folder $BUILD): at its top (beltrix, beltrix-log) or
 #                          in tools/NAME/ (the demos); ends the script when there is none
-#   e2e_init               makes $WORK and the tmux socket, removes both on exit
+#   e2e_init               makes $WORK and the tmux socket, removes both on exit; the
+#                          user's configuration folder is $WORK/config (XDG_CONFIG_HOME),
+#                          so the programs never read or write the real one
 #   e2e_program DIR        copies DIR's beltrix, beltrix.tvr and palettes to $WORK/bin and
-#                          sets EXE to the copy: the program reads beltrix.cfg beside
-#                          itself, so a configuration saved in DIR must not reach the test
+#                          sets EXE to the copy: the program reads a beltrix.cfg beside
+#                          itself as the system-wide default, so one left in DIR must not
+#                          reach the test
 #   e2e_start CMD [W H]    starts CMD in a new session of W x H (80 x 25)
 #   screen                 the pane's text; row N: line N (0-based) with its trailing spaces
 #   wait_for TEXT          waits up to 10 s for a fixed text; wait_for_re for a grep -E pattern
@@ -32,6 +35,7 @@ e2e_locate() {
 e2e_init() {
     WORK=$(mktemp -d)
     SOCK="$WORK/tmux.sock"
+    export XDG_CONFIG_HOME="$WORK/config"
     trap 'T kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 }
 e2e_program() {

@@ -10,7 +10,7 @@ command -v mkfs.fat >/dev/null && command -v mmd >/dev/null || { echo "SKIP: mkf
 
 . "$(dirname "$0")/lib.bash"
 e2e_init
-e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: a beltrix.cfg left beside the build's program is not read
 
 IMG="$WORK/holiday.img"
 mkfs.fat -C -n "TRIP 2026" "$IMG" 1440 >/dev/null

@@ -10,7 +10,7 @@ BUILD=${1:?usage: search.sh BUILD_DIR}
 . "$(dirname "$0")/lib.bash"
 e2e_locate LOG beltrix-log
 e2e_init
-e2e_program "$BUILD"  # a copy: no beltrix.cfg saved beside the build's program
+e2e_program "$BUILD"  # a copy: a beltrix.cfg left beside the build's program is not read
 
 # Drive D: a small tree; C: the folder of the logs, also the working directory.
 mkdir -p "$WORK/disk/docs" "$WORK/logs"

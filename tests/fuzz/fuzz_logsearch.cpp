@@ -12,10 +12,11 @@
 
 #include "catalog/log_file.h"
 #include "catalog/name_match.h"
+#include "host/dos_types.h"
 #include "listing/file_line.h"
 #include "platform/core/collections.h"
 #include "platform/core/streams.h"
-#include "search/walk/log_walk.h"
+#include "search/walk/detail/log_walk.h"
 #include "search/walk/search_logs.h"
 
 namespace {
@@ -23,7 +24,8 @@ namespace {
 void Reference(const TEntryCollection& C, const std::string& Path, const std::string& Mask, std::string& Lines) {
     bool Any = false;
     for (const TLogEntry& E : C) {
-        if (!(E.Attr & 0x20) || !MatchMask(E.Name.Text(), Mask)) continue;
+        const bool File = !(E.Attr & (faDirectory | faVolumeID));
+        if (!(File || (E.Attr & faArchive)) || !MatchMask(E.Name.Text(), Mask)) continue;
         if (!Any) PutLine(Lines, std::string_view(Path).substr(0, MaxPathLine));
         Any = true;
         PutLine(Lines, FormatFileLine(E));

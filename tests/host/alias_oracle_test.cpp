@@ -10,15 +10,10 @@
 #include "host/dos_types.h"
 #include "host/drives.h"
 #include "search_all.h"
+#include "support/command_run.h"
 #include "support/temp_drive.h"
 
 namespace {
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 TEST(AliasOracle, ShortNamesAreThoseMtoolsGives) {
     if (std::system("command -v mcopy >/dev/null 2>&1 && command -v mkfs.fat >/dev/null 2>&1") != 0)
@@ -64,10 +59,11 @@ TEST(AliasOracle, ShortNamesAreThoseMtoolsGives) {
     const std::string image = T.Path("disk.img");
     // One mcopy per name: within one run mtools carries its tail counter from one clash
     // to the next, across different basis names, which no directory of its own would.
-    std::string script = "mkfs.fat -C " + Quote(image) + " 1440 >/dev/null";
+    std::string script = "mkfs.fat -C " + ShellQuoted(image) + " 1440 >/dev/null";
     for (const auto& n : names) {
         T.File("names/" + n);
-        script += " && MTOOLS_SKIP_CHECK=1 mcopy -i " + Quote(image) + " " + Quote(T.Path("names/" + n)) + " ::/";
+        script +=
+            " && MTOOLS_SKIP_CHECK=1 mcopy -i " + ShellQuoted(image) + " " + ShellQuoted(T.Path("names/" + n)) + " ::/";
     }
     ASSERT_EQ(std::system(script.c_str()), 0) << script;
 

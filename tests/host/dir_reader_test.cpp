@@ -71,7 +71,7 @@ bool RefuseGetxattrat() {
 TEST_F(DirReader, DosAttribIsReadWhenTheRelativeCallIsRefused) {
     if (!InTestChild()) {
         const int rc = RunTestInChild(RefuseGetxattrat);
-        if (rc == kChildCannotRun) GTEST_SKIP() << "cannot filter system calls here";
+        if (rc == ChildCannotRun) GTEST_SKIP() << "cannot filter system calls here";
         EXPECT_EQ(rc, 0) << "the check under the filter failed";
         return;
     }

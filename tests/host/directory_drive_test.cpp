@@ -13,6 +13,7 @@
 #include "host/file_search.h"
 #include "search_all.h"
 #include "support/child_run.h"
+#include "support/files.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -23,13 +24,6 @@ protected:
     TTempTree T;
 };
 
-int OpenDescriptors() {
-    int n = 0;
-    DIR* d = opendir("/proc/self/fd");
-    while (readdir(d)) ++n;
-    closedir(d);
-    return n;
-}
 
 TEST_F(DirectoryDrive, ListsInByteOrderOfHostNamesWithDotEntriesBelowTheRoot) {
     T.File("b.txt", "12345");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -96,6 +97,30 @@ TEST_F(DosFiles, HostPathsAreUsedAsTheyStand) {
     Write(host, "plain");
     EXPECT_EQ(Read(host), "plain");
     EXPECT_EQ(Read(T.Path("outside/secret.txt")), "secret");
+}
+
+// A read waits for nothing: what is not a regular file is refused at the open (a fifo
+// with no writer would keep it waiting for ever), by either kind of path; a regular
+// file is read as it always was, blocking.
+TEST_F(DosFiles, AReadRefusesAtOnceWhatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo(T.Path("drive/pipe.log").c_str(), 0600), 0);
+    for (const std::string& path : {T.Path("drive/pipe.log"), std::string("C:\\PIPE.LOG"), std::string("/dev/null")}) {
+        errno = 0;
+        EXPECT_EQ(OpenFile(path, OpenMode::ReadOnly), -1) << path;
+        EXPECT_EQ(errno, ENXIO) << path;
+    }
+    EXPECT_EQ(OpenFile("C:\\", OpenMode::ReadOnly), -1);
+    Write("C:\\PLAIN.TXT", "plain");
+    const int fd = OpenFile("C:\\PLAIN.TXT", OpenMode::ReadOnly);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    close(fd);
+    // Written, a device is what it is: /dev/full is full.
+    const int full = OpenFile("/dev/full", OpenMode::ReadWrite);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(write(full, "x", 1), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    close(full);
 }
 
 TEST_F(DosFiles, DosAndHostPathsMapBothWays) {

@@ -5,7 +5,7 @@
 
 #include "host/dos_path.h"
 #include "host/drives.h"
-#include "host/host_state.h"
+#include "host/detail/host_state.h"
 #include "support/child_run.h"
 #include "support/temp_drive.h"
 
@@ -115,14 +115,15 @@ TEST_F(Drives, RedirectionListNamesEveryMappedDriveFromD) {
     T.Dir("d");
     T.Dir("f");
     SetDriveTable("C=" + T.Path("c") + ";D=" + T.Path("d") + ";F=" + T.Path("f"));
-    std::string local, net;
-    ASSERT_TRUE(GetRedirectionEntry(0, local, net));
-    EXPECT_EQ(local, "D:");
-    EXPECT_EQ(net, "\\\\" + T.Path("d"));
-    ASSERT_TRUE(GetRedirectionEntry(1, local, net));
-    EXPECT_EQ(local, "F:");
-    EXPECT_FALSE(GetRedirectionEntry(2, local, net));
-    EXPECT_FALSE(GetRedirectionEntry(-1, local, net));
+    auto First = GetRedirectionEntry(0);
+    ASSERT_TRUE(First);
+    EXPECT_EQ(First->LocalName, "D:");
+    EXPECT_EQ(First->NetworkName, "\\\\" + T.Path("d"));
+    auto Second = GetRedirectionEntry(1);
+    ASSERT_TRUE(Second);
+    EXPECT_EQ(Second->LocalName, "F:");
+    EXPECT_FALSE(GetRedirectionEntry(2));
+    EXPECT_FALSE(GetRedirectionEntry(-1));
 }
 
 TEST_F(Drives, CurrentDirectoryStartsAtTheWorkingDirectoryAndFollowsChanges) {

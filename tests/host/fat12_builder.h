@@ -1,8 +1,9 @@
-#pragma once
 // Hand-made FAT12 volumes for tests that need what no formatting tool writes: directory
 // entries that share clusters, chains that loop, names no tool would store.
 // 512-byte sectors, one sector per cluster, one reserved sector, two FATs, a root of
 // 224 entries; cluster n lies at sector 33 + n - 2 on a 1.44 MB volume.
+#pragma once
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

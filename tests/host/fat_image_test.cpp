@@ -13,23 +13,18 @@
 #include "host/drives.h"
 #include "host/fat_image.h"
 #include "host/file_search.h"
+#include "host/image_tree.h"
 #include "search_all.h"
+#include "support/command_run.h"
 #include "support/temp_drive.h"
+#include "support/text.h"
 
 namespace {
 std::string Shell(const std::string& command, int* status = nullptr) {
-    FILE* p = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>/dev/null").c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
+    const TCommandRun r = RunCommand("MTOOLS_SKIP_CHECK=1 " + command + " 2>/dev/null");
+    if (status) *status = r.Status;
+    return r.Out;
 }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
 // One entry as mdir prints it.
 struct TListed {
     std::string Name;
@@ -52,8 +47,7 @@ std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
     while (std::getline(in, line)) {
         const std::string volume = " Volume in drive : is ";
         if (line.rfind(volume, 0) == 0 && label) {
-            *label = line.substr(volume.size());
-            while (!label->empty() && label->back() == ' ') label->pop_back();
+            *label = TrimRight(line.substr(volume.size()));
         }
         if (line.rfind("Directory for", 0) == 0) {
             body = true;
@@ -62,11 +56,7 @@ std::vector<TListed> ParseMdir(const std::string& out, std::string* label) {
         if (!body || line.size() < 13) continue;
         if (line.find(" file") != std::string::npos && line.find("bytes") != std::string::npos) break;
         TListed e;
-        auto trim = [](std::string s) {
-            while (!s.empty() && s.back() == ' ') s.pop_back();
-            return s;
-        };
-        const std::string base = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
+        const std::string base = TrimRight(line.substr(0, 8)), ext = TrimRight(line.substr(9, 3));
         // mdir shows the case bits of a short entry; DOS, and the host, ignore them
         e.Name = DosUpcase(ext.empty() ? base : base + "." + ext);
         std::istringstream rest(line.substr(12));
@@ -97,25 +87,25 @@ protected:
         const std::string size = bits == 12 ? "1440" : bits == 16 ? "16384" : "40000";
         int rc = 0;
         Shell("mkfs.fat -C -F " + std::to_string(bits) + (bits == 32 ? " -s 1" : "") + " -n 'BELTRIX DSK' " +
-                  Quote(Image) + " " + size,
+                  ShellQuoted(Image) + " " + size,
               &rc);
         if (rc != 0) GTEST_SKIP() << "mkfs.fat failed";
         T.File("readme.txt", "hello, world\n");
         T.File("old.txt", std::string(3000, 'x'));
         T.Time("old.txt", 757'775'048);  // 1994-01-05 13:04:08 UTC
         T.File("long.txt", "long");
-        const std::string m = " -i " + Quote(Image) + " ";
+        const std::string m = " -i " + ShellQuoted(Image) + " ";
         std::string script = "mmd" + m + "::/SUB ::/SUB/DEEP ::/EMPTY && ";
-        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/README.TXT && ";
-        script += "mcopy -m" + m + Quote(T.Path("old.txt")) + " ::/OLD.TXT && ";
-        script += "mcopy -m" + m + Quote(T.Path("long.txt")) + " '::/A long name.txt' && ";
-        script += "mcopy -m" + m + Quote(T.Path("long.txt")) + " ::/lower.txt && ";  // stored with case bits
-        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/HID.DAT && ";
-        script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " ::/SUB/SYS.DAT && ";
+        script += "mcopy -m" + m + ShellQuoted(T.Path("readme.txt")) + " ::/README.TXT && ";
+        script += "mcopy -m" + m + ShellQuoted(T.Path("old.txt")) + " ::/OLD.TXT && ";
+        script += "mcopy -m" + m + ShellQuoted(T.Path("long.txt")) + " '::/A long name.txt' && ";
+        script += "mcopy -m" + m + ShellQuoted(T.Path("long.txt")) + " ::/lower.txt && ";  // stored with case bits
+        script += "mcopy -m" + m + ShellQuoted(T.Path("readme.txt")) + " ::/SUB/HID.DAT && ";
+        script += "mcopy -m" + m + ShellQuoted(T.Path("readme.txt")) + " ::/SUB/SYS.DAT && ";
         for (int i = 0; i < 40; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "::/SUB/DEEP/F%02d.TXT", i);
-            script += "mcopy -m" + m + Quote(T.Path("readme.txt")) + " " + name + " && ";
+            script += "mcopy -m" + m + ShellQuoted(T.Path("readme.txt")) + " " + name + " && ";
         }
         script += "mdel" + m + "::/SUB/DEEP/F05.TXT && ";
         script += "mattrib" + m + "+h ::/SUB/HID.DAT && mattrib" + m + "+s ::/SUB/SYS.DAT && ";
@@ -131,7 +121,8 @@ protected:
         const auto found = SearchAll(dosDir + "\\*.*", faAnyFile & ~faVolumeID);
         std::vector<TListed> ours;
         for (auto& f : found) ours.push_back(FromSearch(f));
-        const auto theirs = ParseMdir(Shell("mdir -a -i " + Quote(Image) + " " + Quote(mtoolsDir)), nullptr);
+        const auto theirs =
+            ParseMdir(Shell("mdir -a -i " + ShellQuoted(Image) + " " + ShellQuoted(mtoolsDir)), nullptr);
         EXPECT_EQ(ours, theirs) << dosDir;
         ++dirs;
         for (auto& f : found)
@@ -157,8 +148,8 @@ TEST_P(FatImages, AttributesMatchMattrib) {
     for (const std::string dir : {"", "SUB"}) {
         for (auto& f : SearchAll("D:\\" + dir + (dir.empty() ? "" : "\\") + "*.*", faAnyFile & ~faVolumeID)) {
             if (f.Name == "." || f.Name == "..") continue;
-            const std::string line =
-                Shell("mattrib -i " + Quote(Image) + " " + Quote("::/" + dir + (dir.empty() ? "" : "/") + f.Name));
+            const std::string line = Shell("mattrib -i " + ShellQuoted(Image) + " " +
+                                           ShellQuoted("::/" + dir + (dir.empty() ? "" : "/") + f.Name));
             ASSERT_GE(line.size(), 8u) << f.Name;
             uint8_t attr = f.Attr & faDirectory;
             if (line[2] == 'A') attr |= faArchive;
@@ -175,7 +166,7 @@ TEST_P(FatImages, AttributesMatchMattrib) {
 
 TEST_P(FatImages, LabelComesFromTheRootsLabelEntryInItsPlace) {
     std::string label;
-    ParseMdir(Shell("mdir -i " + Quote(Image) + " ::/"), &label);
+    ParseMdir(Shell("mdir -i " + ShellQuoted(Image) + " ::/"), &label);
     EXPECT_EQ(label, "BELTRIX DSK");
     const auto only = SearchAll("D:\\*.*", faVolumeID);
     ASSERT_EQ(only.size(), 1u);
@@ -216,14 +207,14 @@ protected:
     void SetUp() override {
         Image = T.Path("disk.img");
         int rc = 0;
-        Shell("mkfs.fat -C -F 12 -s 1 " + Quote(Image) + " 720", &rc);
+        Shell("mkfs.fat -C -F 12 -s 1 " + ShellQuoted(Image) + " 720", &rc);
         if (rc != 0) GTEST_SKIP() << "mkfs.fat failed";
         T.File("data.txt", std::string(2000, 'd'));
-        std::string script = "mmd -i " + Quote(Image) + " ::/SUB";
+        std::string script = "mmd -i " + ShellQuoted(Image) + " ::/SUB";
         // . and .. plus 30 files: two full clusters of 16 entries, no end mark
         for (int i = 0; i < 30; ++i)
-            script +=
-                " && mcopy -i " + Quote(Image) + " " + Quote(T.Path("data.txt")) + " ::/SUB/F" + std::to_string(i);
+            script += " && mcopy -i " + ShellQuoted(Image) + " " + ShellQuoted(T.Path("data.txt")) + " ::/SUB/F" +
+                      std::to_string(i);
         Shell(script, &rc);
         ASSERT_EQ(rc, 0);
         std::ifstream in(Image, std::ios::binary);
@@ -374,25 +365,30 @@ TEST(FanOutImage, AWalkReadsEachDirectoryOnce) {
     EXPECT_EQ(CountOf(image->ReadWalkDirectory(2)), 4u);
 }
 
-TEST(FanOutImage, ThroughTheFileSearchTheSecondPathFailsOnlyDuringAWalk) {
+// The image tree of a scan reads a directory once, by the cluster its entry gives: the
+// second entry that leads to it gets nothing, and neither does an entry that leads back
+// to the root. The host's file search, meanwhile, finds every path as before.
+TEST(FanOutImage, TheImageTreeReadsEachDirectoryOnceWhileTheFileSearchFindsEveryPath) {
     TTempTree t;
     FanOutVolume(30).Write(t.Path("fan.img"));
     SetDriveTable("A=" + t.Path("fan.img"));
+    auto tree = TImageTree::Open("A:\\");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(CountOf(tree->Top()), 2u);
+    const auto a = tree->Sub(2);
+    ASSERT_TRUE(a);
+    std::vector<std::string> names;
+    for (const TFatEntry& e : *a) names.push_back(e.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A", "B"}));
+    EXPECT_FALSE(tree->Sub(2));  // B: the cluster A gave
+    EXPECT_FALSE(tree->Sub(0));  // "..": the root
+    EXPECT_EQ(CountOf(tree->Sub(3)), 4u);
     int status = -1;
-    {
-        TTreeWalk walk;
-        EXPECT_EQ(SearchAll("A:\\*.*", faAnyFile).size(), 2u);
-        EXPECT_EQ(NamesOf(SearchAll("A:\\A\\*.*", faAnyFile)), (std::vector<std::string>{".", "..", "A", "B"}));
-        SearchAll("A:\\B\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-        SearchAll("A:\\A\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-        EXPECT_EQ(SearchAll("A:\\A\\A\\*.*", faAnyFile).size(), 4u);
-        SearchAll("A:\\A\\B\\*.*", faAnyFile, &status);
-        EXPECT_EQ(status, ssPathNotFound);
-    }
     SearchAll("A:\\B\\A\\*.*", faAnyFile, &status);
     EXPECT_EQ(status, ssFound);
+    EXPECT_EQ(CountOf(TImageTree::Open("A:\\A\\B")->Top()), 4u);
+    EXPECT_FALSE(TImageTree::Open("A:\\C")->Top());
+    EXPECT_FALSE(TImageTree::Open("Q:\\"));  // no image drive
     ResetDriveTable();
 }
 

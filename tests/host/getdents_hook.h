@@ -1,8 +1,9 @@
-#pragma once
 // Puts a test between the host layer and the kernel's directory reads: this program's
 // own getdents64 (the host reads directories through it) passes each call through and
 // hands the outcome to the hook a test has set, which may act on the tree or change
 // the outcome. Include it in one source file of a test program only.
+#pragma once
+
 #include <dirent.h>
 #include <sys/syscall.h>
 #include <unistd.h>

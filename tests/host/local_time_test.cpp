@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
+#include "host/detail/local_time.h"
 #include "host/dos_types.h"
-#include "host/local_time.h"
 
 namespace {
 

@@ -36,6 +36,8 @@ TEST(FileLine, ColumnsCaseAndSizes) {
         {"every column, lower case", Readme, 0x00FF, false, " readme   txt      512  1-05-94 13:04:08 a\xFA\xFA\xFA"},
         {"no optional column", Readme, 0x0000, true, " README   TXT "},
         {"no optional column, lower", Readme, 0x0000, false, " readme   txt "},
+        {"accented capitals in lower case", TLogEntry(0x20, 0, 0, "R\x90SUM\x90.TXT"), 0, false,
+         " r\x82sum\x82   txt "},
         {"size only", Readme, colSize, true, " README   TXT      512"},
         {"date only", Readme, colDate, true, " README   TXT   1-05-94"},
         {"time only", Readme, colTime, true, " README   TXT  13:04:08"},
@@ -155,7 +157,8 @@ TEST(FileLine, AttrAndLowerText) {
     EXPECT_EQ(AttrText(0x00), "\xFA\xFA\xFA\xFA");
     EXPECT_EQ(AttrText(0x3F), "ARSH");
     EXPECT_EQ(AttrText(0x06), "\xFA\xFASH");
-    EXPECT_EQ(LowerText("AZ az @[`{ \xFA\xFB\x8E"), "az az @[`{ \xFA\xFB\x8E");
+    // The accented capitals of the code page too: \x8E (A umlaut), \x90 (E acute).
+    EXPECT_EQ(LowerText("AZ az @[`{ \xFA\xFB\x8E\x90\x85"), "az az @[`{ \xFA\xFB\x84\x82\x85");
 }
 
 }  // namespace

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +11,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/window.h"
 #include "support/desktop_drives.h"
+#include "support/files.h"
 
 class CommandsTest : public DesktopDrives {
 protected:
@@ -33,20 +30,9 @@ protected:
         return Out;
     }
 
-    static std::vector<uint8_t> FileBytes(const std::filesystem::path& P) {
-        std::ifstream In(P, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
     // The LogName a log file holds.
     static std::string LogNameIn(const std::vector<uint8_t>& Log) {
         if (Log.size() < 117) return {};
         return std::string(Log.begin() + 38, Log.begin() + 38 + Log[37]);
-    }
-    // Names in Dir, for checking that a save leaves nothing of its own behind.
-    static std::vector<std::string> NamesIn(const std::filesystem::path& Dir) {
-        std::vector<std::string> Out;
-        for (const auto& E : std::filesystem::directory_iterator(Dir)) Out.push_back(E.path().filename().string());
-        std::sort(Out.begin(), Out.end());
-        return Out;
     }
 };

@@ -1,8 +1,12 @@
 // Load Log in the real application: the file dialog, the progress box, the browser it
-// opens, and "Log File Corrupt" for anything that is not a sound log file.
+// opens, "Log File Corrupt" for a file that is not a sound log, and what a file that
+// cannot be opened says instead.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "browser/log_window.h"
@@ -13,6 +17,7 @@
 #include "platform/dialogs/history_store.h"
 #include "platform/views/desktop.h"
 #include "support/app_fixture.h"
+#include "support/child_run.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -38,6 +43,11 @@ protected:
             .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
         return Path;
     }
+    std::string Fifo(const std::string& Name) {
+        const std::string Path = Dir.Path(Name);
+        EXPECT_EQ(::mkfifo(Path.c_str(), 0600), 0);
+        return Path;
+    }
     TLogWindow* FrontBrowser() {
         return dynamic_cast<TLogWindow*>(Message(Application->DeskTop, evBroadcast, cmQueryLogWindow, nullptr));
     }
@@ -59,7 +69,7 @@ TEST_F(LoadLogTest, ASoundFileOpensABrowserUnderABoxShowingItsName) {
     TLogWindow* W = FrontBrowser();
     ASSERT_NE(W, nullptr);
     EXPECT_EQ(W->DiskLog->VolumeLabel.Text(), "TOOLS");
-    EXPECT_NE(Row(2).find(" TOOLS "), std::string::npos) << Row(2);
+    EXPECT_NE(CodePageRow(2).find(" TOOLS "), std::string::npos) << CodePageRow(2);
     EXPECT_TRUE(Term->EverShowed(Path));
     EXPECT_EQ(Term->Find(Path), TPoint(-1, -1));   // the box is gone
     EXPECT_EQ(Application->DeskTop->Count(), 2u);  // the background and the browser
@@ -77,12 +87,10 @@ TEST_F(LoadLogTest, AnythingButASoundLogIsCorruptAndOpensNothing) {
     };
     Start();
     const TCase Cases[] = {
-        {"missing", Dir.Path("NONE.LOG")},
         {"empty", Write("EMPTY.LOG", {})},
         {"foreign", Write("TEXT.LOG", Text)},
         {"another signature", Write("CASE.LOG", OtherCase)},
         {"cut short inside the tree", Write("CUT.LOG", Damaged)},
-        {"a folder", Dir.Root()},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -93,6 +101,31 @@ TEST_F(LoadLogTest, AnythingButASoundLogIsCorruptAndOpensNothing) {
         EXPECT_TRUE(Term->EverShowed("Log File Corrupt"));
         EXPECT_EQ(FrontBrowser(), nullptr);
         EXPECT_EQ(Application->DeskTop->Count(), 1u);
+    }
+}
+
+// A file that cannot be opened is not corrupt: the box says it cannot be read, and why.
+TEST_F(LoadLogTest, AFileThatCannotBeOpenedSaysWhy) {
+    BELTRIX_RUN_UNPRIVILEGED();  // root opens any file
+    const std::string Locked = Write("LOCKED.LOG", SoundLog());
+    std::filesystem::permissions(Locked, std::filesystem::perms::none);
+    struct TCase {
+        std::string Path;
+        const char* Why;
+    };
+    Start();
+    for (const TCase& C : {TCase{Locked, "Permission denied"}, TCase{Dir.Path("NONE.LOG"), "No such file or directory"},
+                           TCase{Dir.Root(), "Is a directory"}, TCase{Fifo("PIPE.LOG"), "not a regular file"}}) {
+        SCOPED_TRACE(C.Path);
+        Term->Shots.clear();
+        Term->PushKey(kbEnter);  // closes the message box
+        LoadLogFile(C.Path);
+        Application->ProcessEvents();
+        EXPECT_TRUE(Term->EverShowed("Unable to read"));
+        EXPECT_TRUE(Term->EverShowed(C.Path));
+        EXPECT_TRUE(Term->EverShowed(C.Why));
+        EXPECT_FALSE(Term->EverShowed("Log File Corrupt"));
+        EXPECT_EQ(FrontBrowser(), nullptr);
     }
 }
 

@@ -2,6 +2,8 @@
 // the browser window, with every way it can end.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "commands_fixture.h"
 #include "host/drives.h"
 #include "log_commands/log_disk.h"
@@ -30,9 +32,9 @@ protected:
 TEST_F(LogDiskTest, CancelledDriveSelectionReadsNothingAndOpensNothing) {
     int Reads = 0;
     Term->PushKey(kbEsc);
-    LogDisk([&](char D, TScanObserver* Progress) {
+    LogDisk([&](char D, TScanObserver& Observer) {
         ++Reads;
-        return ScanDrive(D, Progress);
+        return ScanDrive(D, &Observer);
     });
     EXPECT_EQ(Reads, 0);
     EXPECT_TRUE(Windows().empty());
@@ -47,10 +49,10 @@ TEST_F(LogDiskTest, TheProgressBoxIsOnTheTerminalWhileTheDriveIsRead) {
     char Read = 0;
     ChooseD();
     Term->PushKey(kbEsc);  // no save
-    LogDisk([&](char D, TScanObserver* Progress) {
+    LogDisk([&](char D, TScanObserver& Observer) {
         Read = D;
-        WhileReading = Term->Rows();  // what the terminal shows, not only the buffer
-        return ScanDrive(D, Progress);
+        WhileReading = Term->CodePageRows();  // what the terminal shows, not only the buffer
+        return ScanDrive(D, &Observer);
     });
     EXPECT_EQ(Read, 'D');
     // A box of 40 columns centred on the desktop, the text on its fourth line.
@@ -70,9 +72,9 @@ TEST_F(LogDiskTest, TheProgressBoxCountsWhatWasRead) {
     std::vector<std::string> AtTheEnd;
     ChooseD();
     Term->PushKey(kbEsc);  // no save
-    LogDisk([&](char D, TScanObserver* Progress) {
-        auto Disk = ScanDrive(D, Progress);
-        AtTheEnd = Term->Rows();  // the box is still up, with the totals
+    LogDisk([&](char D, TScanObserver& Progress) {
+        auto Disk = ScanDrive(D, &Progress);
+        AtTheEnd = Term->CodePageRows();  // the box is still up, with the totals
         return Disk;
     });
     // The box on rows 9 to 15: the text on row 12, then the counts and the folder.
@@ -82,16 +84,16 @@ TEST_F(LogDiskTest, TheProgressBoxCountsWhatWasRead) {
 }
 
 // A scan that has run long enough for the progress box to look at the input.
-std::unique_ptr<TDiskLog> SlowScan(TMemoryBackend& Term, char D, TScanObserver* Progress) {
+std::unique_ptr<TDiskLog> SlowScan(TMemoryBackend& Term, char D, TScanObserver& Progress) {
     Term.AdvanceClock(TScanProgressBox::RedrawMs);
-    return ScanDrive(D, Progress);
+    return ScanDrive(D, &Progress);
 }
 
 TEST_F(LogDiskTest, EscAndOkGiveUpTheScan) {
     ChooseD();
     Term->PushKey(kbEsc);
     Term->PushKey(kbEnter);  // OK: stop reading
-    LogDisk([&](char D, TScanObserver* Progress) { return SlowScan(*Term, D, Progress); });
+    LogDisk([&](char D, TScanObserver& Progress) { return SlowScan(*Term, D, Progress); });
     EXPECT_TRUE(Term->SawText("Stop reading the drive?"));
     EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
     EXPECT_FALSE(Term->SawText("Error Logging Disk"));
@@ -110,7 +112,7 @@ TEST_F(LogDiskTest, EscAndCancelGoOnToTheSameLog) {
     Term->PushKey(kbEsc);
     Term->PushKey(kbEsc);  // Cancel: go on reading
     Term->PushKey(kbEnter);
-    LogDisk([&](char D, TScanObserver* Progress) { return SlowScan(*Term, D, Progress); });
+    LogDisk([&](char D, TScanObserver& Progress) { return SlowScan(*Term, D, Progress); });
     EXPECT_TRUE(Term->SawText("Stop reading the drive?"));
     EXPECT_EQ(FileBytes(Top / "c" / "nolabel.log"), Plain);
     EXPECT_EQ(Windows().size(), 2u);
@@ -120,7 +122,7 @@ TEST_F(LogDiskTest, EscAndCancelGoOnToTheSameLog) {
 TEST_F(LogDiskTest, NoCatalogueShowsTheErrorAndOffersNothing) {
     ChooseD();
     Term->PushKey(kbEnter);  // the error box
-    LogDisk([](char, TScanObserver*) { return std::unique_ptr<TDiskLog>(); });
+    LogDisk([](char, TScanObserver&) { return std::unique_ptr<TDiskLog>(); });
     EXPECT_TRUE(Term->SawText("Error Logging Disk"));
     EXPECT_TRUE(Term->SawText(" Error "));
     EXPECT_FALSE(Term->EverShowed("Save Disk To Log"));
@@ -182,6 +184,45 @@ TEST_F(LogDiskTest, AnEmptyDriveIsStillOfferedAndBrowsed) {
     EXPECT_EQ(LogNameIn(Log), "C:\\NOLABEL.LOG");
     ASSERT_EQ(Windows().size(), 1u);
     EXPECT_EQ(Windows().front()->GetTitle(80), "NOLABEL");
+}
+
+// Folders the catalogue could not take whole are told after the scan, before the save
+// is offered: how many, and the first of them. 40 nested folders of 8 characters: the
+// 28th, and a folder beside it, lie too deep for a DOS path; another holds more entries
+// than a catalogue directory takes.
+TEST_F(LogDiskTest, FoldersCutByTheScanAreToldBeforeTheSaveIsOffered) {
+    std::string Deep = "d";
+    for (int I = 1; I <= 40; ++I) {
+        Deep += "/FOLDER" + std::string(I < 10 ? "0" : "") + std::to_string(I);
+        MakeFile(Deep + "/F.TXT", 1);
+        if (I == 27) MakeDir(Deep + "/OTHERDIR");
+    }
+    const auto Big = MakeDir("d/BIG");
+    for (int I = 0; I < 16400; ++I) std::ofstream(Big / ("F" + std::to_string(I)));
+    ChooseD();
+    Term->PushKey(kbEnter);  // the notice
+    Term->PushKey(kbEsc);    // no save
+    LogDisk();
+    EXPECT_TRUE(Term->SawText(" Information "));
+    EXPECT_TRUE(Term->SawText("A folder holds more than 16380 entries;"));
+    EXPECT_TRUE(Term->SawText("D:\\BIG"));
+    EXPECT_TRUE(Term->SawText("2 folders lie too deep for a DOS path;"));
+    EXPECT_TRUE(Term->SawText("not catalogued. The first:"));
+    EXPECT_TRUE(Term->SawText("D:\\FOLDER01\\FOLDER02"));
+    EXPECT_TRUE(Term->SawText("FOLDER28 "));
+    EXPECT_TRUE(Term->SawText("Save Disk To Log"));
+    EXPECT_EQ(Term->Pending(), 0u);
+    ASSERT_EQ(Windows().size(), 1u);
+
+    // A scan that takes every folder whole tells nothing.
+    Term->Seen.clear();
+    std::filesystem::remove_all(Top / "d");
+    MakeFile("d/EDIT.EXE", 1);
+    ChooseD();
+    Term->PushKey(kbEsc);
+    LogDisk();
+    EXPECT_FALSE(Term->SawText(" Information "));
+    EXPECT_TRUE(Term->SawText("Save Disk To Log"));
 }
 
 TEST_F(LogDiskTest, AFailedSaveIsReportedAndTheCatalogueBrowsedAllTheSame) {

@@ -13,11 +13,13 @@
 #include <optional>
 #include <thread>
 
+#include "catalog/entry_notes.h"
 #include "commands_fixture.h"
 #include "host/drives.h"
 #include "log_commands/log_disk.h"
 #include "platform/dialogs/history_store.h"
 #include "support/child_run.h"
+#include "support/forked.h"
 #include "support/hand_catalog.h"
 
 namespace {
@@ -133,14 +135,74 @@ TEST_F(SaveDiskTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysOK) {
     }
 }
 
+// Saving over a log carries its notes over: kept entries take theirs, the note of one
+// that is gone goes to the file beside the log, and a box says how many.
+TEST_F(SaveDiskTest, ReplacingALogCarriesItsNotesOver) {
+    auto Old = MakeDisk({Dir("DOS", {File("EDIT.EXE", 5)}), File("GONE.TXT")}, "WORK", "C:\\LOGS\\WORK.LOG");
+    Old->SetNote(*FindEntry(*Old, "DOS\\EDIT.EXE"), "the editor");
+    Old->SetNote(*FindEntry(*Old, "GONE.TXT"), "removed since");
+    ASSERT_TRUE(SetDiskNote(*Old, "box 3"));
+    const auto OldBytes = StoreBytes(*Old);
+    std::ofstream(Logs() / "work.log", std::ios::binary)
+        .write(reinterpret_cast<const char*>(OldBytes.data()), std::streamsize(OldBytes.size()));
+    Term->PushKey(kbEnter);  // the proposed name
+    Term->PushKey(kbEnter);  // replace it
+    Term->PushKey(kbEnter);  // the box that tells
+    const auto Saved = SaveDiskToLog(*Disk);
+    ASSERT_TRUE(Saved);
+    EXPECT_EQ(Saved->HostPath, (Logs() / "work.log").string());
+    EXPECT_EQ(FindEntry(*Disk, "DOS\\EDIT.EXE")->Note(), "the editor");
+    EXPECT_EQ(DiskNote(*Disk), "box 3");
+    EXPECT_EQ(FileBytes(Logs() / "work.log"), StoreBytes(*Disk));
+    EXPECT_TRUE(Term->SawText("1 note could not be carried over"));
+    EXPECT_TRUE(Term->SawText(" Information "));
+    std::ifstream Kept(Logs() / "work.log.orphaned-notes.txt");
+    const std::string Text{std::istreambuf_iterator<char>(Kept), {}};
+    EXPECT_NE(Text.find("\nC:\\GONE.TXT\tremoved since\n"), std::string::npos) << Text;
+    EXPECT_EQ(NamesIn(Logs()), (std::vector<std::string>{"work.log", "work.log.orphaned-notes.txt"}));
+}
+
+TEST_F(SaveDiskTest, NotesThatCannotBeKeptStopTheReplacement) {
+    auto Old = MakeDisk({File("GONE.TXT")}, "WORK", "C:\\LOGS\\WORK.LOG");
+    Old->SetNote(*Old->Root->At(0), "only here");
+    const auto OldBytes = StoreBytes(*Old);
+    std::ofstream(Logs() / "work.log", std::ios::binary)
+        .write(reinterpret_cast<const char*>(OldBytes.data()), std::streamsize(OldBytes.size()));
+    std::filesystem::create_directories(Logs() / "work.log.orphaned-notes.txt");  // in the way
+    Term->PushKey(kbEnter);
+    Term->PushKey(kbEnter);  // replace it
+    Term->PushKey(kbEnter);  // the error box
+    EXPECT_FALSE(SaveDiskToLog(*Disk));
+    EXPECT_TRUE(Term->SawText("Unable to save"));
+    EXPECT_TRUE(Term->SawText("work.log.orphaned-notes.txt"));
+    EXPECT_EQ(FileBytes(Logs() / "work.log"), OldBytes);
+}
+
 TEST_F(SaveDiskTest, ANameThatIsAFolderFailsAndTheFolderStays) {
     MakeFile("c/logs/sub.log/inside.txt", 3);
     Term->PushKey(kbEnter);
     EXPECT_FALSE(WriteDiskToLog(*Disk, "C:\\LOGS\\SUB.LOG", TLogReplace::Allowed));
     EXPECT_TRUE(Term->SawText("Unable to save C:\\LOGS\\SUB.LOG"));
+    EXPECT_TRUE(Term->SawText(": is a directory"));  // why, on the lines below
     EXPECT_TRUE(std::filesystem::is_directory(Logs() / "sub.log"));
     EXPECT_EQ(NamesIn(Logs() / "sub.log"), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"sub.log"});
+}
+
+// A fifo at the chosen name is no file to replace: the save fails at once, without the
+// question for a file that exists, and the fifo stays. (Asked whether it exists, an
+// open for reading would wait for a writer.)
+TEST_F(SaveDiskTest, AFifoAtTheNameFailsAtOnceAndStays) {
+    ASSERT_EQ(::mkfifo((Logs() / "pipe.log").c_str(), 0600), 0);
+    Term->PushText("C:\\LOGS\\PIPE.LOG");
+    Term->PushKey(kbEnter);  // the dialog's OK
+    Term->PushKey(kbEnter);  // the error box
+    SaveDiskToLog(*Disk);
+    EXPECT_FALSE(Term->SawText("File Exists"));
+    EXPECT_TRUE(Term->SawText("Unable to save C:\\LOGS\\PIPE.LOG"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Logs() / "pipe.log"));
+    EXPECT_EQ(NamesIn(Logs()), std::vector<std::string>{"pipe.log"});
+    EXPECT_EQ(Term->Pending(), 0u);
 }
 
 // A large catalogue, so that a write cannot fit where space is short.
@@ -211,22 +273,19 @@ class KilledSave : public SaveDiskTest {
 protected:
     // The child's wait status; Writing tells whether the new file was seen first.
     int SaveAndKill(int Sig, bool& Writing) {
-        const pid_t Child = fork();
-        if (Child < 0) return -1;
-        if (Child == 0) {
+        const pid_t Child = StartForked([&] {
             auto Huge = LargeDisk(100, 10000);  // a million entries, 27 MB of log
             WriteDiskToLog(*Huge, "C:\\LOGS\\WORK.LOG", TLogReplace::Allowed);
-            _exit(0);
-        }
+            return 0;
+        });
+        if (Child < 0) return -1;
         Writing = false;
         for (int I = 0; I < 40000 && !Writing; ++I) {
             for (const auto& N : NamesIn(Logs())) Writing = Writing || N.starts_with("work.log.partial-");
             if (!Writing) std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
         kill(Child, Sig);
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-        return Status;
+        return WaitForChild(Child);
     }
 };
 

@@ -20,24 +20,15 @@
 #include "prefs/config_file.h"
 #include "support/child_run.h"
 #include "support/config_bytes.h"
+#include "support/default_settings.h"
 #include "support/dialog_app_harness.h"
+#include "support/files.h"
+#include "support/forked.h"
 #include "support/temp_drive.h"
 
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the block is compared as it lies in memory");
-
-std::string FileBytes(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
-
-std::vector<std::string> NamesIn(const std::string& Dir) {
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
 
 mode_t ModeOf(const std::string& Path) {
     struct stat St {};
@@ -53,14 +44,7 @@ std::string BlockInMemory() {
 
 class ConfigFileTest : public dialog_app::DialogAppTest {
 protected:
-    ConfigFileTest() {
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
-    }
-    ~ConfigFileTest() override {
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
-    }
+    TDefaultDisplaySettings DefaultSettings;
 
     // Shows the text of any box the call brings up, and answers it with Enter.
     bool BoxShowed(std::string_view Text) { return Term->SawText(Text); }
@@ -82,7 +66,7 @@ TEST_F(ConfigFileTest, SavingTheDefaultsOnAColourScreenWritesTheLayoutsBytes) {
     EXPECT_EQ(Expected.substr(24, 26), std::string("\x03*.*\0\0\0\0\0\0\0\0\0"
                                                    "\0\0\0\0\0\0\0\0\xFF\0\0\0\x7F",
                                                    26));
-    EXPECT_EQ(FileBytes(Cfg), Expected);
+    EXPECT_EQ(FileText(Cfg), Expected);
     EXPECT_FALSE(BoxShowed("status"));
 }
 
@@ -101,7 +85,7 @@ TEST_F(ConfigFileTest, SavingWritesTheSettingsAndThePaletteInUseOverAnOlderFile)
     W.UpperCase = 1;
     W.ColumnFlags = 0x0006;
     W.ScreenMode = 0x100;
-    const std::string Saved = FileBytes(Cfg);
+    const std::string Saved = FileText(Cfg);
     EXPECT_EQ(Saved, ConfigFileBytes("*.LOG", W, Palette));
     ASSERT_EQ(Saved.size(), 150u);
     EXPECT_EQ(Saved.substr(47, 2), std::string("\x00\x01", 2));
@@ -121,7 +105,75 @@ TEST_F(ConfigFileTest, AFailedSaveShowsTheStreamStatus) {
         AnswerNextBox();
         EXPECT_EQ(SaveConfig(C.File, "Not saved, status %d."), C.Status);
         EXPECT_TRUE(BoxShowed("Not saved, status " + std::to_string(C.Status) + "."));
+        EXPECT_TRUE(BoxShowed(C.File.substr(0, 30))) << "the box names the file";
     }
+}
+
+// The user's file is read when it is there, even when it cannot be read; only a
+// missing one lets the system-wide defaults stand in, the first there is.
+TEST_F(ConfigFileTest, AtStartTheUsersFileElseTheFirstDefaultThereIs) {
+    BELTRIX_RUN_UNPRIVILEGED();
+    TConfigWords Sorted;
+    Sorted.SortKey = 2;
+    const std::string UserBytes = ConfigFileBytes("*.USR", TConfigWords{}, "");
+    const std::string SystemBytes = ConfigFileBytes("*.SYS", Sorted, "");
+    const std::string ShareBytes = ConfigFileBytes("*.SHR", TConfigWords{}, "");
+    enum { None, Good, Unreadable, Bad };
+    struct Case {
+        const char* What;
+        int User, Beside, InShare;
+        ConfigLoad Result;
+        const char* MaskAfter;
+        bool Box;
+    };
+    const Case Cases[] = {
+        {"the user's file", Good, Good, Good, ConfigLoad::Loaded, "*.USR", false},
+        {"the default beside the program", None, Good, Good, ConfigLoad::Loaded, "*.SYS", false},
+        {"the default in the share folder", None, None, Good, ConfigLoad::Loaded, "*.SHR", false},
+        {"none at all", None, None, None, ConfigLoad::NoFile, "*.OLD", false},
+        {"a user's file that cannot be read", Unreadable, Good, Good, ConfigLoad::NoFile, "*.OLD", false},
+        {"a refused default", None, Bad, Good, ConfigLoad::Refused, "*.OLD", true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TTempTree Home, Bin, Share;
+        const TConfigPlace Place{Home.Path("beltrix.cfg"), {Bin.Path("beltrix.cfg"), Share.Path("beltrix.cfg")}, true};
+        auto Put = [](const std::string& File, int What, const std::string& Bytes) {
+            if (What == None) return;
+            std::ofstream(File, std::ios::binary) << (What == Bad ? std::string("not a configuration") : Bytes);
+            if (What == Unreadable) ::chmod(File.c_str(), 0);
+        };
+        Put(Place.File, C.User, UserBytes);
+        Put(Place.Defaults[0], C.Beside, SystemBytes);
+        Put(Place.Defaults[1], C.InShare, ShareBytes);
+        DisplaySettings.FileMask.Assign("*.OLD");
+        AnswerNextBox();
+        EXPECT_EQ(LoadConfig(Place, "Not a configuration file."), C.Result);
+        EXPECT_EQ(DisplaySettings.FileMask.Text(), C.MaskAfter);
+        EXPECT_EQ(BoxShowed("Not a configuration file."), C.Box);
+        if (C.Box) {
+            EXPECT_TRUE(BoxShowed(Place.Defaults[0].substr(0, 30))) << "the box names the file";
+        }
+    }
+}
+
+// Saving makes the user's folders, private, and writes no default.
+TEST_F(ConfigFileTest, SavingMakesTheUsersFoldersAndNeverWritesADefault) {
+    TTempTree Home, Bin;
+    const TConfigPlace Place{Home.Path(".config/beltrix/beltrix.cfg"), {Bin.Path("beltrix.cfg")}, true};
+    EXPECT_EQ(SaveConfig(Place, "status %d"), 0);
+    EXPECT_EQ(FileText(Place.File), ConfigFileBytes("*.*", TConfigWords{}, StandardAppPalette(apColor)));
+    EXPECT_EQ(ModeOf(Home.Path(".config")), S_IFDIR | 0700);
+    EXPECT_EQ(ModeOf(Home.Path(".config/beltrix")), S_IFDIR | 0700);
+    EXPECT_TRUE(NamesIn(Bin.Root()).empty());
+
+    // A folder that cannot be made: the file cannot be created, and the box says where.
+    Home.File("plain");
+    const TConfigPlace Blocked{Home.Path("plain/beltrix/beltrix.cfg"), {}, true};
+    AnswerNextBox();
+    EXPECT_EQ(SaveConfig(Blocked, "Not saved, status %d."), -2);
+    EXPECT_TRUE(BoxShowed("Not saved, status -2."));
+    EXPECT_TRUE(BoxShowed(Blocked.File.substr(0, 30)));
 }
 
 TEST_F(ConfigFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
@@ -130,22 +182,18 @@ TEST_F(ConfigFileTest, ASaveThatFailsPartWayLeavesTheOldFileAsItWas) {
         SCOPED_TRACE(Limit);
         std::ofstream(Cfg, std::ios::binary) << Old;
         AnswerNextBox();
-        const pid_t Pid = ::fork();
-        ASSERT_GE(Pid, 0);
-        if (Pid == 0) {
+        const int Wait = RunForked([&] {
             // A file size limit below the 177 bytes: the write fails with EFBIG.
             struct rlimit L {};
             ::getrlimit(RLIMIT_FSIZE, &L);
             L.rlim_cur = Limit;
-            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &L) != 0) ::_exit(kChildCannotRun);
+            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &L) != 0) return ChildCannotRun;
             const int Status = SaveConfig(Cfg, "Not saved, status %d.");
-            ::_exit(Status == -4 && BoxShowed("Not saved, status -4.") ? 0 : 1);
-        }
-        int Wait = 0;
-        ASSERT_EQ(::waitpid(Pid, &Wait, 0), Pid);
+            return Status == -4 && BoxShowed("Not saved, status -4.") ? 0 : 1;
+        });
         ASSERT_TRUE(WIFEXITED(Wait)) << Wait;
         EXPECT_EQ(WEXITSTATUS(Wait), 0);
-        EXPECT_EQ(FileBytes(Cfg), Old);
+        EXPECT_EQ(FileText(Cfg), Old);
         EXPECT_EQ(NamesIn(Tree.Root()), std::vector<std::string>{"beltrix.cfg"});
     }
 }
@@ -175,7 +223,7 @@ TEST_F(ConfigFileTest, SavingOverAFileKeepsItsModeAndALinkStaysALink) {
 
         EXPECT_EQ(SaveConfig(Name, "status %d"), 0);
 
-        EXPECT_EQ(FileBytes(File), Expected);
+        EXPECT_EQ(FileText(File), Expected);
         EXPECT_EQ(ModeOf(File), S_IFREG | C.Mode);
         EXPECT_EQ(std::filesystem::is_symlink(Name), C.Link);
         EXPECT_EQ(NamesIn(Here.Root()), std::vector<std::string>{"beltrix.cfg"});
@@ -221,7 +269,7 @@ TEST_F(ConfigFileTest, InAFolderThatCannotBeWrittenTheFileIsWrittenInPlace) {
         ::chmod(Here.Root().c_str(), 0755);
         EXPECT_EQ(std::filesystem::exists(Name), C.After.has_value());
         if (C.After) {
-            EXPECT_EQ(FileBytes(Name), *C.After);
+            EXPECT_EQ(FileText(Name), *C.After);
         }
         EXPECT_EQ(NamesIn(Here.Root()).size(), C.After ? 1u : 0u);
     }

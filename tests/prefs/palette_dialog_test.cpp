@@ -2,6 +2,8 @@
 // screen before, while and after it runs, for each way of leaving it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "host/drives.h"
 #include "platform/dialogs/button.h"
 #include "platform/dialogs/history.h"
+#include "platform/dialogs/history_store.h"
 #include "platform/dialogs/label.h"
 #include "platform/file_dialog/file_input_line.h"
 #include "platform/views/desktop.h"
@@ -228,6 +231,21 @@ TEST_F(PaletteDialogTest, AFileThatCannotBeOpenedIsReportedAndTheColoursStay) {
     EXPECT_EQ(App->CurrentPalette(), StandardAppPalette(apColor));
 }
 
+// A fifo is refused at once, as a file that cannot be read: reading it would wait for
+// a writer.
+TEST_F(PaletteDialogTest, AFifoIsRefusedAtOnceAndTheColoursStay) {
+    ASSERT_EQ(::mkfifo((Top / "pals" / "pipe.pal").c_str(), 0600), 0);
+    TPaletteDialog D;
+    D.FileName->SetText("PIPE.PAL");
+    Term->Steps.push_back([this] {
+        EXPECT_TRUE(Term->Find("Unable to load C:\\PIPE.PAL").X >= 0);
+        Term->PushKey(kbEnter);
+    });
+    EXPECT_FALSE(D.LoadPalette());
+    EXPECT_TRUE(Term->Steps.empty());
+    EXPECT_EQ(App->CurrentPalette(), StandardAppPalette(apColor));
+}
+
 TEST_F(PaletteDialogTest, LoadPaletteReadsAtMost255BytesAndCutsThemToThePalette) {
     struct Case {
         const char* File;
@@ -263,6 +281,63 @@ TEST_F(PaletteDialogTest, AReadThatFailsAfterTheOpenIsReportedAndTheProgramGoesO
     EXPECT_FALSE(D.LoadPalette());
     EXPECT_TRUE(Term->Steps.empty());
     EXPECT_EQ(App->CurrentPalette(), StandardAppPalette(apColor));
+}
+
+// The palettes that come with the program lie on no drive: a bare name the folder listed
+// does not hold is taken from them, and the name line's history offers them.
+TEST_F(PaletteDialogTest, TheShippedPalettesAreReachedByName) {
+    MakeDir("shipped");
+    Write("shipped/midnight.pal", std::string(127, '\x0B'));
+    Write("shipped/paper.pal", std::string(127, '\x70'));
+    Write("shipped/solarized-dark.pal", std::string(127, '\x31'));  // no 8.3 name: not offered
+    Write("shipped/notes.txt", "");
+    Write("pals/paper.pal", std::string(127, '\x1F'));  // a palette of that name where the dialog looks
+    const std::string Shipped = (Top / "shipped").string();
+    EXPECT_EQ(PaletteNamesIn(Shipped), (std::vector<std::string>{"MIDNIGHT.PAL", "PAPER.PAL"}));
+    struct Case {
+        const char* Typed;
+        bool Loads;
+        std::string InUse;
+    };
+    const Case Cases[] = {
+        {"MIDNIGHT.PAL", true, std::string(127, '\x0B')},
+        {"midnight", true, std::string(127, '\x0B')},
+        {"PAPER.PAL", true, std::string(127, '\x1F')},  // the one in the folder listed wins
+        {"C:\\MIDNIGHT.PAL", false,
+         std::string(StandardAppPalette(apColor))},  // a name with a place is taken as it stands
+        {"NOPE.PAL", false, std::string(StandardAppPalette(apColor))},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        TPaletteDialog D(Shipped);
+        D.FileName->SetText(C.Typed);
+        if (!C.Loads) Term->KeysWhenWaiting = {kbEnter};
+        EXPECT_EQ(D.LoadPalette(), C.Loads);
+        EXPECT_EQ(App->CurrentPalette(), C.InUse);
+        App->SetCurrentPalette(StandardAppPalette(apColor));
+    }
+
+    // Offered on top of the history, in name order, once.
+    ClearHistory();
+    HistoryAdd(TPaletteDialog::PaletteHistory, "C:\\MINE.PAL");
+    OfferShippedPalettes(Shipped);
+    OfferShippedPalettes(Shipped);
+    ASSERT_EQ(HistoryCount(TPaletteDialog::PaletteHistory), 3);
+    EXPECT_EQ(HistoryStr(TPaletteDialog::PaletteHistory, 0), "MIDNIGHT.PAL");
+    EXPECT_EQ(HistoryStr(TPaletteDialog::PaletteHistory, 1), "PAPER.PAL");
+    EXPECT_EQ(HistoryStr(TPaletteDialog::PaletteHistory, 2), "C:\\MINE.PAL");
+
+    // Down opens the history; Enter takes its first entry; Open loads it and closes.
+    Key(kbDown);
+    Term->Steps.push_back([this] {
+        EXPECT_GE(Term->Find("PAPER.PAL").X, 0) << "the history list shows the shipped palettes";
+        Term->PushKey(kbEnter);
+    });
+    Key(kbAltO);
+    App->ExecuteDialog(std::make_unique<TPaletteDialog>(Shipped), nullptr);
+    EXPECT_TRUE(Term->Steps.empty());
+    EXPECT_EQ(App->CurrentPalette(), std::string(127, '\x0B'));
+    ClearHistory();
 }
 
 }  // namespace

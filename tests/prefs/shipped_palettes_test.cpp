@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "platform/views/palettes.h"
+#include "support/files.h"
 
 namespace {
 
 std::string PaletteFile(const char* Name) {
-    const auto Path = std::filesystem::path(BELTRIX_EXE).parent_path() / "palettes" / Name;
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
+    return FileText(std::filesystem::path(BELTRIX_EXE).parent_path() / "palettes" / Name);
 }
 
 // Entries (1-based) that carry text: the menus and status line, the browser and search

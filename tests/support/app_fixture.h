@@ -1,5 +1,5 @@
 // The real application on the in-memory terminal, over the resource file the build
-// wrote beside the program.
+// wrote beside the program, with the display settings at their defaults for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "app/catalog_app.h"
-#include "listing/display_settings.h"
 #include "support/built_files.h"
 #include "support/recording_backend.h"
+#include "support/settings_fixture.h"
 #include "support/temp_drive.h"
 
 // Builds the application with the keys that close the about box already typed. Its
 // configuration file lies in a folder of its own, so no test reads what another saved.
-class AppTest : public ::testing::Test {
+class AppTest : public DisplaySettingsTest {
 protected:
     template <class App = TCatalogApp>
     App& Start(int W = 80, int H = 25) {
-        DisplaySettings = TDisplaySettings();
+        TDefaultDisplaySettings::Reset();
         auto B = std::make_unique<TRecordingBackend>(W, H);
         Term = B.get();
         Term->PushKey(kbEsc);
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override { Application.reset(); }
 
-    std::string Row(int Y) const { return Term->Row(Y); }
+    std::string CodePageRow(int Y) const { return Term->CodePageRow(Y); }
     std::string ConfigFile() const { return ConfigDir.Path("beltrix.cfg"); }
 
     TTempTree ConfigDir;

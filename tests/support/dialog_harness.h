@@ -29,12 +29,17 @@ struct TDialogHarness {
         Shown->Select();
         Shown->SelectNext(false);
     }
-    TDialog* D() { return Shown ? Shown : Dialog.get(); }
+    // The dialog wherever it is: shown, running (the root holds it then) or being built.
+    TDialog* D() { return Shown ? Shown : Running ? Running : Dialog.get(); }
 
     // Runs the dialog modally over the script fed so far; returns the ending command.
     uint16_t Run() {
         Dialog->SelectNext(false);
-        return Root.ExecView(Dialog.get());
+        Running = Dialog.get();
+        auto [Command, Back] = Root.ExecView(std::move(Dialog));
+        Running = nullptr;
+        Dialog = std::move(Back);
+        return Command;
     }
 
     void Key(uint16_t Code, uint16_t Shift = 0) { Root.Feed(TEvent::Key(Code, Shift)); }
@@ -45,11 +50,12 @@ struct TDialogHarness {
     void Step() { Root.RunScript(); }
 
     // Screen row Y in code-page bytes.
-    std::string Row(int Y) const { return ScreenRow(Root.Buffer, Y); }
+    std::string CodePageRow(int Y) const { return ScreenCodePageRow(Root.Buffer, Y); }
     std::string Text(int X, int Y, int Len) const {
-        return Row(Y).substr(static_cast<size_t>(X), static_cast<size_t>(Len));
+        return CodePageRow(Y).substr(static_cast<size_t>(X), static_cast<size_t>(Len));
     }
     uint8_t Attr(int X, int Y) const { return Root.AttrAt(X, Y); }
 
     TDialog* Shown = nullptr;
+    TDialog* Running = nullptr;
 };

@@ -30,12 +30,12 @@ public:
 
     void Flush(const TScreenBuffer& Screen) override {
         TMemoryBackend::Flush(Screen);
-        Shots.push_back(Rows());
+        Shots.push_back(CodePageRows());
         if (OnShot) OnShot(Shots.back());
     }
     bool GetEvent(TEvent& Event, int TimeoutMs) override {
         if (Watched) {
-            auto Rows = ScreenRows(*Watched);
+            auto Rows = ScreenCodePageRows(*Watched);
             if (Seen.empty() || Seen.back() != Rows) Seen.push_back(std::move(Rows));
         }
         if (TimeoutMs > 0 && Pending() == 0 && !KeysWhenWaiting.empty()) {

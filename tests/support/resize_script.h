@@ -30,7 +30,7 @@ public:
         // snapshot was asked for; when nothing changed it sent nothing, and the terminal
         // still shows the screen to keep.
         if (SnapshotDue) {
-            Snapshots.push_back(Rows());
+            Snapshots.push_back(CodePageRows());
             SnapshotDue = false;
         }
         if (!TRecordingBackend::GetEvent(Event, TimeoutMs)) return false;
@@ -45,7 +45,7 @@ public:
     }
     void Flush(const TScreenBuffer& Screen) override {
         TRecordingBackend::Flush(Screen);
-        if (SnapshotDue) Snapshots.push_back(Rows());
+        if (SnapshotDue) Snapshots.push_back(CodePageRows());
         SnapshotDue = false;
     }
 

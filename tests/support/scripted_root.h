@@ -66,7 +66,7 @@ public:
     }
 
     // A screen row in UTF-8.
-    std::string Row(int Y) const { return ScreenRowUtf8(Buffer, Y); }
+    std::string Utf8Row(int Y) const { return ScreenUtf8Row(Buffer, Y); }
     uint8_t AttrAt(int X, int Y) const { return Buffer.At(X, Y).Attr; }
 
     TScreenBuffer Buffer;

@@ -22,34 +22,34 @@
 class TTempTree {
 public:
     TTempTree() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "beltrix-host-XXXXXX").string();
-        const char* made = mkdtemp(tmpl.data());
-        if (!made) throw std::runtime_error("cannot make a temporary folder in " + tmpl);
-        Root_ = made;
+        std::string Template = (std::filesystem::temp_directory_path() / "beltrix-host-XXXXXX").string();
+        const char* Made = mkdtemp(Template.data());
+        if (!Made) throw std::runtime_error("cannot make a temporary folder in " + Template);
+        RootPath = Made;
     }
     ~TTempTree() {
-        std::error_code ec;
-        std::filesystem::permissions(Root_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(Root_, ec);
+        std::error_code Error;
+        std::filesystem::permissions(RootPath, std::filesystem::perms::owner_all, Error);
+        std::filesystem::remove_all(RootPath, Error);
     }
     TTempTree(const TTempTree&) = delete;
     TTempTree& operator=(const TTempTree&) = delete;
 
-    const std::string& Root() const { return Root_; }
-    std::string Path(const std::string& rel) const { return Root_ + "/" + rel; }
+    const std::string& Root() const { return RootPath; }
+    std::string Path(const std::string& Rel) const { return RootPath + "/" + Rel; }
 
-    void Dir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
-    void File(const std::string& rel, const std::string& content = {}) const {
-        std::ofstream(Path(rel), std::ios::binary) << content;
+    void Dir(const std::string& Rel) const { std::filesystem::create_directories(Path(Rel)); }
+    void File(const std::string& Rel, const std::string& Content = {}) const {
+        std::ofstream(Path(Rel), std::ios::binary) << Content;
     }
     // Sets the modification time (seconds since the epoch).
-    void Time(const std::string& rel, int64_t seconds) const {
-        struct timespec ts[2] = {{seconds, 0}, {seconds, 0}};
-        utimensat(AT_FDCWD, Path(rel).c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    void Time(const std::string& Rel, int64_t Seconds) const {
+        struct timespec Times[2] = {{Seconds, 0}, {Seconds, 0}};
+        utimensat(AT_FDCWD, Path(Rel).c_str(), Times, AT_SYMLINK_NOFOLLOW);
     }
 
 private:
-    std::string Root_;
+    std::string RootPath;
 };
 
 // Takes every permission from the given files and folders for its lifetime (a test of
@@ -77,8 +77,8 @@ protected:
     void SetUp() override {
         // SetCurDir on a mapped drive moves the host's working directory too: it goes back
         // at the end, so no later test starts in a folder this one removed.
-        std::error_code ec;
-        WorkingDir_ = std::filesystem::current_path(ec);
+        std::error_code Error;
+        WorkingDir = std::filesystem::current_path(Error);
         Top =
             std::filesystem::temp_directory_path() / ("beltrix-test-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -87,8 +87,8 @@ protected:
     }
     void TearDown() override {
         ResetDriveTable();
-        std::error_code ec;
-        if (!WorkingDir_.empty()) std::filesystem::current_path(WorkingDir_, ec);
+        std::error_code Error;
+        if (!WorkingDir.empty()) std::filesystem::current_path(WorkingDir, Error);
         std::filesystem::remove_all(Top);
     }
 
@@ -116,5 +116,5 @@ protected:
     }
 
 private:
-    std::filesystem::path WorkingDir_;
+    std::filesystem::path WorkingDir;
 };

@@ -2,6 +2,7 @@
 // application, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "app/memory_view.h"
@@ -23,12 +24,12 @@ TEST_F(AppTest, AboutBoxShowsAtStartAndClosingItLeavesMenuClockStatusAndMemory) 
     EXPECT_TRUE(Term->EverShowed("Version"));
     EXPECT_EQ(Term->Find("Version"), TPoint(-1, -1));
 
-    const std::string Top = Row(0);
+    const std::string Top = CodePageRow(0);
     for (const char* Title : {"File", "Window", "Options", "Help"})
         EXPECT_NE(Top.find(Title), std::string::npos) << Title;
     EXPECT_TRUE(IsClockText(Top.substr(71, 9))) << Top;
 
-    const std::string Bottom = Row(24);
+    const std::string Bottom = CodePageRow(24);
     EXPECT_NE(Bottom.find("Alt+X Exit"), std::string::npos) << Bottom;
     EXPECT_TRUE(IsMemoryText(Bottom.substr(70, 9))) << Bottom;
     EXPECT_EQ(Bottom[79], ' ');
@@ -164,8 +165,8 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0x100);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 49, 79, 50));
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
-    EXPECT_TRUE(IsMemoryText(Row(49).substr(70, 9))) << Row(49);
-    EXPECT_NE(Row(49).find("Alt+X Exit"), std::string::npos);
+    EXPECT_TRUE(IsMemoryText(CodePageRow(49).substr(70, 9))) << CodePageRow(49);
+    EXPECT_NE(CodePageRow(49).find("Alt+X Exit"), std::string::npos);
 
     Term->PushCommand(cmScreenLines);
     App.ProcessEvents();
@@ -173,15 +174,17 @@ TEST_F(AppTest, ScreenLinesTwiceReturnsWithViewsInPlace) {
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(71, 0, 80, 1));
-    EXPECT_TRUE(IsMemoryText(Row(24).substr(70, 9))) << Row(24);
-    EXPECT_TRUE(IsClockText(Row(0).substr(71, 9))) << Row(0);
+    EXPECT_TRUE(IsMemoryText(CodePageRow(24).substr(70, 9))) << CodePageRow(24);
+    EXPECT_TRUE(IsClockText(CodePageRow(0).substr(71, 9))) << CodePageRow(0);
 }
 
-TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClear) {
+TEST_F(AppTest, ScreenLinesOnATerminalThatKeepsItsSizeLeavesTheModeClearAndSaysSo) {
     TCatalogApp& App = Start();
     Term->HonourRowRequests = false;
     Term->PushCommand(cmScreenLines);
+    Term->PushKey(kbEnter);  // the notice
     App.ProcessEvents();
+    EXPECT_TRUE(Term->EverShowed("The terminal keeps its 25 lines:"));
     EXPECT_EQ(Term->Size().Y, 25);
     EXPECT_EQ(uint16_t{DisplaySettings.ScreenMode}, 0);
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(70, 24, 79, 25));
@@ -195,8 +198,8 @@ TEST_F(AppTest, ResizeKeepsEveryViewOnItsEdge) {
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(111, 0, 120, 1));
     EXPECT_EQ(App.StatusLine->GetBounds(), TRect(0, 39, 120, 40));
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(110, 39, 119, 40));
-    EXPECT_TRUE(IsClockText(Row(0).substr(111, 9))) << Row(0);
-    EXPECT_TRUE(IsMemoryText(Row(39).substr(110, 9))) << Row(39);
+    EXPECT_TRUE(IsClockText(CodePageRow(0).substr(111, 9))) << CodePageRow(0);
+    EXPECT_TRUE(IsMemoryText(CodePageRow(39).substr(110, 9))) << CodePageRow(39);
 }
 
 TEST_F(AppTest, ATerminalMadeTinyAndLargeAgainShowsTheStatusViewsWhole) {
@@ -207,8 +210,8 @@ TEST_F(AppTest, ATerminalMadeTinyAndLargeAgainShowsTheStatusViewsWhole) {
     }
     EXPECT_EQ(App.ClockView->GetBounds(), TRect(91, 0, 100, 1));
     EXPECT_EQ(App.FreeMemView->GetBounds(), TRect(90, 29, 99, 30));
-    EXPECT_TRUE(IsClockText(Row(0).substr(91, 9))) << Row(0);
-    EXPECT_TRUE(IsMemoryText(Row(29).substr(90, 9))) << Row(29);
+    EXPECT_TRUE(IsClockText(CodePageRow(0).substr(91, 9))) << CodePageRow(0);
+    EXPECT_TRUE(IsMemoryText(CodePageRow(29).substr(90, 9))) << CodePageRow(29);
 }
 
 TEST_F(AppTest, WideTerminalGetsAMenuBarAcrossTheTopLine) {
@@ -245,6 +248,29 @@ TEST_F(AppTest, AboutCommandShowsTheBoxAgainWithItsHintOnTheStatusLine) {
     EXPECT_TRUE(HintShown);
 }
 
+// The dialogs and boxes built in code have no help context of their own: while one is
+// open the status line names the way out, not the program's keys, which do nothing there.
+TEST_F(AppTest, WhileADialogIsOpenTheStatusLineShowsWhatWorksInIt) {
+    TCatalogApp& App = Start();
+    Term->Shots.clear();
+    Term->PushKey(kbF7);
+    Term->KeysWhenWaiting = {kbEsc, kbEnter};  // the search dialog cancelled, then its box
+    App.ProcessEvents();
+    ASSERT_TRUE(Term->EverShowed("Search Criteria"));
+    ASSERT_TRUE(Term->EverShowed("Search Aborted"));
+    size_t InDialog = 0;
+    for (const auto& Shot : Term->Shots) {
+        const bool Open = std::any_of(Shot.begin(), Shot.end(), [](const std::string& R) {
+            return R.find(" Search Criteria ") != R.npos || R.find("Search Aborted") != R.npos;
+        });
+        if (!Open) continue;
+        ++InDialog;
+        EXPECT_EQ(Shot[24].rfind(" Esc Cancel \xB3 Tab: next field  Enter: the default button ", 0), 0u) << Shot[24];
+    }
+    EXPECT_GT(InDialog, 1u);
+    EXPECT_NE(CodePageRow(24).find("Alt+X Exit"), std::string::npos) << "back when they are closed";
+}
+
 TEST_F(AppTest, OutOfMemoryShowsItsMessage) {
     TCatalogApp& App = Start();
     Term->PushKey(kbEnter);
@@ -269,8 +295,8 @@ TEST_F(AppTest, DosShellGivesTheTerminalBackAndRedraws) {
     EXPECT_EQ(App.Shells, 1);
     EXPECT_EQ(Term->Suspends, 1);
     EXPECT_FALSE(Term->Suspended);
-    EXPECT_NE(Row(0).find("File"), std::string::npos);
-    EXPECT_NE(Row(24).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(CodePageRow(0).find("File"), std::string::npos);
+    EXPECT_NE(CodePageRow(24).find("Alt+X Exit"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // while a browser is there, and Close All closes every browser and nothing else.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "browser/log_window.h"
 #include "browser/open_browser.h"
 #include "catalog/catalog_builder.h"
@@ -70,6 +72,24 @@ TEST_F(AppTest, CloseAllClosesEveryBrowserAndLeavesOtherWindows) {
     EXPECT_EQ(BrowserCount(*App.DeskTop), 0);
     EXPECT_EQ(App.DeskTop->Count(), 2u);  // the background and the other window
     EXPECT_NE(Term->Find("Search Results"), TPoint(-1, -1));
+}
+
+// Two browsers do not fit side by side on 80 columns (each needs 48): Tile stacks them,
+// each the desktop's width, one above the other.
+TEST_F(AppTest, TileStacksTwoBrowsersThatDoNotFitSideBySide) {
+    TCatalogApp& App = Start();
+    OpenBrowser(SmallDisk());
+    OpenBrowser(SmallDisk());
+    App.ProcessEvents();
+    Term->PushCommand(cmTile);
+    App.ProcessEvents();
+    std::vector<TRect> Tiles;
+    App.DeskTop->ForEach([&](TView* V) {
+        if (dynamic_cast<TLogWindow*>(V)) Tiles.push_back(V->GetBounds());
+    });
+    EXPECT_EQ(Tiles, (std::vector<TRect>{TRect(0, 0, 80, 11), TRect(0, 11, 80, 23)}));
+    EXPECT_NE(CodePageRow(1).find(" SMALL "), std::string::npos) << CodePageRow(1);
+    EXPECT_NE(CodePageRow(12).find(" SMALL "), std::string::npos) << CodePageRow(12);
 }
 
 }  // namespace

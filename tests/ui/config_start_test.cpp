@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/memory_view.h"
 #include "app/time_view.h"
@@ -13,25 +12,22 @@
 #include "platform/views/palettes.h"
 #include "support/app_fixture.h"
 #include "support/config_bytes.h"
+#include "support/files.h"
+#include "support/settings_fixture.h"
 #include "support/temp_drive.h"
 
 namespace {
 
-class ConfigStartTest : public ::testing::Test {
+class ConfigStartTest : public DisplaySettingsTest {
 protected:
-    ~ConfigStartTest() override {
-        Application.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
-    }
+    ~ConfigStartTest() override { Application.reset(); }
 
     // A new run of the program over this test's configuration file; Keys answer the
     // boxes of the start (the about box last).
     TCatalogApp& Start(int W, int H, bool TerminalTakesRowRequests = true,
                        std::initializer_list<uint16_t> Keys = {kbEsc}) {
         Application.reset();
-        DisplaySettings = TDisplaySettings();
-        HiddenAttrMask = HiddenAttrsDefault;
+        TDefaultDisplaySettings::Reset();
         auto B = std::make_unique<TRecordingBackend>(W, H);
         Term = B.get();
         Term->HonourRowRequests = TerminalTakesRowRequests;
@@ -41,10 +37,7 @@ protected:
         return *Application;
     }
     void WriteConfig(const std::string& Bytes) { std::ofstream(Cfg, std::ios::binary) << Bytes; }
-    std::string SavedBytes() const {
-        std::ifstream In(Cfg, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
+    std::string SavedBytes() const { return FileText(Cfg); }
     // Rows of the first screen that showed the about box.
     size_t RowsWhenAboutShowed() const {
         for (const auto& Shot : Term->Shots)
@@ -117,10 +110,30 @@ TEST_F(ConfigStartTest, SaveConfigurationKeepsTheModeAndPaletteForTheNextStart) 
     EXPECT_EQ(Term->AttrAt(0, 1), 0x1E);
 }
 
+// The mode saved is that of the rows the terminal has when the user saves, whatever
+// the last switch asked for.
+TEST_F(ConfigStartTest, TheSavedModeFollowsTheRowsTheTerminalHasNow) {
+    TCatalogApp& App = Start(80, 25);
+    const auto SaveAt = [&](int Rows) {
+        Term->SetSize(80, Rows);
+        Term->PushCommand(cmSaveConfig);
+        App.ProcessEvents();
+        return SavedBytes();
+    };
+    EXPECT_EQ(SaveAt(50), Saved(0x100));
+    Term->PushCommand(cmScreenLines);  // back to 25 lines, then made taller by hand
+    App.ProcessEvents();
+    ASSERT_EQ(App.Size.Y, 25);
+    EXPECT_EQ(SaveAt(43), Saved(0x100));
+    EXPECT_EQ(SaveAt(25), Saved(0));
+    EXPECT_EQ(SaveAt(42), Saved(0));
+}
+
 TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     WriteConfig("KPLW Configuration File?");
     TCatalogApp& App = Start(80, 25, true, {kbEnter, kbEsc});
     EXPECT_TRUE(Term->EverShowed(GetString(sBadCfgSignature).substr(0, 20)));
+    EXPECT_TRUE(Term->EverShowed(Cfg));  // the file, so that the user can find it
     EXPECT_TRUE(Term->EverShowed("Version"));
     EXPECT_EQ(DisplaySettings.FileMask.Text(), "*.*");
 
@@ -130,6 +143,7 @@ TEST_F(ConfigStartTest, BadFilesAndFailedSavesShowTheirNumberedMessages) {
     Term->PushKey(kbEnter);
     App.ProcessEvents();
     EXPECT_TRUE(Term->EverShowed("(status -2)"));
+    EXPECT_TRUE(Term->EverShowed(Cfg));
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ TEST_F(AppTest, DisplayPreferencesFromTheOptionsMenu) {
     EXPECT_EQ(uint16_t(DisplaySettings.ShowHidden), 1);  // a field of the packed block
     EXPECT_EQ(HiddenAttrMask, HiddenAttrsShown);
     EXPECT_FALSE(Term->SawText("not available"));
-    HiddenAttrMask = HiddenAttrsDefault;
 }
 
 }  // namespace

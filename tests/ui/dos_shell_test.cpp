@@ -35,7 +35,7 @@ TEST_F(DosShellApp, AMissingComspecIsNamedInAnErrorBox) {
     EXPECT_TRUE(Term->EverShowed("Unable to run the shell"));
     EXPECT_TRUE(Term->EverShowed("/no/such/command.com"));
     EXPECT_EQ(Term->Find("Unable to run"), TPoint(-1, -1)) << "Enter closed the box";
-    EXPECT_NE(Row(24).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(CodePageRow(24).find("Alt+X Exit"), std::string::npos);
 }
 
 }  // namespace

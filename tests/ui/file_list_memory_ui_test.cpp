@@ -41,7 +41,7 @@ TEST_F(AppTest, AFailedCopyWhileFillingShowsTheMemoryBoxAndTheListGoesOn) {
     EXPECT_TRUE(W->Files->Filled);
     EXPECT_EQ(W->Files->Range, 2);
     EXPECT_EQ(W->Totals->Reports.back().Totals.Files, 2);
-    EXPECT_NE(Row(4).find("f11"), std::string::npos);
+    EXPECT_NE(CodePageRow(4).find("f11"), std::string::npos);
 
     W->Files->Fail = false;
     Message(App.DeskTop, evBroadcast, cmRefreshFiles, nullptr);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,12 @@
 #include "platform/views/desktop.h"
 #include "platform/views/window.h"
 #include "support/app_fixture.h"
+#include "support/files.h"
 #include "support/temp_drive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> FileBytes(const fs::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
 
 class LogDiskMenu : public AppTest {
 protected:
@@ -81,6 +76,8 @@ TEST_F(LogDiskMenu, TheMenuSavesTheSameBytesAsBeltrixLogScan) {
         Term->PushKey(kbEnter);
         App.ProcessEvents();
         const auto Menu = FileBytes(Saved);
+        const fs::path Names = Top / "c" / "a.lnm";
+        const auto MenuNames = FileBytes(Names);
         ASSERT_GT(Menu.size(), 139u) << C.What;
         ASSERT_EQ(Menu[37], 8) << C.What;  // "C:\A.LOG", and more of the proposed name after it
         EXPECT_NE(Menu[38 + 8], 0) << C.What;
@@ -88,10 +85,15 @@ TEST_F(LogDiskMenu, TheMenuSavesTheSameBytesAsBeltrixLogScan) {
         EXPECT_EQ(static_cast<TWindow*>(App.DeskTop->Current)->GetTitle(80), C.Label) << C.What;
 
         fs::remove(Saved);
+        fs::remove(Names);
         ASSERT_TRUE(Shell("cd '" + (Top / "c" / "out").string() + "' && BELTRIX_DRIVES='" + Table + "' '" +
                           BELTRIX_LOG_EXE + "' scan D '" + Saved.string() + "'"))
             << C.What;
         EXPECT_EQ(FileBytes(Saved), Menu) << C.What;
+        // The companion too: the directory drive's names are lower case or long, the
+        // image's all 8.3, so it has none and no companion.
+        EXPECT_EQ(FileBytes(Names), MenuNames) << C.What;
+        EXPECT_EQ(MenuNames.empty(), C.Label != "NOLABEL") << C.What;
     }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/dialogs/label.h"
 #include "platform/views/desktop.h"
 #include "platform/views/scrollbar.h"
-#include "search/results_window.h"
+#include "search/detail/results_window.h"
 #include "search/run_search.h"
 #include "search/walk/search_logs.h"
 #include "support/app_fixture.h"
@@ -31,19 +31,21 @@ T* Child(const TGroup& G, int InsertionIndex) {
 
 TEST(SearchDialog, LayoutAsDescribed) {
     auto D = NewSearchDialog();
-    EXPECT_EQ(D->GetBounds(), TRect(0, 0, 55, 10));
+    EXPECT_EQ(D->GetBounds(), TRect(0, 0, 55, 12));
     EXPECT_EQ(D->Title, "Search Criteria");
     EXPECT_EQ(D->Options & ofCentered, ofCentered);
-    ASSERT_EQ(D->Count(), 13u);  // the frame, three lines with history and label, three buttons
+    ASSERT_EQ(D->Count(), 16u);  // the frame, four lines with history and label, three buttons
 
     struct TField {
         int Y, MaxLen;
         uint16_t HistoryId;
         const char* Label;
     };
-    const TField Fields[] = {
-        {1, 79, 10, "~L~ogs to Search: "}, {3, 12, 11, "~F~ile Mask: "}, {5, 255, 255, "Co~m~mand: "}};
-    for (int I = 0; I < 3; ++I) {
+    const TField Fields[] = {{1, 79, 10, "~L~ogs to Search: "},
+                             {3, 12, 11, "~F~ile Mask: "},
+                             {5, 255, 255, "Co~m~mand: "},
+                             {7, 255, 12, "~N~ote Contains: "}};
+    for (int I = 0; I < 4; ++I) {
         const TField& F = Fields[I];
         auto* Line = Child<TInputLine>(*D, 1 + 3 * I);
         auto* History = Child<THistory>(*D, 2 + 3 * I);
@@ -64,11 +66,11 @@ TEST(SearchDialog, LayoutAsDescribed) {
         uint16_t Command;
         uint8_t Flags;
     };
-    const TButtonCase Buttons[] = {{TRect(5, 7, 15, 9), "~O~k", cmOK, bfDefault},
-                                   {TRect(20, 7, 30, 9), "~C~ancel", cmCancel, bfNormal},
-                                   {TRect(35, 7, 45, 9), "~H~elp", cmHelp, bfNormal}};
+    const TButtonCase Buttons[] = {{TRect(5, 9, 15, 11), "~O~k", cmOK, bfDefault},
+                                   {TRect(20, 9, 30, 11), "~C~ancel", cmCancel, bfNormal},
+                                   {TRect(35, 9, 45, 11), "~H~elp", cmHelp, bfNormal}};
     for (int I = 0; I < 3; ++I) {
-        auto* B = Child<TButton>(*D, 10 + I);
+        auto* B = Child<TButton>(*D, 13 + I);
         ASSERT_NE(B, nullptr) << I;
         EXPECT_EQ(B->GetBounds(), Buttons[I].Bounds);
         EXPECT_EQ(B->Title, Buttons[I].Title);
@@ -77,13 +79,18 @@ TEST(SearchDialog, LayoutAsDescribed) {
     }
     EXPECT_EQ(D->Current, D->At(1));  // the first input line has the focus
 
-    // The data record: the three texts with their lengths, the defaults when fresh.
+    // The data record: the four texts with their lengths, the defaults when fresh.
     EXPECT_EQ(D->DataSize(), sizeof(TSearchCriteriaRecord));
     TSearchCriteriaRecord Record{TSearchCriteria()};
     D->SetData(&Record);
     EXPECT_EQ(Child<TInputLine>(*D, 1)->Text(), "*.LOG");
     EXPECT_EQ(Child<TInputLine>(*D, 4)->Text(), "*.*");
     EXPECT_EQ(Child<TInputLine>(*D, 7)->Text(), "ALLFILES");
+    EXPECT_EQ(Child<TInputLine>(*D, 10)->Text(), "");
+    Child<TInputLine>(*D, 10)->SetText("box 3");
+    D->GetData(&Record);
+    EXPECT_EQ(Record.Criteria().NoteText, "box 3");
+    EXPECT_EQ(Record.Criteria().CommandText, "ALLFILES");
 }
 
 // The application over a drive C: that holds two logs in its root (the current
@@ -160,8 +167,8 @@ TEST_F(SearchUi, SearchShowsItsResultsWindow) {
     EXPECT_EQ(LinesOf(*List), Expected);
     // The lines stand in the window (its frame on screen row 2, column 15), each
     // after the list's one-column margin.
-    EXPECT_EQ(Row(3).substr(17, Expected[0].size()), Expected[0]);
-    EXPECT_EQ(Row(5).substr(17, Expected[2].size()), Expected[2]);
+    EXPECT_EQ(CodePageRow(3).substr(17, Expected[0].size()), Expected[0]);
+    EXPECT_EQ(CodePageRow(5).substr(17, Expected[2].size()), Expected[2]);
 
     // Lines are fixed at search time; selecting one does nothing; close-all and the
     // query for a log window leave the window alone.
@@ -193,11 +200,11 @@ TEST_F(SearchUi, EveryEndButOkIsSearchAborted) {
     const TEnding Endings[] = {
         {"Esc", [](TRecordingBackend& T) { T.PushKey(kbEsc); }},
         {"Cancel button", [](TRecordingBackend& T) { T.PushKey(kbAltC); }},
-        // The close icon of the dialog centred on the desktop: row 7, columns 14 to 16.
+        // The close icon of the dialog centred on the desktop: row 6, columns 14 to 16.
         {"close icon",
          [](TRecordingBackend& T) {
-             T.PushMouse(evMouseDown, {15, 7});
-             T.PushMouse(evMouseUp, {15, 7});
+             T.PushMouse(evMouseDown, {15, 6});
+             T.PushMouse(evMouseUp, {15, 6});
          }},
     };
     for (const TEnding& E : Endings) {
@@ -213,6 +220,29 @@ TEST_F(SearchUi, EveryEndButOkIsSearchAborted) {
         EXPECT_EQ(App.DeskTop->FirstThat([](TView* V) { return dynamic_cast<TWindow*>(V) != nullptr; }), nullptr);
         AppTest::TearDown();
     }
+}
+
+// Note Contains: the entries whose note holds the text, the other fields as they were.
+TEST_F(SearchUi, NoteContainsFindsEntriesByTheirNotes) {
+    TEntryPlan Noted = File("LETTER.TXT", 7);
+    Noted.Note = "Sent 3 May";
+    Write("notes.log", *MakeDisk({File("PLAIN.TXT", 1), Dir("DOCS", {Noted})}, "NOTES", "C:\\NOTES.LOG"));
+    TCatalogApp& App = Start();
+    Term->PushKey(kbF7);
+    Term->PushKey(kbAltN);
+    Term->PushText("sent");
+    Term->PushKey(kbEnter);
+    App.ProcessEvents();
+    TWindow* W = FrontWindow(App);
+    ASSERT_NE(W, nullptr);
+    auto* List = Child<TResultsListBox>(*W, 2);
+    ASSERT_NE(List, nullptr);
+    std::string Marked = FormatFileLine(TLogEntry(0x20, 0, 7, "LETTER.TXT"));
+    Marked[0] = '\xFB';
+    const std::vector<std::string> Expected = {LogHeaderLine("NOTES", "C:\\NOTES.LOG"), "C:\\DOCS\\", Marked,
+                                               LogHeaderLine("WORK", "C:\\WORK.LOG"),
+                                               LogHeaderLine("GAMES", "C:\\ZZZ.LOG")};
+    EXPECT_EQ(LinesOf(*List), Expected);
 }
 
 TEST_F(SearchUi, HelpDoesNothingAndTheDialogStays) {

@@ -11,14 +11,15 @@
 #include "listing/display_settings.h"
 #include "support/app_fixture.h"
 #include "support/resize_script.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
-class TerminalResize : public ::testing::Test {
+class TerminalResize : public DisplaySettingsTest {
 protected:
     // The terminal, before the application takes it: its script runs from the about box on.
     TResizeScript& Terminal(int Width = 80, int Height = 25) {
-        DisplaySettings = TDisplaySettings();
+        TDefaultDisplaySettings::Reset();
         Owned = std::make_unique<TResizeScript>(Width, Height);
         Term = Owned.get();
         return *Term;
@@ -67,6 +68,25 @@ TEST_F(TerminalResize, AboutBoxShowsWholeAgainAfterATinyTerminal) {
     Start();
     ASSERT_TRUE(Shows(T.Snapshots.at(0), "Version"));
     ExpectSnapshotsAlike(0, 1);
+}
+
+// Made smaller than its contents, the box keeps its frame whole: the texts and the
+// button are cut at its inner edge instead of drawing over the border.
+TEST_F(TerminalResize, AViewLargerThanItsShrunkenDialogStaysInsideTheFrame) {
+    TResizeScript& T = Terminal();
+    T.PushResize(40, 12);
+    T.PushSnapshot();
+    T.PushKey(kbEsc);
+    Start();
+    ASSERT_EQ(T.Snapshots.size(), 1u);
+    const auto& Rows = T.Snapshots[0];
+    // The box fills the desktop, rows 1 to 10, columns 0 to 39.
+    ASSERT_EQ(Rows.size(), 12u);
+    ASSERT_TRUE(Shows(Rows, "Version"));
+    EXPECT_EQ(Rows[1].substr(0, 1), "\xC9");
+    EXPECT_EQ(Rows[1][39], '\xBB');
+    for (int Y = 2; Y < 10; ++Y) EXPECT_EQ(Rows[size_t(Y)][39], '\xBA') << "row " << Y;
+    EXPECT_EQ(Rows[10], "\xC8" + std::string(38, '\xCD') + "\xBC") << "the button's shadow is cut too";
 }
 
 TEST_F(TerminalResize, AboutBoxOfATerminalThatStartedSmallIsWholeAndCentredOnceItGrows) {

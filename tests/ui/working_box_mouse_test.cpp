@@ -18,8 +18,8 @@ TEST_F(AppTest, ProgressBoxStaysPutUnderTheMouse) {
     EXPECT_EQ(Where.A.X, (80 - 40) / 2);
     EXPECT_EQ(Where.A.Y, (23 - 7) / 2);
     const TPoint TopLeft = Box->MakeGlobal({0, 0});
-    EXPECT_NE(Term->Row(TopLeft.Y + 3).find("Saving..."), std::string::npos);
-    EXPECT_EQ(Term->Row(TopLeft.Y + 3).find("Saving..."), static_cast<size_t>(TopLeft.X + 15));
+    EXPECT_NE(Term->CodePageRow(TopLeft.Y + 3).find("Saving..."), std::string::npos);
+    EXPECT_EQ(Term->CodePageRow(TopLeft.Y + 3).find("Saving..."), static_cast<size_t>(TopLeft.X + 15));
 
     Term->Drag({TopLeft.X + 10, TopLeft.Y}, {TopLeft.X + 2, TopLeft.Y + 6});
     Term->Click({TopLeft.X + 3, TopLeft.Y});  // where a close icon would be

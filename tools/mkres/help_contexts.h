@@ -13,6 +13,7 @@ enum : uint16_t {
     hcSearch = 1003,
     hcDosShell = 1004,
     hcExit = 1005,
+    hcEditNote = 1006,
     hcWindowMenu = 1010,
     hcTile = 1011,
     hcCascade = 1012,
@@ -41,5 +42,8 @@ enum : uint16_t {
     hcPrefOK = 2007,
     hcPrefCancel = 2008,
     hcAboutOK = 2010,
+    hcNoteText = 2020,
+    hcNoteOK = 2021,
+    hcNoteCancel = 2022,
     hcDialogLast = 2999,
 };

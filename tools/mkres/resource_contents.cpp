@@ -1,10 +1,12 @@
 #include "resource_contents.h"
 
+#include <string>
 #include <utility>
 
 #include "common/commands.h"
 #include "common/resources.h"
 #include "help_contexts.h"
+#include "host/program_files.h"
 #include "listing/display_settings.h"
 #include "platform/core/resource_file.h"
 #include "platform/dialogs/button.h"
@@ -13,14 +15,11 @@
 #include "platform/dialogs/label.h"
 #include "platform/dialogs/static_text.h"
 
-#ifndef BELTRIX_VERSION
-#define BELTRIX_VERSION "1.0"
-#endif
-
 std::unique_ptr<TMenuBar> MakeMainMenu() {
     auto Menu = NewMenu(
         TSubMenu("~F~ile", kbAltF, hcFileMenu) + NewItem("~L~og Disk...", "F2", kbF2, cmLogDisk, hcLogDisk) +
             NewItem("Lo~a~d Log...", "F3", kbF3, cmLoadLog, hcLoadLog) +
+            NewItem("~E~dit Note...", "F4", kbF4, cmEditNote, hcEditNote) +
             NewItem("~S~earch...", "F7", kbF7, cmSearch, hcSearch) + NewLine() +
             NewItem("~D~OS Shell", "", kbNoKey, cmShell, hcDosShell) +
             NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcExit),
@@ -49,10 +48,13 @@ std::unique_ptr<TAppStatusLine> MakeStatusLine() {
     std::vector<TStatusDef> Defs;
     Defs.push_back(TStatusDef(hcMenuFirst, hcMenuLast) + TStatusItem{"~Esc~ Close", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(hcDialogFirst, hcDialogLast) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
+    // The dialogs and boxes the program builds in code name no context of their own.
+    Defs.push_back(TStatusDef(hcModalView, hcModalView) + TStatusItem{"~Esc~ Cancel", kbNoKey, cmCancel});
     Defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem{"~Alt+X~ Exit", kbAltX, cmQuit} +
                    TStatusItem{"~F2~ Log Disk", kbF2, cmLogDisk} + TStatusItem{"~F3~ Load Log", kbF3, cmLoadLog} +
-                   TStatusItem{"~F10~ Menu", kbF10, cmMenu} + TStatusItem{"", kbAltF3, cmClose} +
-                   TStatusItem{"", kbF5, cmZoom} + TStatusItem{"", kbCtrlF5, cmResize} + TStatusItem{"", kbF6, cmNext} +
+                   TStatusItem{"~F4~ Note", kbF4, cmEditNote} + TStatusItem{"~F10~ Menu", kbF10, cmMenu} +
+                   TStatusItem{"", kbAltF3, cmClose} + TStatusItem{"", kbF5, cmZoom} +
+                   TStatusItem{"", kbCtrlF5, cmResize} + TStatusItem{"", kbF6, cmNext} +
                    TStatusItem{"", kbShiftF6, cmPrev});
     auto Line = std::make_unique<TAppStatusLine>(TRect(0, 24, 80, 25), std::move(Defs));
     Line->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
@@ -75,6 +77,7 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
     S->Put(hcSearch, "Find files by name in many log files at once");
     S->Put(hcDosShell, "Run a command shell; type exit to return");
     S->Put(hcExit, "Leave the program");
+    S->Put(hcEditNote, "Write a note on the file, folder or disk under the cursor");
     S->Put(hcWindowMenu, "Arrange, switch and close windows");
     S->Put(hcTile, "Arrange the windows side by side");
     S->Put(hcCascade, "Stack the windows one behind the other");
@@ -100,18 +103,22 @@ std::unique_ptr<TStrListMaker> MakeStrings() {
     S->Put(hcPrefOK, "Use these settings");
     S->Put(hcPrefCancel, "Leave the settings as they were");
     S->Put(hcAboutOK, "Close this box");
+    S->Put(hcModalView, "Tab: next field  Enter: the default button");
+    S->Put(hcNoteText, "Up to 255 characters; an empty note removes it");
+    S->Put(hcNoteOK, "Keep this note (saved to the log at once)");
+    S->Put(hcNoteCancel, "Leave the note as it was");
     return S;
 }
 
 std::unique_ptr<TDialog> MakeAboutBox() {
     auto D = std::make_unique<TDialog>(TRect(0, 0, 46, 11), "About");
     D->Options |= ofCentered;
-    D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 44, 7),
-                                            "\003beltrix\n"
-                                            "\003Version " BELTRIX_VERSION "\n"
-                                            "\n"
-                                            "\003Catalogues the files of your disks and\n"
-                                            "\003finds them again without the disks."));
+    // The version is the build's, the one beltrix --version prints.
+    const std::string Text = "\003beltrix\n\003Version " + std::string(ProgramVersion()) +
+                             "\n\n"
+                             "\003Catalogues the files of your disks and\n"
+                             "\003finds them again without the disks.";
+    D->Insert(std::make_unique<TStaticText>(TRect(2, 2, 44, 7), Text));
     auto OK = std::make_unique<TButton>(TRect(18, 8, 28, 10), "O~K~", cmOK, bfDefault);
     OK->HelpCtx = hcAboutOK;
     D->Insert(std::move(OK));
@@ -168,6 +175,20 @@ std::unique_ptr<TDialog> MakeDisplayPrefDialog() {
     return D;
 }
 
+std::unique_ptr<TDialog> MakeEditNoteDialog() {
+    auto D = std::make_unique<TDialog>(TRect(0, 0, 66, 10), "Edit Note");
+    D->Options |= ofCentered;
+    // The entry the note is on; the program puts its path here.
+    D->Insert(std::make_unique<TStaticText>(TRect(3, 2, 63, 3), ""));
+    TView* Text =
+        InsertWithHelp(*D, std::make_unique<TInputLine>(TRect(10, 4, 63, 5), TInputLine::MaxLimit), hcNoteText);
+    D->Insert(std::make_unique<TLabel>(TRect(2, 4, 9, 5), "~N~ote:", Text));
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(20, 7, 30, 9), "O~K~", cmOK, bfDefault), hcNoteOK);
+    InsertWithHelp(*D, std::make_unique<TButton>(TRect(35, 7, 45, 9), "Cancel", cmCancel, bfNormal), hcNoteCancel);
+    D->SelectNext(false);
+    return D;
+}
+
 bool WriteResourceFile(std::string_view FileName) {
     RegisterResourceTypes();
     auto Stream = std::make_unique<TBufStream>(FileName, StreamMode::Create);
@@ -178,8 +199,9 @@ bool WriteResourceFile(std::string_view FileName) {
     auto Status = MakeStatusLine();
     auto About = MakeAboutBox();
     auto Prefs = MakeDisplayPrefDialog();
+    auto Note = MakeEditNoteDialog();
     bool Ok = Writer.Put(TextList.get(), "Strings") && Writer.Put(Menu.get(), "MainMenu") &&
               Writer.Put(Status.get(), "StatusLine") && Writer.Put(About.get(), "AboutBox") &&
-              Writer.Put(Prefs.get(), "DisplayPref");
+              Writer.Put(Prefs.get(), "DisplayPref") && Writer.Put(Note.get(), "EditNote");
     return Writer.Close() && Ok;
 }

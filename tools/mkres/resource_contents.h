@@ -15,6 +15,9 @@ std::unique_ptr<TAppStatusLine> MakeStatusLine();
 std::unique_ptr<TDialog> MakeAboutBox();
 // Its data record is the display-settings block: the mask, then one word per field.
 std::unique_ptr<TDialog> MakeDisplayPrefDialog();
+// "Edit Note": a static text the program sets to the entry's path, and an input line of
+// 255 characters, the data record.
+std::unique_ptr<TDialog> MakeEditNoteDialog();
 std::unique_ptr<TStrListMaker> MakeStrings();
 
 // Writes every resource above to FileName; false when the file cannot be written.

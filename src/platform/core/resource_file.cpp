@@ -1,6 +1,8 @@
 #include "platform/core/resource_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -37,7 +39,7 @@ void TResourceFile::ReadIndex() {
     // The index is read whole and parsed from memory, so damage inside it cannot make the
     // file's own stream fail or wander.
     std::vector<uint8_t> Raw(static_cast<size_t>(IndexSize));
-    S.Seek(static_cast<int32_t>(IndexPos));
+    S.Seek(IndexPos);
     S.Read(Raw.data(), Raw.size());
     if (S.Status != stOk) return;
     TMemoryStream M(Raw);
@@ -87,15 +89,21 @@ TResourceWriter::~TResourceWriter() {
 
 bool TResourceWriter::Put(const TStreamable* Item, std::string_view Key) {
     if (Closed || Key.size() > 255 || Target->Status != stOk) return false;
-    const int32_t Pos = Target->GetPos();
+    const int64_t Pos = Target->GetPos();
     Target->Put(Item);
     if (Target->Status != stOk) return false;
-    const int32_t Size = Target->GetPos() - Pos;
+    const int64_t End = Target->GetPos();
+    // The index holds 32-bit positions: a file that outgrows them cannot be written.
+    if (End > INT32_MAX) {
+        Target->SetError(stWriteError, EFBIG);
+        return false;
+    }
+    const auto Size = static_cast<int32_t>(End - Pos);
     auto It = std::find_if(Index.begin(), Index.end(), [&](const Entry& E) { return E.Key == Key; });
     if (It != Index.end())
-        *It = Entry{std::string(Key), Pos, Size};
+        *It = Entry{std::string(Key), static_cast<int32_t>(Pos), Size};
     else
-        Index.push_back(Entry{std::string(Key), Pos, Size});
+        Index.push_back(Entry{std::string(Key), static_cast<int32_t>(Pos), Size});
     return true;
 }
 
@@ -104,20 +112,21 @@ bool TResourceWriter::Close() {
     Closed = true;
     std::sort(Index.begin(), Index.end(), [](const Entry& A, const Entry& B) { return A.Key < B.Key; });
     TStream& S = *Target;
-    const int32_t IndexPos = S.GetPos();
+    const int64_t IndexPos = S.GetPos();
     S.WriteWord(static_cast<uint16_t>(Index.size()));
     for (const Entry& E : Index) {
         S.WriteStr(E.Key);
         S.WriteLong(E.Pos);
         S.WriteLong(E.Size);
     }
-    const int32_t IndexSize = S.GetPos() - IndexPos;
+    const int64_t IndexEnd = S.GetPos();
+    if (IndexEnd > INT32_MAX) S.SetError(stWriteError, EFBIG);
     S.Seek(0);
     S.Write(Signature, sizeof Signature);
     S.WriteWord(Version);
     S.WriteWord(0);
-    S.WriteLong(IndexPos);
-    S.WriteLong(IndexSize);
+    S.WriteLong(static_cast<int32_t>(IndexPos));
+    S.WriteLong(static_cast<int32_t>(IndexEnd - IndexPos));
     S.Flush();
     return S.Status == stOk;
 }

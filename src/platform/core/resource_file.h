@@ -6,9 +6,10 @@
 //   objects  from offset 16, each as TStream::Put writes it
 //   index    count word, then per resource: name (length byte and text), position and
 //            size of its object (32 bits each); names in byte order, each once
-// A file that is too short, has another signature, has no index, or whose index is damaged
-// in any way (outside the file, entries outside the objects, short) has no resources; the
-// reader never reads outside the file to find that out.
+// The positions are 32-bit: the writer refuses to grow a file beyond 2 GiB (a write
+// error, EFBIG). A file that is too short, has another signature, has no index, or whose
+// index is damaged in any way (outside the file, entries outside the objects, short) has
+// no resources; the reader never reads outside the file to find that out.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/streams.h"
 
 class TResourceFile : public TObject {
@@ -34,12 +36,7 @@ public:
     std::unique_ptr<TStreamable> Get(std::string_view Key);
     template <class T>
     std::unique_ptr<T> GetAs(std::string_view Key) {
-        auto P = Get(Key);
-        if (auto* Typed = dynamic_cast<T*>(P.get())) {
-            P.release();
-            return std::unique_ptr<T>(Typed);
-        }
-        return nullptr;
+        return DowncastOwned<T>(Get(Key));
     }
 
     // The stream stays open as long as the resource file: objects that read lazily from

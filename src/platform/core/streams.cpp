@@ -179,33 +179,33 @@ TDosStream::~TDosStream() {
     if (Handle >= 0) ::close(Handle);
 }
 
-int32_t TDosStream::GetPos() {
+int64_t TDosStream::GetPos() {
     if (Status != stOk) return -1;
     off_t P = ::lseek(Handle, 0, SEEK_CUR);
     if (P < 0) {
         SetError(stError, errno);
         return -1;
     }
-    return static_cast<int32_t>(P);
+    return static_cast<int64_t>(P);
 }
 
-int32_t TDosStream::GetSize() {
+int64_t TDosStream::GetSize() {
     if (Status != stOk) return -1;
     struct stat St {};
     if (::fstat(Handle, &St) != 0) {
         SetError(stError, errno);
         return -1;
     }
-    return static_cast<int32_t>(std::min<off_t>(St.st_size, INT32_MAX));
+    return static_cast<int64_t>(St.st_size);
 }
 
-void TDosStream::Seek(int32_t Pos) {
+void TDosStream::Seek(int64_t Pos) {
     if (Status != stOk) return;
     if (Pos < 0) {
         SetError(stError, EINVAL);
         return;
     }
-    if (::lseek(Handle, Pos, SEEK_SET) < 0) SetError(stError, errno);
+    if (::lseek(Handle, static_cast<off_t>(Pos), SEEK_SET) < 0) SetError(stError, errno);
 }
 
 void TDosStream::Truncate() {
@@ -242,7 +242,7 @@ TBufStream::TBufStream(std::string_view FileName, StreamMode Mode, size_t BufSiz
     : TDosStream(FileName, Mode), Buffer(std::max<size_t>(BufSize, 16)) {
     if (Status == stOk) {
         off_t P = ::lseek(Handle, 0, SEEK_CUR);
-        BufStart = P < 0 ? 0 : static_cast<int32_t>(P);
+        BufStart = P < 0 ? 0 : static_cast<int64_t>(P);
     }
 }
 
@@ -254,13 +254,13 @@ void TBufStream::FlushBuffer() {
     // Pending writes go out even after an error elsewhere: they are the caller's data.
     if (Dirty && Handle >= 0) {
         Dirty = false;
-        if (::lseek(Handle, BufStart, SEEK_SET) < 0) {
+        if (::lseek(Handle, static_cast<off_t>(BufStart), SEEK_SET) < 0) {
             SetError(stError, errno);
         } else if (int Err = WriteAll(Handle, {Buffer.data(), BufEnd})) {
             SetError(stWriteError, Err);
         }
     }
-    BufStart += static_cast<int32_t>(BufPos);
+    BufStart += static_cast<int64_t>(BufPos);
     BufPos = 0;
     BufEnd = 0;
     if (Progress) Progress(uint64_t(BufStart));
@@ -271,26 +271,26 @@ void TBufStream::Flush() {
     FlushBuffer();
 }
 
-int32_t TBufStream::GetPos() {
+int64_t TBufStream::GetPos() {
     if (Status != stOk) return -1;
-    return BufStart + static_cast<int32_t>(BufPos);
+    return BufStart + static_cast<int64_t>(BufPos);
 }
 
-int32_t TBufStream::GetSize() {
+int64_t TBufStream::GetSize() {
     if (Status != stOk) return -1;
-    int32_t FileSize = TDosStream::GetSize();
-    if (Dirty) FileSize = std::max(FileSize, BufStart + static_cast<int32_t>(BufEnd));
+    int64_t FileSize = TDosStream::GetSize();
+    if (Dirty) FileSize = std::max(FileSize, BufStart + static_cast<int64_t>(BufEnd));
     return FileSize;
 }
 
-void TBufStream::Seek(int32_t Pos) {
+void TBufStream::Seek(int64_t Pos) {
     if (Status != stOk) return;
     if (Pos < 0) {
         SetError(stError, EINVAL);
         return;
     }
     // A seek inside the data already read keeps the buffer.
-    if (!Dirty && Pos >= BufStart && Pos <= BufStart + static_cast<int32_t>(BufEnd)) {
+    if (!Dirty && Pos >= BufStart && Pos <= BufStart + static_cast<int64_t>(BufEnd)) {
         BufPos = static_cast<size_t>(Pos - BufStart);
         return;
     }
@@ -300,10 +300,10 @@ void TBufStream::Seek(int32_t Pos) {
 
 void TBufStream::Truncate() {
     if (Status != stOk) return;
-    int32_t Pos = GetPos();
+    const int64_t Pos = GetPos();
     if (Dirty) BufEnd = BufPos;  // drop pending writes beyond the cut
     FlushBuffer();
-    if (Status == stOk && ::ftruncate(Handle, Pos) != 0) SetError(stError, errno);
+    if (Status == stOk && ::ftruncate(Handle, static_cast<off_t>(Pos)) != 0) SetError(stError, errno);
 }
 
 size_t TBufStream::DoRead(uint8_t* Buf, size_t Count) {
@@ -318,7 +318,7 @@ size_t TBufStream::DoRead(uint8_t* Buf, size_t Count) {
         }
         FlushBuffer();
         if (Status != stOk) break;
-        if (::lseek(Handle, BufStart, SEEK_SET) < 0) {
+        if (::lseek(Handle, static_cast<off_t>(BufStart), SEEK_SET) < 0) {
             SetError(stError, errno);
             break;
         }
@@ -342,7 +342,7 @@ void TBufStream::DoWrite(const uint8_t* Buf, size_t Count) {
     while (Done < Count && Status == stOk) {
         if (!Dirty) {
             // Switching from reading to writing: start a fresh buffer at the current position.
-            BufStart += static_cast<int32_t>(BufPos);
+            BufStart += static_cast<int64_t>(BufPos);
             BufPos = 0;
             BufEnd = 0;
             Dirty = true;
@@ -361,7 +361,7 @@ void TBufStream::DoWrite(const uint8_t* Buf, size_t Count) {
 
 // ---- TMemoryStream -------------------------------------------------------------------
 
-void TMemoryStream::Seek(int32_t NewPos) {
+void TMemoryStream::Seek(int64_t NewPos) {
     if (Status != stOk) return;
     if (NewPos < 0) {
         SetError(stError, EINVAL);

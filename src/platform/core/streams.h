@@ -5,7 +5,7 @@
 //  1. Derive from TStreamable, directly or through a streamable base.
 //  2. Give the class its record:  static const TStreamRec RMyThing;  defined as
 //       const TStreamRec TMyThing::RMyThing = MakeStreamRec<TMyThing>(StreamType::MyThing, "TMyThing");
-//     with its number from platform/stream_types.h.
+//     with its number from platform/core/stream_types.h.
 //  3. Write the Load constructor  explicit TMyThing(TStream& S) : TBase(S) { ...read own fields... }
 //     The base part is read first, by the base's Load constructor.
 //  4. Override  void Store(TStream& S) const override { TBase::Store(S); ...write own fields... }
@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/objects.h"
 
 class TStream;
@@ -103,9 +104,11 @@ public:
     void Read(std::span<uint8_t> Buf) { Read(Buf.data(), Buf.size()); }
     void Write(std::span<const uint8_t> Buf) { Write(Buf.data(), Buf.size()); }
 
-    virtual int32_t GetPos() = 0;
-    virtual int32_t GetSize() = 0;
-    virtual void Seek(int32_t Pos) = 0;
+    // Positions and sizes in bytes, 64-bit: a file may exceed 2 GiB. A file stream gives
+    // -1 for both once it is in error; a seek to a negative position is an error.
+    virtual int64_t GetPos() = 0;
+    virtual int64_t GetSize() = 0;
+    virtual void Seek(int64_t Pos) = 0;
     // Cuts the stream at the current position.
     virtual void Truncate() = 0;
     virtual void Flush() {}
@@ -141,12 +144,7 @@ public:
     // As Get, and none also when the object is not a T (the object is released).
     template <class T>
     std::unique_ptr<T> GetAs() {
-        auto P = Get();
-        if (auto* Typed = dynamic_cast<T*>(P.get())) {
-            P.release();
-            return std::unique_ptr<T>(Typed);
-        }
-        return nullptr;
+        return DowncastOwned<T>(Get());
     }
 
     // Objects nested deeper than this are treated as damage.
@@ -176,9 +174,9 @@ public:
     TDosStream(std::string_view FileName, StreamMode Mode);
     ~TDosStream() override;
 
-    int32_t GetPos() override;
-    int32_t GetSize() override;
-    void Seek(int32_t Pos) override;
+    int64_t GetPos() override;
+    int64_t GetSize() override;
+    void Seek(int64_t Pos) override;
     void Truncate() override;
     bool IsOpen() const { return Handle >= 0; }
 
@@ -195,9 +193,9 @@ public:
     TBufStream(std::string_view FileName, StreamMode Mode, size_t BufSize = 4096);
     ~TBufStream() override;
 
-    int32_t GetPos() override;
-    int32_t GetSize() override;
-    void Seek(int32_t Pos) override;
+    int64_t GetPos() override;
+    int64_t GetSize() override;
+    void Seek(int64_t Pos) override;
     void Truncate() override;
     void Flush() override;
 
@@ -212,7 +210,7 @@ protected:
 private:
     void FlushBuffer();
     std::vector<uint8_t> Buffer;
-    int32_t BufStart = 0;  // file position of Buffer[0]
+    int64_t BufStart = 0;  // file position of Buffer[0]
     size_t BufPos = 0;     // current position within the buffer
     size_t BufEnd = 0;     // bytes of the buffer that hold file data or pending writes
     bool Dirty = false;    // the buffer holds writes not yet in the file
@@ -224,9 +222,9 @@ public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::span<const uint8_t> Initial) : Data(Initial.begin(), Initial.end()) {}
 
-    int32_t GetPos() override { return static_cast<int32_t>(Pos); }
-    int32_t GetSize() override { return static_cast<int32_t>(Data.size()); }
-    void Seek(int32_t NewPos) override;
+    int64_t GetPos() override { return static_cast<int64_t>(Pos); }
+    int64_t GetSize() override { return static_cast<int64_t>(Data.size()); }
+    void Seek(int64_t NewPos) override;
     void Truncate() override;
     const std::vector<uint8_t>& Bytes() const { return Data; }
 

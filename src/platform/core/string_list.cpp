@@ -10,7 +10,7 @@ TStringList::TStringList(TStream& S) : Source(&S) {
     DataSize = S.ReadLong();
     BasePos = S.GetPos();
     if (S.Status != stOk) return;
-    if (DataSize < 0 || int64_t(BasePos) + DataSize > S.GetSize()) {
+    if (DataSize < 0 || BasePos + DataSize > S.GetSize()) {
         S.SetError(stReadError, 0);
         return;
     }
@@ -39,7 +39,7 @@ std::string TStringList::Get(uint16_t Key) const {
     auto It = std::lower_bound(Keys.begin(), Keys.end(), Key, [](const Entry& E, uint16_t K) { return E.Key < K; });
     if (It == Keys.end() || It->Key != Key || Source->Status != stOk) return {};
     // Leave the stream where it was, so reading a text never disturbs another reader.
-    const int32_t Was = Source->GetPos();
+    const int64_t Was = Source->GetPos();
     Source->Seek(BasePos + It->Offset);
     const int Len = Source->ReadByte();
     std::string Text;

@@ -36,7 +36,7 @@ private:
         int32_t Offset;
     };
     TStream* Source;
-    int32_t BasePos = 0;
+    int64_t BasePos = 0;
     int32_t DataSize = 0;
     std::vector<Entry> Keys;
 };

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "host/code_page.h"
 #include "platform/terminal/input_decoder.h"
@@ -178,14 +179,14 @@ public:
         setlocale(LC_CTYPE, "");
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
         Scr = newterm(TermType, Out, In);
-        if (!Scr) throw std::runtime_error(Unusable);
+        if (!Scr) throw std::runtime_error(Unusable(TermType, "is a terminal type this system does not know"));
         set_term(Scr);
         if (!HasCapability("cup")) {
             // "dumb" and the like: nothing can be drawn where it belongs. Nothing was
             // sent to it yet; the modes are put back as they were.
             delscreen(Scr);
             if (Restore.HaveTermios) tcsetattr(InFd, TCSANOW, &Restore.Saved);
-            throw std::runtime_error(Unusable);
+            throw std::runtime_error(Unusable(TermType, "cannot place the cursor"));
         }
         raw();
         noecho();
@@ -336,7 +337,14 @@ public:
     }
 
 private:
-    static constexpr const char* Unusable = "cannot use this terminal";
+    // Why the terminal named by TermType (TERM when none) cannot be used, naming TERM,
+    // which is what the user sets to mend it.
+    static std::string Unusable(const char* TermType, std::string_view Why) {
+        const char* Type = TermType ? TermType : std::getenv("TERM");
+        const std::string Fault =
+            Type && *Type ? "TERM=" + std::string(Type) + " " + std::string(Why) : std::string("TERM is not set");
+        return "cannot use this terminal: " + Fault + " (set TERM to a type such as xterm-256color)";
+    }
 
     static bool HasCapability(const char* Name) {
         const char* Value = tigetstr(const_cast<char*>(Name));

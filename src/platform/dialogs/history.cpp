@@ -114,8 +114,9 @@ void THistory::HandleEvent(TEvent& Event) {
         R.Intersect(Owner->GetExtent());
         R.B.Y--;
         if (auto W = InitHistoryWindow(R)) {
-            if (Owner->ExecView(W.get()) == cmOK) {
-                Link->SetText(W->GetSelection());
+            auto [Command, Back] = Owner->ExecView(std::move(W));
+            if (Command == cmOK && Back) {
+                Link->SetText(Back->GetSelection());
                 Link->DrawView();
             }
         }

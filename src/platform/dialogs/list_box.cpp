@@ -1,5 +1,6 @@
 #include "platform/dialogs/list_box.h"
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/stream_types.h"
 
 const TStreamRec TListBox::RListBox = MakeStreamRec<TListBox>(StreamType::ListBox, "TListBox");
@@ -9,7 +10,14 @@ TListBox::TListBox(const TRect& Bounds, int ANumCols, TScrollBar* AScrollBar)
     SetRange(0);
 }
 
-TListBox::TListBox(TStream& S) : TListViewer(S), Items(S.GetAs<TCollection>()) { SetRange(Items ? Items->Count() : 0); }
+TListBox::TListBox(TStream& S) : TListViewer(S) {
+    std::unique_ptr<TStreamable> Stored = S.Get();
+    const bool Present = Stored != nullptr;
+    Items = DowncastOwned<TCollection>(std::move(Stored));
+    // Where the texts belong, anything but a collection is damage.
+    if (Present && !Items) S.SetError(stError, 0);
+    SetRange(Items ? Items->Count() : 0);
+}
 
 TListBox::~TListBox() = default;
 

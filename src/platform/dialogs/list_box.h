@@ -8,7 +8,7 @@
 //    other controls unchanged; read Focused and List() to know the choice.
 // Palette: the list viewer's.
 // Stored form (type 16): the list viewer's, then the collection (Put; type word 0 for
-// none).
+// none). Any other object in its place is damage: the stream's status becomes stError.
 #pragma once
 
 #include <memory>

@@ -288,9 +288,8 @@ uint16_t TMenuView::OpenSubMenu() {
     R.Move(Origin.X, Origin.Y);
     TPoint Where = IsBar() ? TPoint{std::max(0, R.A.X - 1), R.B.Y} : TPoint{Origin.X + Size.X - 3, R.A.Y};
     TRect Area = Owner->GetExtent();
-    auto Box = NewSubView(TRect(Where, Area.B), Current->SubMenu.get(), this);
-    uint16_t Cmd = Owner->ExecView(Box.get());
-    LastChildEscaped = static_cast<TMenuView*>(Box.get())->LeftByEscape;
+    auto [Cmd, Box] = Owner->ExecView(NewSubView(TRect(Where, Area.B), Current->SubMenu.get(), this));
+    LastChildEscaped = Box && Box->LeftByEscape;
     return Cmd;
 }
 
@@ -482,7 +481,7 @@ void TMenuView::HandleEvent(TEvent& Event) {
         PendingOpen = Open;
         ClearEvent(Event);
         if (!Owner) return;
-        uint16_t Cmd = Owner->ExecView(this);
+        uint16_t Cmd = Owner->ExecSubView(*this);
         if (Cmd != 0 && CommandEnabled(Cmd)) PutEvent(TEvent::Command(Cmd));
     };
     switch (Event.What) {

@@ -89,6 +89,17 @@ int TStatusLine::FindDef(uint16_t AHelpCtx) const {
 
 const TStatusDef* TStatusLine::CurrentDef() const { return DefIndex >= 0 ? &Defs[DefIndex] : nullptr; }
 
+namespace {
+
+// True when a modal view below Top, on its chain of current views, runs.
+bool InModalView(TView* Top) {
+    for (auto* G = dynamic_cast<TGroup*>(Top); G && G->Current; G = dynamic_cast<TGroup*>(G->Current))
+        if (G->Current->State & sfModal) return true;
+    return false;
+}
+
+}  // namespace
+
 void TStatusLine::Update() {
     // The modal view's chain of current views ends at the focused view.
     TView* Top = TopView();
@@ -97,6 +108,8 @@ void TStatusLine::Update() {
         while (Top->Owner) Top = Top->Owner;
     }
     uint16_t H = Top->GetHelpCtx();
+    // Keys and items of the program's main line do nothing while a dialog runs.
+    if (H == hcNoContext && InModalView(Top)) H = hcModalView;
     int NewDef = FindDef(H);
     std::string NewHint = Hint(H);
     ShownCtx = H;

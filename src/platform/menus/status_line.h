@@ -10,6 +10,9 @@
 //    command when the button is released over it.
 //  - Update() is called on every idle pass: it asks the modal view for the focused help
 //    context, then Hint(ctx), and redraws only when the definition or the hint changed.
+//    While a modal view other than the outermost one (a dialog over the program) has the
+//    focus and the chain names no context, the context is hcModalView, so that the line
+//    shows what works in a dialog rather than the program's keys.
 //  - Stored form: the view, then the definitions (count, then per definition Min, Max,
 //    count of items, then per item Text, KeyCode, Command). A derived status line that
 //    adds no fields reuses the Load constructor and Store as they are, under its own type.

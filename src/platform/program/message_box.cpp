@@ -1,5 +1,7 @@
 #include "platform/program/message_box.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -41,10 +43,11 @@ TRect Centred(int W, int H) {
     return R;
 }
 
-uint16_t RunBox(TDialog& D) {
+// The box comes back with the command, so that its controls can be read.
+TExecResult<TDialog> RunBox(std::unique_ptr<TDialog> D) {
     TGroup* Owner = BoxOwner();
-    if (!Owner) return cmCancel;
-    return Owner->ExecView(&D);
+    if (!Owner) return {cmCancel, std::move(D)};
+    return Owner->ExecView(std::move(D));
 }
 
 }  // namespace
@@ -67,10 +70,28 @@ uint16_t MessageBoxRect(const TRect& R, std::string_view Msg, uint16_t Options) 
         X += W + 2;
     }
     D->SelectNext(false);
-    return RunBox(*D);
+    return RunBox(std::move(D)).Command;
 }
 
-uint16_t MessageBox(std::string_view Msg, uint16_t Options) { return MessageBoxRect(Centred(40, 9), Msg, Options); }
+uint16_t MessageBox(std::string_view Msg, uint16_t Options) {
+    // The text stands at (3, 2) and leaves two columns on the right and three lines below.
+    constexpr int Beside = 5, Around = 5;
+    const auto LinesAt = [&](int W) {
+        return static_cast<int>(TStaticText::Layout(Msg, W - Beside, std::numeric_limits<int>::max()).size());
+    };
+    // Wide enough for the longest word (a path), where the desktop allows it.
+    size_t Longest = 0;
+    for (size_t At = 0, End; At < Msg.size(); At = End + 1) {
+        End = std::min(Msg.find_first_of(" \r\n", At), Msg.size());
+        Longest = std::max(Longest, End - At);
+    }
+    const TGroup* Owner = BoxOwner();
+    const TPoint Room = Owner ? Owner->Size : TPoint{40, 9};
+    int W = std::max(40, std::min(static_cast<int>(Longest) + Beside, Room.X));
+    while (LinesAt(W) > 9 - Around && W < Room.X) ++W;
+    const int H = std::clamp(LinesAt(W) + Around, 9, std::max(9, Room.Y));
+    return MessageBoxRect(Centred(W, H), Msg, Options);
+}
 
 uint16_t MessageBox(std::string_view Format, std::initializer_list<FormatArg> Params, uint16_t Options) {
     return MessageBox(FormatStrList(Format, Params), Options);
@@ -87,8 +108,8 @@ uint16_t InputBoxRect(const TRect& R, std::string_view Title, std::string_view A
                                         cmCancel, bfNormal));
     D->SelectNext(false);
     Line->SetText(Text);
-    const uint16_t Result = RunBox(*D);
-    if (Result != cmCancel) Text = Line->Text();
+    const auto [Result, Box] = RunBox(std::move(D));
+    if (Result != cmCancel && Box) Text = Line->Text();
     return Result;
 }
 

@@ -1,7 +1,9 @@
 // Message boxes and the one-line input box.
 //
 //  - MessageBox shows Msg (wrapped, as TStaticText shows it) in a 40x9 box centred on
-//    the desktop, titled by its kind, with the buttons the flags name in the order Yes,
+//    the desktop (a text that needs more than its four lines makes the box wider, up to
+//    the desktop's width, and then taller, so that a long name or reason shows whole),
+//    titled by its kind, with the buttons the flags name in the order Yes,
 //    No, OK, Cancel, centred on the bottom line; the first button has the focus, so
 //    Enter presses it. Returns the command of the button pressed (cmYes, cmNo, cmOK,
 //    cmCancel); Esc and the close icon give cmCancel.

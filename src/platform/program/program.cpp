@@ -9,7 +9,6 @@
 #include "platform/menus/menus.h"
 #include "platform/menus/status_line.h"
 #include "platform/views/desktop.h"
-#include "platform/views/view_internals.h"
 #include "platform/views/window.h"
 
 TProgram* TProgram::Application = nullptr;
@@ -23,7 +22,7 @@ TProgram::TProgram(std::unique_ptr<TTerminalBackend> ABackend)
     : TGroup(TRect(0, 0, 0, 0)), Backend(std::move(ABackend)) {
     if (!Backend) throw std::invalid_argument("the program needs a terminal");
     Application = this;
-    ViewInternals::ResetCommands();
+    TView::ResetCommands();
     for (int I = 0; I < 3; ++I) Palettes[I] = std::string(StandardAppPalette(I));
     TPoint S = Backend->Size();
     ScreenBuf.Resize(S.X, S.Y);
@@ -105,8 +104,9 @@ uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> D, void* Data) {
     D = ValidView(std::move(D));
     if (!D) return cmCancel;
     if (Data) D->SetData(Data);
-    uint16_t C = DeskTop ? DeskTop->ExecView(D.get()) : ExecView(D.get());
-    if (C != cmCancel && Data) D->GetData(Data);
+    TGroup* Runner = DeskTop ? static_cast<TGroup*>(DeskTop) : this;
+    auto [C, Back] = Runner->ExecView(std::move(D));
+    if (C != cmCancel && Data && Back) Back->GetData(Data);
     return C;
 }
 
@@ -171,7 +171,7 @@ void TProgram::GetEvent(TEvent& Event) {
         TView::FlushDestroyed();
         Idle();
         UpdateChangedScreen();
-        if (!ViewInternals::TakeIdleRequest() && Pending.empty()) {
+        if (!TView::TakeIdleRequest() && Pending.empty()) {
             int64_t Now = Backend->NowMs();
             int Timeout = static_cast<int>(1000 - Now % 1000);
             if (MouseButtons) Timeout = std::min(Timeout, AutoRepeatMs);
@@ -198,7 +198,7 @@ void TProgram::ProcessEvents(int MaxIdlePasses) {
         if (!Got) {
             Idle();
             UpdateChangedScreen();
-            bool More = ViewInternals::TakeIdleRequest();
+            bool More = TView::TakeIdleRequest();
             if (!Pending.empty()) continue;
             if (!More || ++Passes >= MaxIdlePasses) return;
             continue;
@@ -233,6 +233,9 @@ void TProgram::PlaceCursor() {
 }
 
 void TProgram::UpdateScreen() {
+    // A view inserted and shown at once (a dialog, a progress box) reaches the terminal
+    // before the next idle pass: the status line follows the focus here too.
+    if (StatusLine) StatusLine->Update();
     PlaceCursor();
     Backend->Flush(ScreenBuf);
     Flushed = {ScreenBuf.Writes(), ScreenBuf.Cursor, ScreenBuf.CursorVisible, ScreenBuf.CursorInsert};

@@ -237,7 +237,9 @@ enum : uint16_t {
 };
 
 // Help contexts of the framework.
-enum : uint16_t { hcNoContext = 0, hcDragging = 1 };
+// hcModalView: what the status line takes while a modal view other than the program (a
+// dialog, a message box, a list) has the focus and names no context of its own.
+enum : uint16_t { hcNoContext = 0, hcDragging = 1, hcModalView = 2 };
 
 struct TMouseEventRec {
     TPoint Where;           // screen coordinates (MakeLocal turns them into a view's)

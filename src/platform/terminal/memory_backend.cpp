@@ -105,24 +105,24 @@ void TMemoryBackend::Resume() {
     Shown.Fill(TCell{' ', 0x07});
 }
 
-std::string TMemoryBackend::Row(int Y) const {
+std::string TMemoryBackend::CodePageRow(int Y) const {
     std::string S;
     if (Y < 0 || Y >= Shown.Height()) return S;
     for (const TCell& C : Shown.Row(Y)) S.push_back(static_cast<char>(C.Ch));
     return S;
 }
 
-std::string TMemoryBackend::Utf8Row(int Y) const { return Cp437ToUtf8(Row(Y)); }
+std::string TMemoryBackend::Utf8Row(int Y) const { return Cp437ToUtf8(CodePageRow(Y)); }
 
-std::vector<std::string> TMemoryBackend::Rows() const {
+std::vector<std::string> TMemoryBackend::CodePageRows() const {
     std::vector<std::string> R;
-    for (int Y = 0; Y < Shown.Height(); ++Y) R.push_back(Row(Y));
+    for (int Y = 0; Y < Shown.Height(); ++Y) R.push_back(CodePageRow(Y));
     return R;
 }
 
 TPoint TMemoryBackend::Find(std::string_view Text) const {
     for (int Y = 0; Y < Shown.Height(); ++Y) {
-        auto X = Row(Y).find(Text);
+        auto X = CodePageRow(Y).find(Text);
         if (X != std::string::npos) return {static_cast<int>(X), Y};
     }
     return {-1, -1};

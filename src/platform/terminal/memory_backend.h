@@ -5,7 +5,7 @@
 //   TMemoryBackend& Term = *Backend;      // keep a reference, hand the backend over
 //   Term.PushKey(kbTab); Term.PushText("abc"); Term.Click({10, 5});
 //   ... run the program ...
-//   EXPECT_EQ(Term.Row(0).substr(0, 6), " File ");
+//   EXPECT_EQ(Term.CodePageRow(0).substr(0, 6), " File ");
 //
 // When the script has run out and the program waits for input anyway, the clock moves on
 // by the wait; after MaxIdleWaits such waits in a row GetEvent throws, so a test that
@@ -49,9 +49,9 @@ public:
     int MaxIdleWaits = 200;
 
     // What the terminal shows.
-    std::string Row(int Y) const;      // code-page bytes
-    std::string Utf8Row(int Y) const;  // as a terminal would show them
-    std::vector<std::string> Rows() const;
+    std::string CodePageRow(int Y) const;  // code-page bytes
+    std::string Utf8Row(int Y) const;      // as a terminal would show them
+    std::vector<std::string> CodePageRows() const;
     uint8_t AttrAt(int X, int Y) const { return Shown.At(X, Y).Attr; }
     uint8_t CharAt(int X, int Y) const { return Shown.At(X, Y).Ch; }
     // Position of the first occurrence of Text on the screen, or (-1, -1).

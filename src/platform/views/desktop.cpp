@@ -1,6 +1,8 @@
 #include "platform/views/desktop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/stream_types.h"
 #include "platform/views/background.h"
@@ -69,26 +71,56 @@ void TDeskTop::Cascade(const TRect& R) {
 void TDeskTop::Tile(const TRect& R) {
     auto Views = Tileable();
     if (Views.empty()) return;
-    int N = static_cast<int>(Views.size());
-    // Columns: the smallest number whose square holds all; later columns take the
-    // windows that do not divide evenly, one more each.
-    int Cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(N))));
-    if (TileColumnsFirst) Cols = (N + Cols - 1) / Cols;
-    int BaseRows = N / Cols;
-    int Extra = N % Cols;
-    int MaxRows = BaseRows + (Extra ? 1 : 0);
-    if (R.Width() / Cols < TWindow::MinWinSize.X || R.Height() / MaxRows < TWindow::MinWinSize.Y) {
+    const int N = static_cast<int>(Views.size());
+    std::vector<TPoint> Mins(Views.size());
+    for (size_t I = 0; I < Views.size(); ++I) {
+        TPoint Max;
+        Views[I]->SizeLimits(Mins[I], Max);
+    }
+    // Cols columns of equal width, front window first, column by column from the left;
+    // the later columns take one window more where N does not divide evenly.
+    const auto RowsIn = [&](int Cols, int C) { return N / Cols + (C >= Cols - N % Cols ? 1 : 0); };
+    const auto Edge = [](int From, int Length, int I, int Parts) { return From + Length * I / Parts; };
+    // Whether every window gets a cell as wide (and, with Rows, as high) as its minimum.
+    const auto Fits = [&](int Cols, bool Rows) {
+        for (int C = 0, K = 0; C < Cols; ++C) {
+            const int W = Edge(R.A.X, R.Width(), C + 1, Cols) - Edge(R.A.X, R.Width(), C, Cols);
+            const int InColumn = RowsIn(Cols, C);
+            for (int Row = 0; Row < InColumn; ++Row, ++K) {
+                const int H = Edge(R.A.Y, R.Height(), Row + 1, InColumn) - Edge(R.A.Y, R.Height(), Row, InColumn);
+                if (W < Mins[size_t(K)].X || (Rows ? H : R.Height()) < Mins[size_t(K)].Y) return false;
+            }
+        }
+        return true;
+    };
+    // The square-ish grid if it fits, else fewer columns, down to one. When no grid
+    // fits, the most columns that fit side by side, their windows overlapping from the
+    // top down so that each shows its top lines; when not even that fits, nothing moves.
+    int Default = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(N))));
+    if (TileColumnsFirst) Default = (N + Default - 1) / Default;
+    int Cols = 0;
+    for (int C = Default; C >= 1 && Cols == 0; --C)
+        if (Fits(C, true)) Cols = C;
+    for (int C = Default; C >= 1 && Cols == 0; --C)
+        if (Fits(C, false)) Cols = C;
+    if (Cols == 0) {
         TileError();
         return;
     }
     Lock();
-    int K = 0;
-    for (int C = 0; C < Cols; ++C) {
-        int Rows = BaseRows + (C >= Cols - Extra ? 1 : 0);
-        int X1 = R.A.X + R.Width() * C / Cols, X2 = R.A.X + R.Width() * (C + 1) / Cols;
-        for (int Row = 0; Row < Rows && K < N; ++Row, ++K) {
-            int Y1 = R.A.Y + R.Height() * Row / Rows, Y2 = R.A.Y + R.Height() * (Row + 1) / Rows;
-            Views[static_cast<size_t>(K)]->Locate(TRect(X1, Y1, X2, Y2));
+    for (int C = 0, K = 0; C < Cols; ++C) {
+        const int X1 = Edge(R.A.X, R.Width(), C, Cols), X2 = Edge(R.A.X, R.Width(), C + 1, Cols);
+        const int InColumn = RowsIn(Cols, C);
+        int Tallest = 0;
+        for (int Row = 0; Row < InColumn; ++Row) Tallest = std::max(Tallest, Mins[size_t(K + Row)].Y);
+        const bool Overlap = Tallest * InColumn > R.Height();
+        for (int Row = 0; Row < InColumn; ++Row, ++K) {
+            int Y1 = Edge(R.A.Y, R.Height(), Row, InColumn), Y2 = Edge(R.A.Y, R.Height(), Row + 1, InColumn);
+            if (Overlap) {
+                Y1 = InColumn > 1 ? Edge(R.A.Y, R.Height() - Tallest, Row, InColumn - 1) : R.A.Y;
+                Y2 = Y1 + Tallest;
+            }
+            Views[size_t(K)]->Locate(TRect(X1, Y1, X2, Y2));
         }
     }
     Unlock();

@@ -1,9 +1,11 @@
 #include "platform/views/group.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/core/stream_types.h"
-#include "platform/views/view_internals.h"
+#include "platform/views/detail/view_internals.h"
 
 const TStreamRec TGroup::RGroup = MakeStreamRec<TGroup>(StreamType::Group, "TGroup");
 
@@ -20,15 +22,13 @@ TGroup::TGroup(TStream& S) : TView(S) {
     } Pop;
     int N = S.ReadWord();
     for (int I = 0; I < N && S.Status == stOk; ++I) {
-        auto Obj = S.Get();
-        auto* V = dynamic_cast<TView*>(Obj.get());
+        auto V = DowncastOwned<TView>(S.Get());
         if (!V) {
             // A stored group holds only views; anything else is damage.
             S.SetError(stError, 0);
             break;
         }
-        Obj.release();
-        InsertView(std::unique_ptr<TView>(V), First());
+        InsertView(std::move(V), First());
     }
     for (auto& F : Fixups) F.Fix(At(F.Index - 1));
     TView* Cur = nullptr;
@@ -236,8 +236,11 @@ void TGroup::DrawSubViewsIn(TRect R, TView* Start) {
     Clipping = SavedClipping;
 }
 
+TRect TGroup::ChildClip(const TView&) const { return GetExtent(); }
+
 void TGroup::WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells, int Count) {
-    TRect C = Clipping ? Clip : GetExtent();
+    TRect C = ChildClip(*Child);
+    if (Clipping) C.Intersect(Clip);
     if (Y < C.A.Y || Y >= C.B.Y) return;
     int From = std::max(X, C.A.X), To = std::min(X + Count, C.B.X);
     if (From >= To) return;
@@ -255,7 +258,9 @@ void TGroup::WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells
         const TView* S = SP.get();
         if (S == Child) break;
         if (!(S->State & sfVisible)) continue;
+        // A view in front covers only where it may draw itself.
         TRect R = S->GetBounds();
+        R.Intersect(ChildClip(*S));
         if (Y >= R.A.Y && Y < R.B.Y) {
             int A = std::max(R.A.X, X), B = std::min(R.B.X, X + Count);
             if (A < B) {
@@ -384,38 +389,58 @@ void TGroup::EventError(TEvent& Event) {
     if (Owner) Owner->EventError(Event);
 }
 
-uint16_t TGroup::ExecView(TView* P) {
-    if (!P) return cmCancel;
-    uint16_t SaveOptions = P->Options;
-    TGroup* SaveOwner = P->Owner;
-    TView* SaveCurrent = Current;
-    TCommandSet SaveCommands = GetCommands();
-    P->Options &= ~ofSelectable;
-    P->SetState(sfModal, true);
-    SetCurrent(P, enterSelect);
-    if (!SaveOwner) Insert(std::unique_ptr<TView>(P));
-    // Ownership goes back to the caller however the modal run ends.
-    struct TGiveBack {
+TGroup::TModalSave TGroup::EnterModal(TView& P) {
+    TModalSave Saved{P.Options, Current, GetCommands()};
+    P.Options &= ~ofSelectable;
+    P.SetState(sfModal, true);
+    SetCurrent(&P, enterSelect);
+    return Saved;
+}
+
+void TGroup::RestoreCurrent(const TModalSave& Saved) {
+    // The old current view first: removing the modal view while it is current would
+    // select some other view, which leaveSelect then deselects (the desktop under a menu
+    // bar that ran a submenu), and a click on it would only select it again.
+    SetCurrent(Saved.Current && Saved.Current->Owner == this ? Saved.Current : nullptr, leaveSelect);
+}
+
+void TGroup::LeaveModal(TView& P, const TModalSave& Saved) {
+    P.SetState(sfModal, false);
+    P.Options = Saved.Options;
+    SetCommands(Saved.Commands);
+}
+
+uint16_t TGroup::ExecSubView(TView& P) {
+    if (P.Owner != this) return cmCancel;
+    const TModalSave Saved = EnterModal(P);
+    const uint16_t Result = P.Execute();
+    RestoreCurrent(Saved);
+    LeaveModal(P, Saved);
+    return Result;
+}
+
+TExecResult<TView> TGroup::ExecOwnedView(std::unique_ptr<TView> P) {
+    if (!P || P->Owner) return {cmCancel, std::move(P)};
+    TView* Raw = P.get();
+    const TModalSave Saved = EnterModal(*Raw);
+    Insert(std::move(P));
+    // However the run ends, the view leaves the group; on an exception it goes with it.
+    struct TTakeBack {
         TGroup* G;
         TView* P;
-        bool Owned;
-        ~TGiveBack() {
-            if (Owned) (void)G->Remove(P).release();
+        std::unique_ptr<TView> Take() { return G->Remove(std::exchange(P, nullptr)); }
+        ~TTakeBack() {
+            if (P) (void)Take();
         }
-    } GiveBack{this, P, !SaveOwner};
-    uint16_t Result = P->Execute();
-    // The old current view first: removing P while it is current would select some other
-    // view, which leaveSelect then deselects (the desktop under a menu bar that ran a
-    // submenu), and a click on it would only select it again.
-    SetCurrent(SaveCurrent && SaveCurrent->Owner == this ? SaveCurrent : nullptr, leaveSelect);
-    if (GiveBack.Owned) {
-        (void)Remove(P).release();
-        GiveBack.Owned = false;
-    }
-    P->SetState(sfModal, false);
-    P->Options = SaveOptions;
-    SetCommands(SaveCommands);
-    return Result;
+    } Guard{this, Raw};
+    const uint16_t Result = Raw->Execute();
+    RestoreCurrent(Saved);
+    std::unique_ptr<TView> Back = Guard.Take();
+    if (Back)
+        LeaveModal(*Back, Saved);
+    else
+        SetCommands(Saved.Commands);
+    return {Result, std::move(Back)};
 }
 
 size_t TGroup::DataSize() {

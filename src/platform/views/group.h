@@ -17,7 +17,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/downcast_owned.h"
 #include "platform/views/view.h"
+
+// The end of a modal run of a view handed over to a group: the command that ended it,
+// and the view, given back.
+template <class T>
+struct TExecResult {
+    uint16_t Command = cmCancel;
+    std::unique_ptr<T> View;
+};
 
 class TGroup : public TView {
 public:
@@ -73,9 +82,17 @@ public:
     uint16_t Execute() override;
     void EndModal(uint16_t Command) override;
     virtual void EventError(TEvent& Event);
-    // Runs P modally in this group (inserting it for the time if it has no owner, in which
-    // case the caller keeps ownership); returns the command that ended it.
-    uint16_t ExecView(TView* P);
+    // Runs P, one of this group's own subviews, modally; returns the command that ended
+    // it (cmCancel for a view that is not a subview).
+    uint16_t ExecSubView(TView& P);
+    // Takes P, inserts it, runs it modally and takes it out again: the command that ended
+    // it comes back with the view. A view destroyed while it ran comes back as none; a
+    // view that already has an owner is not run (cmCancel, the view as it was given).
+    template <class T>
+    TExecResult<T> ExecView(std::unique_ptr<T> P) {
+        TExecResult<TView> R = ExecOwnedView(std::move(P));
+        return {R.Command, DowncastOwned<T>(std::move(R.View))};
+    }
     size_t DataSize() override;
     void GetData(void* Rec) override;
     void SetData(const void* Rec) override;
@@ -113,11 +130,24 @@ public:
 
     // Called by a subview's WriteCells with coordinates in this group.
     void WriteFromChild(const TView* Child, int X, int Y, const TCell* Cells, int Count);
+    // Where in this group a subview's writes may land: the whole extent here.
+    virtual TRect ChildClip(const TView& Child) const;
 
 protected:
     std::vector<std::unique_ptr<TView>> Subviews;  // front to back
 
 private:
+    // What a modal run changes in the group and the view, to be put back after it.
+    struct TModalSave {
+        uint16_t Options;
+        TView* Current;
+        TCommandSet Commands;
+    };
+    TModalSave EnterModal(TView& P);
+    void RestoreCurrent(const TModalSave& Saved);
+    void LeaveModal(TView& P, const TModalSave& Saved);
+    TExecResult<TView> ExecOwnedView(std::unique_ptr<TView> P);
+
     void InsertView(std::unique_ptr<TView> P, TView* Target);
     std::unique_ptr<TView> RemoveView(TView* P);
     void RelinkNext();

@@ -94,11 +94,12 @@ void TListViewer::Draw() {
 void TListViewer::FocusItem(int Item) {
     Focused = Item;
     if (VScrollBar) VScrollBar->SetValue(Item);
-    int PerPage = Size.Y * NumCols;
+    const int Rows = RowsPerColumn();
+    const int PerPage = Rows * NumCols;
     if (Item < TopItem) {
-        TopItem = NumCols == 1 ? Item : Item - Item % Size.Y;
+        TopItem = NumCols == 1 ? Item : Item - Item % Rows;
     } else if (Item >= TopItem + PerPage) {
-        TopItem = NumCols == 1 ? Item - Size.Y + 1 : Item - Item % Size.Y - Size.Y * (NumCols - 1);
+        TopItem = NumCols == 1 ? Item - Rows + 1 : Item - Item % Rows - Rows * (NumCols - 1);
     }
     if (TopItem < 0) TopItem = 0;
 }
@@ -149,8 +150,9 @@ void TListViewer::HandleEvent(TEvent& Event) {
     if (Event.What == evMouseDown) {
         bool Double = Event.Mouse.Double;
         int ColWidth = Size.X / NumCols + 1;
+        const int Rows = RowsPerColumn();
         int OldItem = Focused;
-        auto ItemAt = [&](TPoint M) { return M.Y + Size.Y * (M.X / ColWidth) + TopItem; };
+        auto ItemAt = [&](TPoint M) { return M.Y + Rows * (M.X / ColWidth) + TopItem; };
         TPoint M = MakeLocal(Event.Mouse.Where);
         int NewItem = GetExtent().Contains(M) ? ItemAt(M) : OldItem;
         do {
@@ -170,13 +172,13 @@ void TListViewer::HandleEvent(TEvent& Event) {
                     NewItem = Focused + 1;
             } else {
                 if (M.X < 0)
-                    NewItem = Focused - Size.Y;
+                    NewItem = Focused - Rows;
                 else if (M.X >= Size.X)
-                    NewItem = Focused + Size.Y;
+                    NewItem = Focused + Rows;
                 else if (M.Y < 0)
-                    NewItem = Focused - Focused % Size.Y;
+                    NewItem = Focused - Focused % Rows;
                 else if (M.Y >= Size.Y)
-                    NewItem = Focused - Focused % Size.Y + Size.Y - 1;
+                    NewItem = Focused - Focused % Rows + Rows - 1;
             }
         } while (MouseEvent(Event, evMouseMove | evMouseAuto));
         FocusItemNum(NewItem);
@@ -193,7 +195,8 @@ void TListViewer::HandleEvent(TEvent& Event) {
             SelectItem(Focused);
             NewItem = Focused;
         } else {
-            int PerPage = Size.Y * NumCols;
+            const int Rows = RowsPerColumn();
+            const int PerPage = Rows * NumCols;
             switch (CtrlToArrow(Event.KeyDown.KeyCode)) {
                 case kbUp:
                     NewItem = Focused - 1;
@@ -203,11 +206,11 @@ void TListViewer::HandleEvent(TEvent& Event) {
                     break;
                 case kbRight:
                     if (NumCols == 1) return;
-                    NewItem = Focused + Size.Y;
+                    NewItem = Focused + Rows;
                     break;
                 case kbLeft:
                     if (NumCols == 1) return;
-                    NewItem = Focused - Size.Y;
+                    NewItem = Focused - Rows;
                     break;
                 case kbPgDn:
                     NewItem = Focused + PerPage;

@@ -5,6 +5,7 @@
 // its scroll bars show.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "platform/views/view.h"
@@ -45,4 +46,7 @@ public:
 protected:
     // Shows or hides both scroll bars (those there are).
     void ShowScrollBars(bool Show);
+    // The rows of a column in the arithmetic of pages and columns: a list without height
+    // (a stored one may have it) still counts one, so that every division is sound.
+    int RowsPerColumn() const { return std::max(1, Size.Y); }
 };

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/stream_types.h"
+#include "platform/views/detail/view_internals.h"
 #include "platform/views/group.h"
-#include "platform/views/view_internals.h"
 
 using ViewInternals::TPeerFixup;
 
@@ -45,7 +45,7 @@ bool TView::CommandSetChanged = false;
 TPoint TView::ShadowSize{2, 1};
 uint8_t TView::ShadowAttr = 0x08;
 
-// Internal hooks shared with group.cpp and program.cpp.
+// Internal hooks shared with group.cpp.
 namespace ViewInternals {
 void EnterDispatch() { ++DispatchDepth; }
 void LeaveDispatch() {
@@ -53,11 +53,6 @@ void LeaveDispatch() {
 }
 void PushFixups(std::vector<TPeerFixup>* F) { FixupStack().push_back(F); }
 void PopFixups() { FixupStack().pop_back(); }
-bool TakeIdleRequest() { return std::exchange(IdleWanted, false); }
-void ResetCommands() {
-    TView::CurCommandSet = InitialCommands();
-    TView::CommandSetChanged = false;
-}
 }  // namespace ViewInternals
 
 TView::TView(const TRect& Bounds) { SetBounds(Bounds); }
@@ -79,7 +74,11 @@ TView::TView(TStream& S) {
     }
 }
 
-TView::~TView() = default;
+TView::~TView() {
+    // Links this view read from a stream point into it: they must not outlive it.
+    for (std::vector<TPeerFixup>* Fixups : FixupStack())
+        std::erase_if(*Fixups, [this](const TPeerFixup& F) { return F.Holder == this; });
+}
 
 void TView::Store(TStream& S) const {
     S.WritePoint(Origin);
@@ -547,6 +546,12 @@ void TView::SetCommands(const TCommandSet& Commands) {
 }
 
 void TView::RequestIdle() { IdleWanted = true; }
+bool TView::TakeIdleRequest() { return std::exchange(IdleWanted, false); }
+
+void TView::ResetCommands() {
+    CurCommandSet = InitialCommands();
+    CommandSetChanged = false;
+}
 
 void TView::Destroy(TView* P) {
     if (!P || !P->Owner) return;
@@ -571,7 +576,7 @@ void TView::PutPeerViewPtr(TStream& S, const TView* P) const {
 
 void TView::RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix) {
     if (Index == 0 || FixupStack().empty()) return;
-    FixupStack().back()->push_back(TPeerFixup{Index, std::move(Fix)});
+    FixupStack().back()->push_back(TPeerFixup{this, Index, std::move(Fix)});
 }
 
 namespace {

@@ -37,7 +37,7 @@
 //     framework deletes it when the event that caused it has been handled.
 //  9. Streams. Load is a constructor TMyView(TStream& S) : TBase(S) { read own fields };
 //     Store(S) calls TBase::Store(S) then writes the same fields in the same order; give
-//     the class a TStreamRec (see platform/streams.h). Links to other views of the same
+//     the class a TStreamRec (see platform/core/streams.h). Links to other views of the same
 //     group are written with PutPeerViewPtr and read with GetPeerViewPtr (resolved when
 //     the whole group has been read).
 #pragma once
@@ -274,8 +274,12 @@ public:
     static uint8_t ShadowAttr;
 
     // A view with more idle work asks for another idle pass right away; otherwise the
-    // event loop sleeps until input or the next second.
+    // event loop sleeps until input or the next second. The loop takes the request:
+    // TakeIdleRequest is true once after a view asked.
     static void RequestIdle();
+    static bool TakeIdleRequest();
+    // The command set of a program just started.
+    static void ResetCommands();
 
     // Removes P from its owner and deletes it once the current event has been handled
     // (at once when no event is being handled). Safe for P to be the caller itself.
@@ -302,7 +306,9 @@ protected:
     void DrawUnderRect(TRect R, TView* LastView);
 
 private:
-    static void RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix);
+    // Fix runs when the group being loaded has all its subviews, unless this view is
+    // destroyed before that.
+    void RegisterPeerFixup(uint16_t Index, std::function<void(TView*)> Fix);
 
     // Where the view stood when its owner's size last began to change (From, in an owner
     // of FromOwner), and what the last change gave it. Moving or sizing the view in any

@@ -121,10 +121,28 @@ void TWindow::SizeLimits(TPoint& Min, TPoint& Max) {
     Min = MinWinSize;
 }
 
-void TWindow::Zoom() {
+TRect TWindow::ChildClip(const TView& Child) const {
+    TRect R = GetExtent();
+    if (!Frame || &Child == Frame) return R;
+    const TRect B = Child.GetBounds();
+    const bool OnFrame = B.B.X <= 1 || B.B.Y <= 1 || (B.A.X == Size.X - 1 && (Child.GrowMode & gfGrowLoX)) ||
+                         (B.A.Y == Size.Y - 1 && (Child.GrowMode & gfGrowLoY));
+    if (!OnFrame) R.Grow(-1, -1);
+    return R;
+}
+
+bool TWindow::IsZoomed() {
     TPoint Min, Max;
     SizeLimits(Min, Max);
-    if (Size != Max) {
+    return Size == Max;
+}
+
+TRect TWindow::UnzoomedBounds() { return IsZoomed() && !ZoomRect.Empty() ? ZoomRect : GetBounds(); }
+
+void TWindow::Zoom() {
+    if (!IsZoomed()) {
+        TPoint Min, Max;
+        SizeLimits(Min, Max);
         ZoomRect = GetBounds();
         Locate(TRect(TPoint{0, 0}, Max));
     } else {

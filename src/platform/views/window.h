@@ -35,13 +35,24 @@ public:
     virtual void Close();
     // The title the frame shows; MaxSize is the room the frame has.
     virtual std::string GetTitle(int MaxSize);
+    // Zoom toggles between the largest size the limits allow, at the owner's top left,
+    // and ZoomRect, the bounds the window had before.
     virtual void Zoom();
+    // True while the window has the largest size its limits allow (what Zoom gives).
+    bool IsZoomed();
+    // The bounds the window has when it is not zoomed: ZoomRect while zoomed (unless the
+    // window grew to that size by hand and has none), else its bounds.
+    TRect UnzoomedBounds();
     TScrollBar* StandardScrollBar(uint16_t AOptions);
 
     void HandleEvent(TEvent& Event) override;
     TPalette GetPalette() const override;
     void SetState(uint16_t AState, bool Enable) override;
     void SizeLimits(TPoint& Min, TPoint& Max) override;
+    // A view on the frame (a scroll bar along an edge: on the left or top line, or on the
+    // right or bottom line and following that edge) draws there; every other view is kept
+    // inside the frame, also when the window has been made smaller than its contents.
+    TRect ChildClip(const TView& Child) const override;
 
     const TStreamRec* StreamRec() const override { return &RWindow; }
     void Store(TStream& S) const override;

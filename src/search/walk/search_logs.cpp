@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -11,21 +12,10 @@
 #include "host/file_search.h"
 #include "listing/file_line.h"
 #include "search/walk/command_filter.h"
-#include "search/walk/log_hits.h"
-#include "search/walk/log_walk.h"
-#include "search/walk/search_ahead.h"
+#include "search/walk/detail/log_walk.h"
+#include "search/walk/detail/search_ahead.h"
 
 namespace {
-
-// Gives the lines of a block to the sink; false when the sink takes no more.
-bool GiveBlock(std::string_view Block, TSearchSink& Sink) {
-    while (Block.size() >= 2) {
-        const size_t N = uint8_t(Block[0]) | size_t(uint8_t(Block[1])) << 8;
-        if (!Sink.Add(Block.substr(2, N))) return false;
-        Block.remove_prefix(2 + N);
-    }
-    return true;
-}
 
 // Holds the lines in a collection. The last place is kept for a line that may turn out
 // to be the last one; only a line after it shows the search went beyond the collection.
@@ -35,6 +25,16 @@ public:
         : Lines(std::make_unique<TLineCollection>()), Progress(AProgress) {}
     void LogDone(size_t Done, size_t Total) override {
         if (Progress) Progress(Done, Total);
+    }
+    bool AddDetailed(std::string_view Line, const TLineDetail& Detail) override {
+        const int Index = Lines->Count();
+        const bool Took = Add(Line);
+        // The line held back for last place gets its details once it is placed.
+        if (Details && Detail.Differs && Lines->Count() > Index) Details->Add(Index, Detail);
+        return Took;
+    }
+    void Notice(std::string_view Text) override {
+        if (Notices) Notices->emplace_back(Text);
     }
     bool Add(std::string_view Line) override {
         if (Lines->Count() < MaxCollectionSize - 1) {
@@ -55,6 +55,9 @@ public:
         return std::move(Lines);
     }
 
+    TLineDetails* Details = nullptr;
+    std::vector<std::string>* Notices = nullptr;
+
 private:
     std::unique_ptr<TLineCollection> Lines;
     const TLogsDone& Progress;
@@ -73,41 +76,37 @@ std::string LogHeaderLine(std::string_view VolumeLabel, std::string_view LogName
     return Line;
 }
 
-void SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers) {
-    CommandStart(Criteria.CommandText);
+std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask) {
     // The files are opened by their full DOS path, so that the file read is the one
     // found also when LogsMask names no drive or directory.
-    const std::string Dir = FSplit(FExpand(Criteria.LogsMask)).Dir;
-    std::vector<std::string> Names;
+    const std::string Dir = FSplit(FExpand(LogsMask)).Dir;
+    std::vector<TSearchedFile> Files;
     TSearchRec Found;
-    for (int Status = FindFirst(Criteria.LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
-        Names.push_back(Found.Name);
-    if (Names.empty()) {
+    for (int Status = FindFirst(LogsMask, faArchive, Found); Status == ssFound; Status = FindNext(Found))
+        Files.push_back({Found.Name, Dir + Found.Name});
+    return Files;
+}
+
+TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers, const THitTest* Also,
+                          TLogWalk::TDetails Details) {
+    TSearchOutcome Outcome;
+    CommandStart(Criteria.CommandText);
+    std::vector<TSearchedFile> Files;
+    try {
+        Files = FindSearchedFiles(Criteria.LogsMask);
+    } catch (const std::bad_alloc&) {
+        return {true, {}};
+    }
+    if (Files.empty()) {
         Sink.Add(NoFilesFoundLine);
-        return;
+        return Outcome;
     }
-    if (Workers > 1 && SearchLogsAhead(Dir, Names, Criteria.FilesMask, Sink, std::min(Workers, int(Names.size()))))
-        return;
-    TLogWalk Walk(Criteria.FilesMask);
-    TRunFormatter Formatter(Criteria.FilesMask);
-    TLogHits Hits;
-    std::string Lines;
-    for (size_t I = 0; I < Names.size(); ++I) {
-        if (!Walk.Index(Dir + Names[I], Hits)) {
-            if (!Sink.Add(std::string(NotLogFilePrefix) + Names[I])) return;
-        } else {
-            if (!Sink.Add(Hits.HeaderLine)) return;
-            // A piece at a time: the lines of a log are never all held.
-            size_t First = 0;
-            for (const size_t End : PieceEnds(Hits)) {
-                Lines.clear();
-                Formatter.Lines(Hits, First, End, Lines);
-                if (!GiveBlock(Lines, Sink)) return;
-                First = End;
-            }
-        }
-        Sink.LogDone(I + 1, Names.size());
-    }
+    TSearchWalkSettings Settings;
+    Settings.Mask = Criteria.FilesMask;
+    Settings.NoteText = Criteria.NoteText;
+    Settings.Also = Also;
+    Settings.Details = Details;
+    return SearchLogsAhead(Files, Settings, Sink, std::min(Workers, int(Files.size())));
 }
 
 int DefaultSearchWorkers() {
@@ -119,9 +118,26 @@ int DefaultSearchWorkers() {
 }
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress, int Workers) {
-    TCollectionSink Sink(Progress);
-    SearchLogs(Criteria, Sink, Workers);
-    return Sink.Finish();
+    try {
+        TCollectionSink Sink(Progress);
+        if (SearchLogs(Criteria, Sink, Workers).NoMemory) return nullptr;
+        return Sink.Finish();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
+                                            std::vector<std::string>& Notices, const TLogsDone& Progress, int Workers) {
+    try {
+        TCollectionSink Sink(Progress);
+        Sink.Details = &Details;
+        Sink.Notices = &Notices;
+        if (SearchLogs(Criteria, Sink, Workers, nullptr, TLogWalk::TDetails::WithNames).NoMemory) return nullptr;
+        return Sink.Finish();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::string FormatHitLine(const TLogEntry& Entry) { return FormatFileLine(Entry); }

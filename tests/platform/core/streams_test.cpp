@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include "host/drives.h"
 #include "platform/core/streams.h"
+#include "support/sparse_file.h"
 
 namespace {
 
@@ -299,7 +301,7 @@ TEST_P(FileStream, MixedOperationsMatchAMemoryStream) {
         TMemoryStream M;
         for (int Step = 0; Step < 2000; ++Step) {
             int Op = static_cast<int>(Rng() % 10);
-            int32_t Size = M.GetSize();
+            int64_t Size = M.GetSize();
             if (Op < 4) {
                 std::vector<uint8_t> Data(Rng() % 40);
                 for (auto& B : Data) B = static_cast<uint8_t>(Rng());
@@ -307,14 +309,14 @@ TEST_P(FileStream, MixedOperationsMatchAMemoryStream) {
                 M.Write(Data);
             } else if (Op < 7) {
                 size_t N = Rng() % 40;
-                int32_t Pos = M.GetPos();
-                if (Pos + static_cast<int32_t>(N) > Size) N = static_cast<size_t>(std::max(0, Size - Pos));
+                int64_t Pos = M.GetPos();
+                if (Pos + static_cast<int64_t>(N) > Size) N = static_cast<size_t>(std::max<int64_t>(0, Size - Pos));
                 std::vector<uint8_t> A(N), B(N);
                 F->Read(A);
                 M.Read(B);
                 ASSERT_EQ(A, B) << "step " << Step;
             } else if (Op < 9) {
-                int32_t Pos = Size ? static_cast<int32_t>(Rng() % static_cast<uint32_t>(Size + 1)) : 0;
+                int64_t Pos = Size ? static_cast<int64_t>(Rng() % static_cast<uint32_t>(Size + 1)) : 0;
                 F->Seek(Pos);
                 M.Seek(Pos);
             } else {
@@ -333,6 +335,45 @@ TEST_P(FileStream, MixedOperationsMatchAMemoryStream) {
         EXPECT_EQ(All, M.Bytes());
         if (!GetParam()) break;
     }
+}
+
+// Positions are 64-bit: writes that cross 2 GiB and 4 GiB, seeks and reads beyond them,
+// and the size, in a file whose gaps are holes.
+TEST_P(FileStream, PositionsBeyondTwoAndFourGiB) {
+    const int64_t Crossings[] = {2 * sparse::GiB - 20, 4 * sparse::GiB - 20};
+    BELTRIX_EXTEND_SPARSE_OR_SKIP(Path, Crossings[1] + 100);
+    std::vector<uint8_t> Data(100);
+    for (size_t I = 0; I < Data.size(); ++I) Data[I] = static_cast<uint8_t>(I * 13 + 1);
+    {
+        auto S = Open(StreamMode::Create);
+        for (const int64_t At : Crossings) {
+            S->Seek(At);
+            S->Write(Data);
+            EXPECT_EQ(S->GetPos(), At + 100);
+        }
+        EXPECT_EQ(S->GetSize(), Crossings[1] + 100);
+        ASSERT_EQ(S->Status, stOk);
+    }
+    struct stat St {};
+    ASSERT_EQ(::stat(Path.c_str(), &St), 0);
+    EXPECT_EQ(int64_t(St.st_size), Crossings[1] + 100);
+    auto S = Open(StreamMode::OpenRead);
+    EXPECT_EQ(S->GetSize(), Crossings[1] + 100);
+    for (const int64_t At : Crossings) {
+        S->Seek(At - 4);
+        std::vector<uint8_t> Back(104);
+        S->Read(Back);
+        EXPECT_EQ(std::vector<uint8_t>(Back.begin(), Back.begin() + 4), std::vector<uint8_t>(4, 0));
+        EXPECT_EQ(std::vector<uint8_t>(Back.begin() + 4, Back.end()), Data);
+        EXPECT_EQ(S->GetPos(), At + 100);
+    }
+    EXPECT_EQ(S->Status, stOk);
+    // The end of the file is where it is, not 2 GiB before it.
+    S->Seek(Crossings[1] + 99);
+    EXPECT_EQ(S->ReadByte(), Data.back());
+    EXPECT_EQ(S->Status, stOk);
+    S->ReadByte();
+    EXPECT_EQ(S->Status, stReadError);
 }
 
 TEST_P(FileStream, DosPathsGoThroughTheDriveTable) {

@@ -13,6 +13,7 @@
 #include "platform/dialogs/static_text.h"
 #include "platform/views/scrollbar.h"
 #include "support/dialog_harness.h"
+#include "support/text.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ TEST_P(StaticTextLayout, BreaksAndCentresAsShown) {
     const auto Lines = TStaticText::Layout(C.Text, C.Width, C.Height);
     ASSERT_EQ(Lines.size(), C.Lines.size());
     for (size_t I = 0; I < Lines.size(); ++I) {
-        std::string Shown = C.Text.substr(Lines[I].Start, Lines[I].Length);
-        while (!Shown.empty() && Shown.back() == ' ') Shown.pop_back();
+        const std::string Shown = TrimRight(C.Text.substr(Lines[I].Start, Lines[I].Length));
         EXPECT_EQ(Shown, C.Lines[I].first) << "line " << I;
         EXPECT_EQ(Lines[I].Column, C.Lines[I].second) << "line " << I;
         EXPECT_LE(static_cast<int>(Lines[I].Length), C.Width);

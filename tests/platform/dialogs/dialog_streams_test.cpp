@@ -177,7 +177,7 @@ TEST_F(DialogStreams, LoadedDialogWorks) {
     ASSERT_TRUE(H.Dialog);
     H.Dialog->MoveTo(0, 0);
     H.Key(kbAltD);  // the label of the list box
-    H.Root.Probe([&] { EXPECT_TRUE(dynamic_cast<TListBox*>(H.Dialog->Current)); });
+    H.Root.Probe([&] { EXPECT_TRUE(dynamic_cast<TListBox*>(H.D()->Current)); });
     H.Key(kbAltF);  // back to the input line through its label
     H.Type("X");
     H.Key(kbDown);  // opens the history list through the restored link

@@ -118,7 +118,7 @@ TEST(Dialog, ButtonHotKeys) {
 TEST(Dialog, HelpButtonLeavesTheDialogOpen) {
     CriteriaDialog H;
     H.Key(kbAltH);
-    H.Root.Probe([&] { EXPECT_TRUE(H.Dialog->GetState(sfModal)); });
+    H.Root.Probe([&] { EXPECT_TRUE(H.D()->GetState(sfModal)); });
     H.Key(kbAltO);
     EXPECT_EQ(H.Run(), cmOK);
     EXPECT_EQ(H.Root.PutCommands, (std::vector<uint16_t>{cmHelp, cmOK}));

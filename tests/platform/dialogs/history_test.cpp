@@ -52,7 +52,7 @@ struct HistoryDialog : TDialogHarness {
     }
     bool ScreenShows(std::string_view Text) const {
         for (int Y = 0; Y < 25; ++Y)
-            if (Row(Y).find(Text) != std::string::npos) return true;
+            if (CodePageRow(Y).find(Text) != std::string::npos) return true;
         return false;
     }
 };

@@ -55,7 +55,7 @@ class TWatchingBackend : public TMemoryBackend {
 public:
     using TMemoryBackend::TMemoryBackend;
     bool GetEvent(TEvent& Event, int TimeoutMs) override {
-        ShownWhileAsking = Row(Size().Y - 1);
+        ShownWhileAsking = CodePageRow(Size().Y - 1);
         if (auto X = ShownWhileAsking.find("Enter"); X != std::string::npos)
             KeyAttrWhileAsking = AttrAt(static_cast<int>(X), Size().Y - 1);
         return TMemoryBackend::GetEvent(Event, TimeoutMs);
@@ -77,12 +77,12 @@ protected:
 };
 
 TEST_F(DiskErrorPromptTest, ShowsTheDriveAndChoicesThenPutsTheLineBack) {
-    const std::string Before = ScreenRow(Screen, 4);
+    const std::string Before = ScreenCodePageRow(Screen, 4);
     Term.PushKey(kbEsc);
     EXPECT_EQ(Ask(), TCriticalAction::Fail);
     EXPECT_EQ(Term.ShownWhileAsking, " Cannot read the disk in drive A:   Enter Retry   Esc Cancel");
     EXPECT_EQ(Term.KeyAttrWhileAsking, 0x74);
-    EXPECT_EQ(Term.Row(4), Before);
+    EXPECT_EQ(Term.CodePageRow(4), Before);
     EXPECT_EQ(Term.AttrAt(0, 4), 0x30);
     EXPECT_TRUE(Screen.CursorVisible);
 }
@@ -136,7 +136,7 @@ TEST(DiskErrorPromptInApplication, AsksOnTheStatusLineInItsColoursAndRestoresIt)
     TWatchingBackend& Term = *B;
     TTestApp App(std::move(B));
     App.RedrawAll();
-    const std::string StatusBefore = Term.Row(24);
+    const std::string StatusBefore = Term.CodePageRow(24);
     const uint8_t AttrBefore = Term.AttrAt(0, 24);
     {
         auto Guard = InstallDiskErrorPrompt(App);
@@ -147,7 +147,7 @@ TEST(DiskErrorPromptInApplication, AsksOnTheStatusLineInItsColoursAndRestoresIt)
         EXPECT_EQ(Asked, 1);
         EXPECT_EQ(Term.ShownWhileAsking.substr(0, 33), " Cannot read the disk in drive A:");
         EXPECT_EQ(Term.KeyAttrWhileAsking, static_cast<uint8_t>(App.CurrentPalette()[3]));
-        EXPECT_EQ(Term.Row(24), StatusBefore);
+        EXPECT_EQ(Term.CodePageRow(24), StatusBefore);
         EXPECT_EQ(Term.AttrAt(0, 24), AttrBefore);
     }
     EXPECT_EQ(ReportCriticalError('A'), TCriticalAction::Fail);  // no handler: fails at once

@@ -71,7 +71,7 @@ protected:
     }
     std::string ScreenText() const {
         std::string S;
-        for (const auto& R : Term->Rows()) S += R + "\n";
+        for (const auto& R : Term->CodePageRows()) S += R + "\n";
         return S;
     }
 

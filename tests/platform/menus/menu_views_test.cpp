@@ -13,11 +13,6 @@ constexpr uint16_t cmSoon = 40;  // below 256, so it can be disabled
 // Attributes are the palette indices themselves: the root has no palette.
 constexpr uint8_t Normal = 2, Disabled = 3, Hot = 4, Selected = 5, SelectedHot = 7;
 
-std::string Trim(std::string S) {
-    while (!S.empty() && S.back() == ' ') S.pop_back();
-    return S;
-}
-
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,11 +33,7 @@ protected:
 
     // Records the top rows of the screen when the script reaches this point.
     void Snap(int Rows = 7) {
-        Root.Probe([this, Rows] {
-            std::string S;
-            for (int Y = 0; Y < Rows; ++Y) S += Trim(Root.Row(Y)) + "\n";
-            Seen.push_back(S);
-        });
+        Root.Probe([this, Rows] { Seen.push_back(ScreenPicture(Root.Buffer, TRect(0, 0, 40, Rows))); });
     }
     void Run() { Root.RunScript(); }
 
@@ -73,7 +64,7 @@ const char* const WindowBox =
 const char* const Closed = "  File  Window  Help\n\n\n\n\n\n\n";
 
 TEST_F(MenuTest, BarShowsItemsWithHotLetters) {
-    EXPECT_EQ(Trim(Root.Row(0)), "  File  Window  Help");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(0)), "  File  Window  Help");
     EXPECT_EQ(Root.AttrAt(2, 0), Hot);     // F
     EXPECT_EQ(Root.AttrAt(3, 0), Normal);  // i
     EXPECT_EQ(Root.AttrAt(8, 0), Hot);     // W
@@ -84,7 +75,7 @@ TEST_F(MenuTest, ShortcutKeysBecomeCommandsWithoutOpeningTheMenu) {
     Root.Key(kbF3);
     Run();
     EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmQuit, cmOpenLog}));
-    EXPECT_EQ(Trim(Root.Row(1)), "");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(1)), "");
 }
 
 TEST_F(MenuTest, ShortcutOfADisabledCommandIsIgnored) {
@@ -107,7 +98,7 @@ TEST_F(MenuTest, AltLetterPullsDownTheBoxAndEnterChoosesTheItem) {
     EXPECT_EQ(Seen[0], FileBox);
     EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmSoon}));
     // The box is gone and the bar shows no highlight once the menu is left.
-    EXPECT_EQ(Trim(Root.Row(1)), "");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(1)), "");
     EXPECT_EQ(Root.AttrAt(2, 0), Hot);
 }
 
@@ -168,7 +159,7 @@ TEST_F(MenuTest, AltLetterOfAnotherBarItemAndShortcutsWorkWhileABoxIsOpen) {
     ASSERT_EQ(Seen.size(), 1u);
     EXPECT_EQ(Seen[0], WindowBox);
     EXPECT_EQ(Root.PutCommands, (std::vector<uint16_t>{cmQuit}));
-    EXPECT_EQ(Trim(Root.Row(1)), "");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(1)), "");
 }
 
 TEST_F(MenuTest, ASubmenusOwnKeyPullsItDown) {

@@ -9,11 +9,6 @@ namespace {
 constexpr uint16_t cmLoadLog = 31;
 constexpr uint16_t cmFar = 400;
 
-std::string Trim(std::string S) {
-    while (!S.empty() && S.back() == ' ') S.pop_back();
-    return S;
-}
-
 // Hints from a table, counting how often the line is drawn.
 class THintLine : public TStatusLine {
 public:
@@ -57,13 +52,13 @@ protected:
 
 TEST_F(StatusLineTest, ShowsTheItemsOfTheRangeThatHoldsTheFocusedContext) {
     Line->Update();
-    EXPECT_EQ(Trim(Root.Row(4)), " Alt+X Exit  F10 Menu");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(4)), " Alt+X Exit  F10 Menu");
     EXPECT_EQ(Root.AttrAt(1, 4), 4);  // the "~Alt+X~" part in the hot colour
     EXPECT_EQ(Root.AttrAt(7, 4), 2);
 
     Focus->HelpCtx = 1000;
     Line->Update();
-    EXPECT_EQ(Trim(Root.Row(4)), " F3 Load \xE2\x94\x82 Reads a log file");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(4)), " F3 Load \xE2\x94\x82 Reads a log file");
     EXPECT_EQ(Line->ShownHelpCtx(), 1000);
 }
 
@@ -150,7 +145,7 @@ TEST_F(StatusLineTest, HintIsCutAtTheRightEdge) {
     F->HelpCtx = 1000;
     F->Select();
     L->Update();
-    EXPECT_EQ(Small.Row(0), " F3 Load \xE2\x94\x82 Reads a l");
+    EXPECT_EQ(Small.Utf8Row(0), " F3 Load \xE2\x94\x82 Reads a l");
 }
 
 TEST(StatusLineStream, RoundTripAndReuseByADerivedType) {

@@ -103,4 +103,30 @@ TEST_F(ExecuteDialogTest, DialogWithoutRecord) {
     EXPECT_EQ(App->ExecuteDialog(MakePrefs(), nullptr), cmOK);
 }
 
+// A view handed over runs in the group for the time of its run only, and comes back
+// as it was given; one of the group's own views runs where it stands and stays.
+TEST_F(ExecuteDialogTest, HandedOverViewComesBackAndOwnViewStays) {
+    TGroup& Desk = *App->DeskTop;
+    const size_t Before = Desk.Count();
+    Term->PushKey(kbEnter);
+    auto [Command, Back] = Desk.ExecView(MakePrefs());
+    EXPECT_EQ(Command, cmOK);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(Back->Owner, nullptr);
+    EXPECT_EQ(Desk.Count(), Before);
+    EXPECT_FALSE(Back->GetState(sfModal));
+    EXPECT_TRUE(Back->Options & ofSelectable);
+
+    TTrackedDialog* Own = Desk.Insert(MakePrefs());
+    Term->PushKey(kbEsc);
+    EXPECT_EQ(Desk.ExecSubView(*Own), cmCancel);
+    EXPECT_EQ(Own->Owner, &Desk);
+    EXPECT_FALSE(Own->GetState(sfModal));
+    EXPECT_TRUE(Own->Options & ofSelectable);
+    // Another group's view is not run here.
+    Term->PushKey(kbEnter);
+    EXPECT_EQ(App->ExecSubView(*Own), cmCancel);
+    EXPECT_FALSE(Own->GetState(sfModal));
+}
+
 }  // namespace

@@ -56,8 +56,8 @@ protected:
 };
 
 TEST_F(ViewsLists, DrawsItemsWithTheFocusedOneHighlighted) {
-    EXPECT_EQ(Term->Row(2).substr(1, 10), " item 0   ");
-    EXPECT_EQ(Term->Row(6).substr(1, 10), " item 4   ");
+    EXPECT_EQ(Term->CodePageRow(2).substr(1, 10), " item 0   ");
+    EXPECT_EQ(Term->CodePageRow(6).substr(1, 10), " item 4   ");
     EXPECT_NE(Term->AttrAt(5, 2), Term->AttrAt(5, 3));
     // Scroll bar: arrow, indicator at the top, page, arrow.
     EXPECT_EQ(Term->CharAt(29, 2), 0x1E);
@@ -108,7 +108,26 @@ TEST_F(ViewsLists, AnEmptyListSaysSoAndShrinkingKeepsTheFocusInRange) {
     EXPECT_EQ(List->Focused, 3);
     List->SetRange(0);
     App->RedrawAll();
-    EXPECT_EQ(Term->Row(2).substr(2, 7), "<empty>");
+    EXPECT_EQ(Term->CodePageRow(2).substr(2, 7), "<empty>");
+}
+
+// A list of no height (a stored one may have it) in one or more columns: every key
+// moves the focus within the range and the page arithmetic keeps it on the page, as
+// if each column had one row.
+TEST(ViewsListWithoutHeight, KeysKeepTheFocusOnThePage) {
+    for (int Columns : {1, 2, 3}) {
+        TTextList List(TRect(0, 0, 30, 0), Columns, nullptr, nullptr);
+        List.SetRange(10);
+        for (uint16_t Key :
+             {kbDown, kbRight, kbRight, kbPgDn, kbEnd, kbLeft, kbUp, kbPgUp, kbCtrlPgDn, kbHome, kbCtrlPgUp}) {
+            TEvent E = TEvent::Key(Key);
+            List.HandleEvent(E);
+            EXPECT_GE(List.Focused, 0) << Columns << " columns, key " << Key;
+            EXPECT_LT(List.Focused, 10) << Columns << " columns, key " << Key;
+            EXPECT_LE(List.TopItem, List.Focused) << Columns << " columns, key " << Key;
+            EXPECT_LT(List.Focused, List.TopItem + Columns) << Columns << " columns, key " << Key;
+        }
+    }
 }
 
 // A scroller that shows the number of each row of its area.
@@ -148,19 +167,19 @@ TEST(ViewsScroller, FollowsItsBarThroughPageClicksThumbDragsAndTheWheel) {
             if (Term->CharAt(29, Y) == 0xFE) return Y;
         return -1;
     };
-    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 0 ");
+    EXPECT_EQ(Term->CodePageRow(2).substr(1, 6), "row 0 ");
     EXPECT_EQ(ThumbRow(), 3);
 
     Term->Click({29, 9});  // the page area below the thumb
     Step();
     EXPECT_EQ(Bar->Value, 9);
     EXPECT_EQ(Area->Delta.Y, 9);
-    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 9 ");
+    EXPECT_EQ(Term->CodePageRow(2).substr(1, 6), "row 9 ");
 
     Term->Drag({29, ThumbRow()}, {29, 10});
     Step();
     EXPECT_EQ(Bar->Value, 40);
-    EXPECT_EQ(Term->Row(11).substr(1, 7), "row 49 ");
+    EXPECT_EQ(Term->CodePageRow(11).substr(1, 7), "row 49 ");
     EXPECT_EQ(ThumbRow(), 10);
 
     Term->Wheel({10, 5}, mwUp);
@@ -170,7 +189,7 @@ TEST(ViewsScroller, FollowsItsBarThroughPageClicksThumbDragsAndTheWheel) {
     Area->ScrollTo(0, 5);
     App.RedrawAll();
     EXPECT_EQ(Bar->Value, 5);
-    EXPECT_EQ(Term->Row(2).substr(1, 6), "row 5 ");
+    EXPECT_EQ(Term->CodePageRow(2).substr(1, 6), "row 5 ");
 
     // The bar shows only while its scroller is selected in the active window.
     App.InsertWindow(std::make_unique<TWindow>(TRect(40, 0, 60, 5), "Other", 0));

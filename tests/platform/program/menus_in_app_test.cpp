@@ -131,7 +131,7 @@ TEST_F(MenusInTheApp, HintFollowsTheHighlightedItemWhileTheMenuIsOpen) {
     Term->PushKey(kbAltF);
     App->ProcessEvents();
     EXPECT_EQ(Line->Shown, (std::vector<std::string>{"", "Reads a log file", ""}));
-    EXPECT_EQ(Term->Row(19).find("Reads"), std::string::npos);
+    EXPECT_EQ(Term->CodePageRow(19).find("Reads"), std::string::npos);
 }
 
 TEST_F(MenusInTheApp, StatusLineKeysWorkInsideAModalDialog) {

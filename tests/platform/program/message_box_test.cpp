@@ -88,6 +88,29 @@ TEST_F(MessageBoxTest, LongTextWrapsInsideTheBox) {
     EXPECT_EQ(Rows[12].substr(23, 35), "because it is gone                 ");
 }
 
+// A name longer than the box's 35 columns, or a text of more than its four lines, makes
+// the box wider and then taller, centred still: the whole text shows.
+TEST_F(MessageBoxTest, ATextThatDoesNotFitMakesTheBoxLarger) {
+    const std::string Path = "/home/ann/a/folder/with/a/long/name/beltrix.cfg";  // 47 characters
+    Term->PushKey(kbEnter);
+    MessageBox("Unable to write\n" + Path, mfError | mfOKButton);
+    const auto& Wide = BoxScreen();
+    // 52 wide: columns 14-65, rows 8-16.
+    EXPECT_EQ(Wide[8].substr(14, 3), "\xC9\xCD[");
+    EXPECT_EQ(Wide[8][65], '\xBB');
+    EXPECT_EQ(Wide[11].substr(17, 47), Path);
+    EXPECT_EQ(Wide[16][14], '\xC8');
+
+    Term->Seen.clear();
+    Term->PushKey(kbEnter);
+    MessageBox("1\n2\n3\n4\n5\n6", mfError | mfOKButton);
+    const auto& Tall = BoxScreen();
+    // 80 wide (no width holds six lines in four), 11 high: rows 7-17.
+    EXPECT_EQ(Tall[7].substr(0, 3), "\xC9\xCD[");
+    EXPECT_EQ(Tall[14][3], '6');
+    EXPECT_EQ(Tall[17][0], '\xC8');
+}
+
 TEST_F(MessageBoxTest, InputBoxReturnsTheTypedTextUnlessCancelled) {
     std::string Text = "old";
     Term->PushText("new");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/menus/status_line.h"
@@ -94,9 +95,9 @@ TEST_F(ViewsProgram, BuildsMenuBarDesktopAndStatusLineOverTheWholeScreen) {
     App->RedrawAll();
     ASSERT_NE(App->DeskTop, nullptr);
     EXPECT_EQ(App->DeskTop->GetBounds(), TRect(0, 1, 80, 24));
-    EXPECT_EQ(Term->Row(1), std::string(80, '\xB0'));
+    EXPECT_EQ(Term->CodePageRow(1), std::string(80, '\xB0'));
     EXPECT_EQ(Term->AttrAt(0, 1), 0x19);
-    EXPECT_NE(Term->Row(24).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(24).find("Alt+X Exit"), std::string::npos);
     EXPECT_EQ(TProgram::Application, App.get());
 }
 
@@ -232,13 +233,66 @@ TEST_F(ViewsProgram, TileAndCascadeCommandsArrangeTileableWindows) {
     EXPECT_EQ(A->GetBounds(), TRect(0, 0, 80, 23));
 }
 
+// A window no narrower than 48 columns, as the browser is.
+class TWideWindow : public TWindow {
+public:
+    TWideWindow() : TWindow(TRect(0, 0, 50, 10), "Wide", wnNoNumber) { Options |= ofTileable; }
+    void SizeLimits(TPoint& Min, TPoint& Max) override {
+        TWindow::SizeLimits(Min, Max);
+        Min.X = 48;
+    }
+};
+
+// Tile gives every window a place on the desktop at least its minimum size: fewer
+// columns when they do not fit, and windows overlapping from the top down when no grid
+// does. With no place for them at all, nothing moves.
+TEST_F(ViewsProgram, TileKeepsEveryWindowOnTheDesktopAtItsMinimumSize) {
+    struct TCase {
+        const char* What;
+        TPoint Screen;
+        std::vector<TRect> Tiles;  // front window first
+    };
+    const TCase Cases[] = {
+        {"two: rows, not columns of 40", {80, 25}, {{0, 0, 80, 11}, {0, 11, 80, 23}}},
+        {"three rows", {80, 25}, {{0, 0, 80, 7}, {0, 7, 80, 15}, {0, 15, 80, 23}}},
+        {"five: 4 lines of each in sight",
+         {80, 25},
+         {{0, 0, 80, 6}, {0, 4, 80, 10}, {0, 8, 80, 14}, {0, 12, 80, 18}, {0, 17, 80, 23}}},
+        {"four, wide enough for two columns",
+         {100, 25},
+         {{0, 0, 50, 11}, {0, 11, 50, 23}, {50, 0, 100, 11}, {50, 11, 100, 23}}},
+        {"two side by side where they fit", {100, 25}, {{0, 0, 50, 23}, {50, 0, 100, 23}}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Term->SetSize(C.Screen.X, C.Screen.Y);
+        App->ProcessEvents();
+        std::vector<TWindow*> Windows;
+        for (size_t I = 0; I < C.Tiles.size(); ++I)
+            Windows.insert(Windows.begin(), App->InsertWindow(std::make_unique<TWideWindow>()));
+        Term->PushCommand(cmTile);
+        App->ProcessEvents();
+        for (size_t I = 0; I < C.Tiles.size(); ++I) EXPECT_EQ(Windows[I]->GetBounds(), C.Tiles[I]) << I;
+        for (TWindow* W : Windows) W->Close();
+        App->ProcessEvents();
+    }
+    // A desktop narrower than a window: Tile leaves the windows where they are.
+    Term->SetSize(40, 25);
+    App->ProcessEvents();
+    TWindow* W = App->InsertWindow(std::make_unique<TWideWindow>());
+    const TRect Before = W->GetBounds();
+    Term->PushCommand(cmTile);
+    App->ProcessEvents();
+    EXPECT_EQ(W->GetBounds(), Before);
+}
+
 TEST_F(ViewsProgram, ScreenModeFollowsTheRowsTheTerminalReallyHas) {
     App->SetScreenMode(App->ScreenMode ^ smFont8x8);
     EXPECT_EQ(Term->LastRowRequest, 50);
     EXPECT_TRUE(App->ScreenMode & smFont8x8);
     EXPECT_EQ(TView::ShadowSize, (TPoint{1, 1}));
     EXPECT_EQ(App->DeskTop->Size, (TPoint{80, 48}));
-    EXPECT_NE(Term->Row(49).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(49).find("Alt+X Exit"), std::string::npos);
     App->SetScreenMode(App->ScreenMode ^ smFont8x8);
     EXPECT_FALSE(App->ScreenMode & smFont8x8);
     EXPECT_EQ(TView::ShadowSize, (TPoint{2, 1}));
@@ -255,7 +309,7 @@ TEST_F(ViewsProgram, FollowsTerminalResize) {
     App->ProcessEvents();
     EXPECT_EQ(App->DeskTop->Size, (TPoint{100, 28}));
     EXPECT_EQ(Term->Screen().Height(), 30);
-    EXPECT_NE(Term->Row(29).find("Alt+X Exit"), std::string::npos);
+    EXPECT_NE(Term->CodePageRow(29).find("Alt+X Exit"), std::string::npos);
     EXPECT_EQ(W->Size.X, 50) << "windows scale with the desktop (gfGrowRel)";
 }
 
@@ -266,7 +320,7 @@ TEST_F(ViewsProgram, DosShellSuspendsRunsAndRedraws) {
     EXPECT_EQ(App->ShellRuns, 1);
     EXPECT_TRUE(App->ShellRanSuspended);
     EXPECT_FALSE(Term->Suspended);
-    EXPECT_NE(Term->Row(24).find("Alt+X Exit"), std::string::npos) << "screen drawn again";
+    EXPECT_NE(Term->CodePageRow(24).find("Alt+X Exit"), std::string::npos) << "screen drawn again";
 }
 
 TEST_F(ViewsProgram, PaletteReplacementNeedsDoneMemoryToReachCachedDrawings) {

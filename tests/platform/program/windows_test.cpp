@@ -9,6 +9,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/frame.h"
 #include "platform/views/window.h"
+#include "support/screen_text.h"
 #include "support/test_app.h"
 
 namespace {
@@ -35,18 +36,29 @@ protected:
 TEST_F(ViewsWindow, FrameShowsTitleIconsNumberAndResizeCorner) {
     Add(TRect(0, 0, 20, 8), 3);
     Run();
-    // ╔═[■]══ Win ═3═[↑]═╗ on screen row 1.
-    std::string Top = Term->Row(1).substr(0, 20);
-    EXPECT_EQ(Top,
-              "\xC9\xCD[\xFE]\xCD\xCD Win \xCD"
-              "3\xCD[\x18]\xCD\xBB");
-    EXPECT_EQ(Term->Row(8).substr(18, 2), "\xC4\xD9");
+    // The desktop starts on screen row 1.
+    EXPECT_EQ(ScreenPicture(Term->Screen(), TRect(0, 1, 20, 9)),
+              "╔═[■]══ Win ═3═[↑]═╗\n"
+              "║                  ║\n"
+              "║                  ║\n"
+              "║                  ║\n"
+              "║                  ║\n"
+              "║                  ║\n"
+              "║                  ║\n"
+              "╚═════════════════─┘\n");
     EXPECT_NE(Term->AttrAt(18, 8), Term->AttrAt(10, 8)) << "the corner is drawn as an icon";
-    EXPECT_EQ(Term->Row(3).substr(0, 20), "\xBA" + std::string(18, ' ') + "\xBA");
     // The inactive window behind gets a single frame and no icons.
     Add(TRect(30, 0, 50, 8));
     Run();
-    EXPECT_EQ(Term->Row(1).substr(0, 5), "\xDA\xC4\xC4\xC4\xC4");
+    EXPECT_EQ(ScreenPicture(Term->Screen(), TRect(0, 1, 50, 9)),
+              "┌────── Win ─3─────┐░░░░░░░░░░╔═[■]══ Win ═══[↑]═╗\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "│                  │░░░░░░░░░░║                  ║\n"
+              "└──────────────────┘░░░░░░░░░░╚═════════════════─┘\n");
 }
 
 TEST_F(ViewsWindow, DraggingTheTopLineMovesTheWindow) {

@@ -46,7 +46,8 @@ struct Root {
         Group.Options &= ~ofBuffered;
         Group.State |= sfActive | sfSelected | sfFocused;
     }
-    std::string Row(int Y) const { return ScreenRow(Screen, Y); }
+    std::string CodePageRow(int Y) const { return ScreenCodePageRow(Screen, Y); }
+    std::string Picture() const { return ScreenPicture(Screen, Group.GetExtent()); }
 };
 
 TEST(ViewsGroup, FrontViewsCoverTheOnesBehind) {
@@ -55,13 +56,17 @@ TEST(ViewsGroup, FrontViewsCoverTheOnesBehind) {
     R.Group.Insert(std::make_unique<TFillView>(TRect(2, 1, 8, 3), 'a'));
     R.Group.Insert(std::make_unique<TFillView>(TRect(5, 2, 12, 4), 'b'));
     R.Group.DrawView();
-    EXPECT_EQ(R.Row(0), "....................");
-    EXPECT_EQ(R.Row(1), "..aaaaaa............");
-    EXPECT_EQ(R.Row(2), "..aaabbbbbbb........");
-    EXPECT_EQ(R.Row(3), ".....bbbbbbb........");
+    const std::string Layered =
+        "....................\n"
+        "..aaaaaa............\n"
+        "..aaabbbbbbb........\n"
+        ".....bbbbbbb........\n"
+        "....................\n"
+        "....................\n";
+    EXPECT_EQ(R.Picture(), Layered);
     // Redrawing the back view leaves the front ones alone.
     R.Group.At(1)->DrawView();
-    EXPECT_EQ(R.Row(2), "..aaabbbbbbb........");
+    EXPECT_EQ(R.Picture(), Layered);
 }
 }  // namespace
 
@@ -73,7 +78,7 @@ TEST(ViewsGroup, ShadowsDarkenWhatLiesBesideAndBelow) {
     auto* W = R.Group.Insert(std::make_unique<TFillView>(TRect(2, 1, 6, 3), 'w'));
     W->SetState(sfShadow, true);
     R.Group.DrawView();
-    EXPECT_EQ(R.Row(1), "..wwww..............");
+    EXPECT_EQ(R.CodePageRow(1), "..wwww..............");
     EXPECT_EQ(R.Screen.At(6, 1).Attr, 1) << "the first row beside is not in shadow";
     EXPECT_EQ(R.Screen.At(6, 2).Attr, TView::ShadowAttr);
     EXPECT_EQ(R.Screen.At(7, 2).Attr, TView::ShadowAttr);
@@ -84,7 +89,7 @@ TEST(ViewsGroup, ShadowsDarkenWhatLiesBesideAndBelow) {
     EXPECT_EQ(R.Screen.At(4, 3).Ch, '.') << "a shadow keeps the characters";
     // Moving it uncovers and unshades the old place.
     W->MoveTo(10, 2);
-    EXPECT_EQ(R.Row(1), "....................");
+    EXPECT_EQ(R.CodePageRow(1), "....................");
     EXPECT_EQ(R.Screen.At(6, 2).Attr, 1);
 }
 

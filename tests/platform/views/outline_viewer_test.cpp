@@ -32,11 +32,6 @@ std::unique_ptr<TNode> SampleTree() {
         true);
 }
 
-std::string Trim(std::string S) {
-    while (!S.empty() && S.back() == ' ') S.pop_back();
-    return S;
-}
-
 // Records what Selected and Focused were called with.
 class TRecordingOutline : public TOutline {
 public:
@@ -54,11 +49,7 @@ protected:
         Root.Redraw();
     }
     // The tree pane's rows only (the scroll bar's column cut off).
-    std::string Pane() {
-        std::string S;
-        for (int Y = 0; Y < 5; ++Y) S += Trim(ScreenRowUtf8(Root.Buffer, Y, 0, 20)) + "\n";
-        return S;
-    }
+    std::string Pane() const { return ScreenPicture(Root.Buffer, TRect(0, 0, 20, 5)); }
     void Key(uint16_t Code) {
         TEvent E = TEvent::Key(Code);
         Root.HandleEvent(E);
@@ -157,7 +148,7 @@ TEST_F(OutlineTest, PlusOnANodeWithoutChildrenChangesNothing) {
     Key(kbDown);  // DATA
     KeyChar('+');
     EXPECT_EQ(Tree->Limit.Y, 5);
-    EXPECT_EQ(Trim(Pane().substr(0, Pane().find('\n', Pane().find('\n') + 1))), "└──C:\n   ├──DATA");
+    EXPECT_EQ(ScreenPicture(Root.Buffer, TRect(0, 0, 20, 2)), "└──C:\n   ├──DATA\n");
 }
 
 TEST_F(OutlineTest, NavigationKeysMoveTheFocus) {
@@ -316,7 +307,7 @@ TEST(OutlineNodes, EmptyOutlineDrawsBlankAndIgnoresKeys) {
     TEvent P = TEvent::Key(CharKeyCode('+'));
     Root.HandleEvent(P);
     EXPECT_EQ(Tree->Foc, 0);
-    EXPECT_EQ(Trim(Root.Row(0)), "");
+    EXPECT_EQ(TrimRight(Root.Utf8Row(0)), "");
 }
 
 }  // namespace

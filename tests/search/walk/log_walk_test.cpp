@@ -6,10 +6,12 @@
 #include <random>
 
 #include "catalog/name_match.h"
-#include "search/walk/block_reader.h"
+#include "host/dos_types.h"
 #include "search/walk/command_filter.h"
+#include "search/walk/detail/block_reader.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/search_fixture.h"
+#include "support/sparse_file.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ private:
     void Directory(const TEntryCollection& C, const std::string& Path) {
         bool Any = false;
         for (const TLogEntry& E : C) {
-            if (!(E.Attr & 0x20) || !MatchMask(E.Name.Text(), Mask) || !CommandAccepts(E)) continue;
+            const bool File = !(E.Attr & (faDirectory | faVolumeID));
+            if (!(File || (E.Attr & faArchive)) || !MatchMask(E.Name.Text(), Mask) || !CommandAccepts(E)) continue;
             if (!Any) Lines.push_back(Path.substr(0, 255));
             Any = true;
             Lines.push_back(FormatFileLine(E));
@@ -98,6 +101,19 @@ TEST_F(LogWalk, EveryFileCutShortOrWithOneByteChangedIsJudgedAsTheReaderJudgesIt
         }
 }
 
+// A log file over 2 GiB (here a small log and a hole after it: what follows a log is
+// not the log's) is searched like any other.
+TEST_F(LogWalk, AFileOverTwoGiBIsSearched) {
+    Map("C=c");
+    const std::vector<uint8_t> Log = SampleLog();
+    WriteFile("c/x.log", Log);
+    BELTRIX_EXTEND_SPARSE_OR_SKIP((Top / "c/x.log").string(), 3 * sparse::GiB);
+    TReferenceSearch Reference("*.TXT");
+    const auto Lines = Search("C:\\X.LOG", "*.TXT");
+    EXPECT_EQ(Lines, Reference.Log(Log, "X.LOG"));
+    EXPECT_GT(Lines.size(), 2u);
+}
+
 TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
     // Notes of every length shift the items against the ends of the read buffer, so
     // that items, notes and type words straddle each refill.
@@ -130,29 +146,6 @@ TEST_F(LogWalk, ALogLargerThanTheReadBufferIsJudgedAsTheReaderJudgesIt) {
                 ExpectSame(Changed, "*.TXT", "byte " + std::to_string(At) + " := " + std::to_string(Value));
             }
         }
-}
-
-// A chain of Levels nested collections of one directory entry each, written by hand:
-// the builder makes no catalogue deeper than the reader takes.
-std::vector<uint8_t> Chain(int Levels) {
-    std::vector<uint8_t> Bytes = StoreBytes(*MakeDisk({}, "DEEP", "C:\\DEEP.LOG"));
-    Bytes.resize(Bytes.size() - 2);  // the type word 0 of the missing root
-    const auto Word = [&](uint16_t W) {
-        Bytes.push_back(uint8_t(W));
-        Bytes.push_back(uint8_t(W >> 8));
-    };
-    for (int I = 0; I < Levels; ++I) {
-        Word(50), Word(1), Word(30), Word(10);  // one item
-        Word(4601);
-        const std::string Name = I % 2 ? "D.TXT" : "D";
-        Bytes.push_back(uint8_t(Name.size()));
-        for (size_t C = 0; C < 12; ++C) Bytes.push_back(C < Name.size() ? uint8_t(Name[C]) : 0);
-        Bytes.push_back(0x30);
-        for (int B = 0; B < 8; ++B) Bytes.push_back(0);  // time, size
-        Bytes.push_back(0);                              // no note
-    }
-    Word(0);  // no subdirectory of the last
-    return Bytes;
 }
 
 TEST_F(LogWalk, NestingIsTakenToTheReadersDepthAndNoDeeper) {

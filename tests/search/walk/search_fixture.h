@@ -12,6 +12,7 @@
 #include "listing/display_settings.h"
 #include "listing/file_line.h"
 #include "search/walk/search_logs.h"
+#include "support/default_settings.h"
 #include "support/hand_catalog.h"
 #include "support/temp_drive.h"
 
@@ -32,7 +33,6 @@ protected:
     void SetUp() override {
         TempDrives::SetUp();
         StartDir = std::filesystem::current_path();
-        DisplaySettings = TDisplaySettings();
         RegisterObjects();
         RegisterCatalogTypes();
     }
@@ -43,6 +43,7 @@ protected:
         TempDrives::TearDown();
     }
     std::filesystem::path StartDir;
+    TDefaultDisplaySettings DefaultSettings;
 
     // Writes Bytes as the host file Top/Rel.
     void WriteFile(const std::string& Rel, const std::vector<uint8_t>& Bytes) {
@@ -74,4 +75,27 @@ inline std::unique_ptr<TDiskLog> MakeDiskOn(char Drive, const std::vector<TEntry
     auto D = MakeDisk(Root, Label, LogName);
     D->Drive.Assign(std::string(1, Drive) + ":");
     return D;
+}
+
+// A chain of Levels nested collections of one directory entry each, written by hand:
+// the builder makes no catalogue deeper than the reader takes.
+inline std::vector<uint8_t> Chain(int Levels) {
+    std::vector<uint8_t> Bytes = StoreBytes(*MakeDisk({}, "DEEP", "C:\\DEEP.LOG"));
+    Bytes.resize(Bytes.size() - 2);  // the type word 0 of the missing root
+    const auto Word = [&](uint16_t W) {
+        Bytes.push_back(uint8_t(W));
+        Bytes.push_back(uint8_t(W >> 8));
+    };
+    for (int I = 0; I < Levels; ++I) {
+        Word(50), Word(1), Word(30), Word(10);  // one item
+        Word(4601);
+        const std::string Name = I % 2 ? "D.TXT" : "D";
+        Bytes.push_back(uint8_t(Name.size()));
+        for (size_t C = 0; C < 12; ++C) Bytes.push_back(C < Name.size() ? uint8_t(Name[C]) : 0);
+        Bytes.push_back(0x30);
+        for (int B = 0; B < 8; ++B) Bytes.push_back(0);  // time, size
+        Bytes.push_back(0);                              // no note
+    }
+    Word(0);  // no subdirectory of the last
+    return Bytes;
 }

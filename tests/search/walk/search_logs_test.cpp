@@ -158,10 +158,11 @@ TEST_F(SearchEdges, Table) {
              return std::vector<std::string>{"Not Log File: EMPTY.LOG", "Not Log File: SHORT.LOG",
                                              "Not Log File: WRONGSIG.LOG"};
          }},
-        {"a name that fits but has no archive bit is no hit; a directory with it is one",
+        {"a file is a hit whatever its archive bit; a directory only with it",
          [](SearchEdges& T) {
              T.WriteLog("c/a.log",
                         *MakeDisk({File("PLAIN.TXT", 1, 0x00), File("RO.TXT", 2, 0x01), File("ARC.TXT", 3, 0x21),
+                                   TEntryPlan{"D.TXT", 0x10, 0, 0, {}, {}}, TEntryPlan{"VOL.TXT", 0x08, 0, 0, {}, {}},
                                    TEntryPlan{"DIR.TXT", 0x30, 0, 0, {File("IN.TXT")}, {}}},
                                   "A", "C:\\A.LOG"));
          },
@@ -169,6 +170,8 @@ TEST_F(SearchEdges, Table) {
          [] {
              return std::vector<std::string>{Header("A", "C:\\A.LOG"),
                                              "C:\\",
+                                             Hit(File("PLAIN.TXT", 1, 0x00)),
+                                             Hit(File("RO.TXT", 2, 0x01)),
                                              Hit(File("ARC.TXT", 3, 0x21)),
                                              Hit(TEntryPlan{"DIR.TXT", 0x30, 0, 0, {}, {}}),
                                              "C:\\DIR.TXT\\",
@@ -259,6 +262,47 @@ TEST_F(SearchTest, AnEntryWithANoteShowsTheNoteMark) {
     Marked[0] = '\xFB';
     EXPECT_EQ(Lines[2], Marked);
     EXPECT_EQ(Lines[3], Hit(File("PLAIN.TXT", 8)));
+}
+
+// With a note text the hits are the entries whose note holds it, in either case
+// (accented letters too), whose name fits, whatever their archive bit.
+TEST_F(SearchTest, ANoteTextFindsTheEntriesWhoseNoteHoldsIt) {
+    auto Noted = [](TEntryPlan P, std::string Note) {
+        P.Note = std::move(Note);
+        return P;
+    };
+    const TEntryPlan Tax = Noted(Dir("TAX", {}), "Scans of the 1994 TAX papers");
+    const TEntryPlan Box = Noted(File("BOX.TXT", 3, 0x01), "box 3, shelf 2");  // no archive bit
+    const TEntryPlan Cafe = Noted(File("MENU.DOC", 4), "caf\x90 au lait");     // "É"
+    const TEntryPlan Label = Noted(File("MYDISK", 0, 0x08), "Box 9");          // the disk's note
+    WriteLog("c/a.log", *MakeDisk({Label, Tax, Dir("OLD", {Box, Cafe, File("PLAIN.TXT", 8)})}, "A", "C:\\A.LOG"));
+    Map("C=c");
+    auto NoteSearch = [](std::string Text, std::string Files = "*.*") {
+        TSearchCriteria C{"C:\\*.LOG", std::move(Files), "ALLFILES", std::move(Text)};
+        C.Upcase();
+        TVectorSink Sink;
+        SearchLogs(C, Sink);
+        return Sink.Lines;
+    };
+    auto Marked = [](const TEntryPlan& P) {
+        std::string L = Hit(P);
+        L[0] = '\xFB';
+        return L;
+    };
+    const std::string Head = Header("A", "C:\\A.LOG");
+    struct TCase {
+        const char* Text;
+        const char* Files;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<TCase> Cases = {
+        {"tax", "*.*", {Head, "C:\\", Marked(Tax)}},
+        {"BOX", "*.*", {Head, "C:\\", Marked(Label), "C:\\OLD\\", Marked(Box)}},
+        {"box", "*.TXT", {Head, "C:\\OLD\\", Marked(Box)}},
+        {"CAF\x82", "*.*", {Head, "C:\\OLD\\", Marked(Cafe)}},  // "café" finds "CAFÉ"
+        {"shelf 3", "*.*", {Head}},
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(NoteSearch(C.Text, C.Files), C.Lines) << C.Text;
 }
 
 TEST_F(SearchTest, HitLinesFollowTheDisplaySettingsAtTheTimeOfTheSearch) {
@@ -362,5 +406,26 @@ TEST_F(SearchTest, ProgressCountsTheLogsAsTheyAreDone) {
         C.Upcase();
         SearchLogs(C, Sink, Workers);
         EXPECT_EQ(Sink.Calls, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}})) << Workers;
+    }
+}
+
+// The caller's own test of the hits: what it refuses is no hit, and a directory left
+// without hits has no path line, in one thread as in several.
+TEST_F(SearchTest, TheCallersTestHasTheLastWord) {
+    class TBigOnly : public THitTest {
+    public:
+        bool Accepts(const TLogEntry& E) const override { return E.Size >= 100; }
+    } BigOnly;
+    WriteLog("c/a.log", *MakeDisk({File("SMALL.TXT", 5), File("BIG.TXT", 500), Dir("D", {File("TINY.TXT", 1)})}, "A",
+                                  "C:\\A.LOG"));
+    WriteLog("c/b.log", *MakeDisk({Dir("E", {File("HUGE.TXT", 900)})}, "B", "C:\\B.LOG"));
+    Map("C=c");
+    const std::vector<std::string> Expected = {Header("A", "C:\\A.LOG"), "C:\\",    Hit(File("BIG.TXT", 500)),
+                                               Header("B", "C:\\B.LOG"), "C:\\E\\", Hit(File("HUGE.TXT", 900))};
+    for (int Workers : {1, 4}) {
+        TSearchCriteria C{"C:\\*.LOG", "*.TXT", "ALLFILES"};
+        TVectorSink Sink;
+        SearchLogs(C, Sink, Workers, &BigOnly);
+        EXPECT_EQ(Sink.Lines, Expected) << Workers;
     }
 }

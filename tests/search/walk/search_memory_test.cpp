@@ -1,54 +1,67 @@
-// The search holds a few pieces of lines at a time, whatever it finds: the heap in use
-// while large logs are searched for every name stays below the size of the lines of
-// any one of them, with one thread and with several.
+// The search short of memory: a sound log whose hits do not fit ends the search with
+// an outcome that names it, never "Not Log File". Large allocations fail while a test
+// arms it; the walk's buffer and the lines of a small log are smaller, a piece of the
+// lines of thousands of hits is not.
 #include <gtest/gtest.h>
-#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "search/walk/search_fixture.h"
+#include "support/replaced_new.h"
 
 namespace {
 
-size_t HeapInUse() {
-    const struct mallinfo2 M = mallinfo2();
-    return M.uordblks + M.hblkhd;
+std::atomic<bool> LargeAllocationsFail{false};
+constexpr size_t Large = 64 * 1024 + 1;  // above the walk's buffer
+
+}  // namespace
+
+void* TestAllocate(size_t Size) noexcept {
+    if (Size >= Large && LargeAllocationsFail.load(std::memory_order_relaxed)) return nullptr;
+    return std::malloc(Size ? Size : 1);
 }
 
-// Counts the lines and their bytes, and looks at the heap now and then.
-class TMeasuringSink : public TSearchSink {
-public:
-    explicit TMeasuringSink(size_t ABase) : Base(ABase) {}
-    bool Add(std::string_view Line) override {
-        Bytes += Line.size() + 2;
-        if (++Lines % 1000 == 0) Peak = std::max(Peak, HeapInUse() - std::min(Base, HeapInUse()));
-        return true;
+namespace {
+
+class SearchMemory : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        MakeDir("c");
+        Map("C=c");
+        WriteLog("c/a.log", *MakeDisk({File("A.TXT", 1)}, "A", "C:\\A.LOG"));
+        std::vector<TEntryPlan> Many;
+        for (int I = 0; I < 12000; ++I) Many.push_back(File("F" + std::to_string(I) + ".TXT", 1));
+        WriteLog("c/big.log", *MakeDisk({Dir("MANY", Many)}, "BIG", "C:\\BIG.LOG"));
+        WriteLog("c/z.log", *MakeDisk({File("Z.TXT", 1)}, "Z", "C:\\Z.LOG"));
     }
-    size_t Base, Lines = 0, Bytes = 0, Peak = 0;
+    TSearchCriteria Criteria() const { return {"C:\\*.LOG", "*.*", "ALLFILES"}; }
 };
 
-using SearchMemory = SearchTest;
-
-TEST_F(SearchMemory, TheLinesInFlightDoNotGrowWithTheOutput) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's allocator keeps its own books";
-#endif
-    std::vector<TEntryPlan> Root;
-    for (int D = 0; D < 200; ++D) {
-        std::vector<TEntryPlan> In;
-        for (int F = 0; F < 1000; ++F) In.push_back(File("F" + std::to_string(F) + ".TXT", F));
-        Root.push_back(Dir("D" + std::to_string(D), In));
-    }
-    const auto Bytes = StoreBytes(*MakeDisk(Root, "BIG", "C:\\BIG.LOG"));
-    for (int I = 0; I < 5; ++I) WriteFile("c/log" + std::to_string(I) + ".log", Bytes);
-    Map("C=c");
-    TSearchCriteria C{"C:\\*.LOG", "*.*", "ALLFILES"};
+TEST_F(SearchMemory, ALogWhoseHitsDoNotFitEndsTheSearchAndIsNamed) {
+    const std::vector<std::string> BeforeIt = {Header("A", "C:\\A.LOG"), "C:\\", Hit(File("A.TXT", 1))};
     for (int Workers : {1, 4}) {
-        TMeasuringSink Sink(HeapInUse());
-        SearchLogs(C, Sink, Workers);
-        EXPECT_EQ(Sink.Lines, 5u * (1 + 200 * 1001));
-        // Some 9 MB of lines a log; in flight at most a few dozen pieces of ~100 KB.
-        EXPECT_GT(Sink.Bytes, size_t(40) << 20);
-        EXPECT_LT(Sink.Peak, size_t(8) << 20) << Workers << " workers";
+        SCOPED_TRACE(Workers);
+        TVectorSink Sink;
+        LargeAllocationsFail = true;
+        const TSearchOutcome Outcome = SearchLogs(Criteria(), Sink, Workers);
+        LargeAllocationsFail = false;
+        EXPECT_TRUE(Outcome.NoMemory);
+        EXPECT_EQ(Outcome.Log, "BIG.LOG");
+        EXPECT_EQ(Sink.Lines, BeforeIt);
     }
+    LargeAllocationsFail = true;
+    const auto Lines = SearchLogs(Criteria());
+    LargeAllocationsFail = false;
+    EXPECT_EQ(Lines, nullptr) << "no collection that looks like a whole search";
+
+    // With the memory there, the same search runs to its end.
+    TVectorSink Sink;
+    EXPECT_FALSE(SearchLogs(Criteria(), Sink, 4).NoMemory);
+    EXPECT_EQ(Sink.Lines.size(), 3u + 2 + 12000 + 3);
+    EXPECT_EQ(Sink.Lines.back(), Hit(File("Z.TXT", 1)));
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// `beltrix-log diff` of two large logs, by the beltrix-log program built beside it.
+//   bench_log_diff [ENTRIES] [--cli PROGRAM]
+// Builds catalogues of ENTRIES entries (default 1000000) in the shape of the other
+// catalogue benchmarks, without a disk, saves them in temporary files and prints the
+// best of five runs of diff into /dev/null for three pairs: the same catalogue twice,
+// one with about 0.3% of its files changed, added or removed, and one whose every
+// file has another name (a record for each old and each new file).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "catalog/catalog_builder.h"
+#include "catalog/log_save.h"
+#include "catalog_bench_util.h"
+#include "host/system.h"
+#include "platform/core/collections.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The seconds a diff takes; its status is 0 or 1 (the logs differ), 2 is trouble.
+double DiffSeconds(const std::string& Cmd) {
+    return catbench::Seconds([&] {
+        const int Status = std::system(Cmd.c_str());
+        if (!WIFEXITED(Status) || WEXITSTATUS(Status) > 1) std::fprintf(stderr, "failed: %s\n", Cmd.c_str());
+    });
+}
+
+enum class TVariant { Same, Changed, Renamed };
+
+// catbench::BuildCatalogue's shape; Changed alters every 1000th file's size, drops
+// another and adds one, Renamed gives every file a name of its own.
+void Build(TDiskLog& D, long Total, TVariant Variant) {
+    TCatalogBuilder B(D.Arena());
+    long Made = 0;
+    std::function<void(int)> Fill = [&](int Level) {
+        for (int I = 0; I < catbench::FilesPerDir && Made < Total; ++I, ++Made) {
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "%c%06ld.DAT", Variant == TVariant::Renamed ? 'R' : 'F', Made % 1000000);
+            int32_t Size = int32_t(Made % 100000);
+            if (Variant == TVariant::Changed) {
+                if (Made % 1000 == 7) ++Size;
+                if (Made % 1000 == 500) continue;
+                if (Made % 1000 == 900) {
+                    char Added[16];
+                    std::snprintf(Added, sizeof Added, "N%06ld.DAT", Made % 1000000);
+                    B.Add(TLogEntry(0x20, 0x2B4A6C21, 1, Added));
+                }
+            }
+            B.Add(TLogEntry(0x20, 0x2B4A6C21, Size, Name));
+        }
+        for (int I = 0; I < catbench::DirsPerDir && Made < Total && Level < 9; ++I) {
+            ++Made;
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "D%07ld", Made % 10000000);
+            B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+            B.BeginDirectory();
+            Fill(Level + 1);
+            B.EndDirectory();
+        }
+    };
+    B.BeginDirectory();
+    Fill(0);
+    D.Root = B.EndDirectory();
+    D.VolumeLabel.Assign("BENCH");
+    D.Drive.Assign("C:");
+    D.LogName.Assign("C:\\BENCH.LOG");
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    const fs::path BinDir = fs::path(ProgramPath()).parent_path();
+    fs::path Cli = BinDir.parent_path() / "beltrix-log";
+    long Entries = 1000000;
+    for (int I = 1; I < Argc; ++I) {
+        if (std::strcmp(Argv[I], "--cli") == 0 && I + 1 < Argc)
+            Cli = fs::absolute(Argv[++I]);
+        else
+            Entries = std::atol(Argv[I]);
+    }
+    if (!fs::exists(Cli)) {
+        std::fprintf(stderr, "beltrix-log not found at %s\n", Cli.c_str());
+        return 1;
+    }
+    RegisterObjects();
+    RegisterCatalogTypes();
+
+    const std::string Stem = "/tmp/beltrix-diff-bench-" + std::to_string(::getpid());
+    const struct {
+        TVariant Variant;
+        const char* Name;
+    } Pairs[] = {{TVariant::Same, "same"}, {TVariant::Changed, "changed"}, {TVariant::Renamed, "renamed"}};
+    for (const auto& P : Pairs) {
+        TDiskLog Disk;
+        Build(Disk, Entries, P.Variant);
+        if (!SaveDiskLog(Disk, Stem + "-" + P.Name + ".log")) {
+            std::fprintf(stderr, "cannot save %s-%s.log\n", Stem.c_str(), P.Name);
+            return 1;
+        }
+    }
+    std::printf("program                       %s\n", Cli.c_str());
+    std::printf("entries per log               %ld, %.1f MB per log\n", Entries,
+                double(fs::file_size(Stem + "-same.log")) / 1e6);
+    const std::string Q = "'";
+    for (const auto& P : Pairs) {
+        const std::string Diff =
+            Q + Cli.string() + Q + " diff " + Q + Stem + "-same.log" + Q + " " + Q + Stem + "-" + P.Name + ".log" + Q;
+        const std::string Out = Stem + ".txt";
+        DiffSeconds(Diff + " > " + Q + Out + Q);  // once untimed, for the cache; and the count
+        long Records = 0;
+        if (FILE* F = std::fopen(Out.c_str(), "r")) {
+            for (int C; (C = std::fgetc(F)) != EOF;) Records += C == '\n';
+            std::fclose(F);
+        }
+        fs::remove(Out);
+        double Best = 1e9;
+        for (int Run = 0; Run < 5; ++Run) Best = std::min(Best, DiffSeconds(Diff + " > /dev/null"));
+        std::printf("diff, %-8s                %.3f s  %ld records\n", P.Name, Best, Records);
+    }
+    for (const auto& P : Pairs) fs::remove(Stem + "-" + P.Name + ".log");
+    return 0;
+}
