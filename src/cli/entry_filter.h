@@ -36,8 +36,8 @@ public:
     bool Empty() const { return !MinSize && !MaxSize && !Newer && !Older && AttrSet == 0 && AttrClear == 0; }
 
     // Size: the entry's size, or its true size where that is known.
-    bool Accepts(const TLogEntry& Entry, int64_t Size) const;
-    bool Accepts(const TLogEntry& Entry) const override { return Accepts(Entry, Entry.Size); }
+    bool Accepts(const TLogEntry& Entry, int64_t Size) const override;
+    bool Accepts(const TLogEntry& Entry) const { return Accepts(Entry, Entry.Size); }
     bool Accepts(const TEntryView& View) const { return Accepts(*View.Entry, View.Size()); }
 
 private:
