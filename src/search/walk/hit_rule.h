@@ -54,8 +54,8 @@ inline bool NameFits(std::string_view Name, const TRealNames::TFacts& Facts, con
 // text, whatever its attributes (folders and the disk's label entry carry notes too).
 inline bool HitCandidate(uint8_t Attr, std::string_view Name, std::string_view Note, const TRealNames::TFacts& Facts,
                          const TNameMasks& Masks, const TNoteFilter& Notes) {
-    if (Notes.Active()) return !Note.empty() && Notes.Fits(Note) && NameFits(Name, Facts, Masks);
-    return IsSearchedFile(Attr) && NameFits(Name, Facts, Masks);
+    const bool Eligible = Notes.Active() ? !Note.empty() && Notes.Fits(Note) : IsSearchedFile(Attr);
+    return Eligible && NameFits(Name, Facts, Masks);
 }
 
 // For a candidate: the command filter first, then the caller's test.
