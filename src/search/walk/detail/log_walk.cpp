@@ -95,7 +95,7 @@ bool GiveLines(std::string_view Lines, TSearchSink& Sink) {
 }
 
 TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText, const THitTest* AAlso, TDetails ADetails)
-    : Names(Mask), Notes(NoteText), Also(AAlso), LongNames(Mask), Details(ADetails), Open(TCatalogBuilder::MaxDepth + 2) {}
+    : Masks(Mask), Notes(NoteText), Also(AAlso), Details(ADetails), Open(TCatalogBuilder::MaxDepth + 2) {}
 
 void TLogWalk::ReadCompanion(const std::string& HostPath, std::string& Notice) {
     UseNames = false;
@@ -273,16 +273,7 @@ bool TLogWalk::SearchDirectory(int Depth) {
             ++Items;
         }
         const std::string_view Note{reinterpret_cast<const char*>(Item + ItemHead), size_t(NoteLen)};
-        const bool Eligible = Notes.Active() ? !Note.empty() && Notes.Fits(Note) : IsSearchedFile(Item[15]);
-        if (Eligible) {
-            bool Fits = Names.Fits(Name);
-            // A real name unlike the 8.3 name may fit the mask as a long-name pattern;
-            // one that differs in case alone is matched through the 8.3 name itself.
-            if (!Fits && Facts.Form != TRealNames::TForm::Same)
-                Fits =
-                    Facts.Form == TRealNames::TForm::Text ? LongNames.FitsUtf8(Facts.Text) : LongNames.FitsCp437(Name);
-            if (Fits) Hit(Item, NoteLen, Own, Facts);
-        }
+        if (HitCandidate(Item[15], Name, Note, Facts, Masks, Notes)) Hit(Item, NoteLen, Own, Facts);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;
@@ -323,8 +314,9 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const
     E.Attr = Item[15];
     E.Time = Long(Item + 16);
     E.Size = int32_t(Long(Item + 20));
+    const int64_t Size = Facts.FullSize ? int64_t(*Facts.FullSize) : E.Size;
     if (NoteLen == 0) {
-        if (HitAccepted(E, Also)) PutHit(E, Own, Facts);
+        if (HitAccepted(E, Size, Also)) PutHit(E, Own, Facts);
         return;
     }
     // An entry carries its note only inside a catalogue: build a one-entry one.
@@ -334,7 +326,7 @@ void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const
     B.BeginDirectory();
     B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
     const TLogEntry& WithNote = *B.EndDirectory()->At(0);
-    if (HitAccepted(WithNote, Also)) PutHit(WithNote, Own, Facts);
+    if (HitAccepted(WithNote, Size, Also)) PutHit(WithNote, Own, Facts);
 }
 
 // The hit line is formatted in place, after the room for its length: nothing is

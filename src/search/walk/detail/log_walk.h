@@ -87,10 +87,9 @@ private:
     void ReadCompanion(const std::string& HostPath, std::string& Notice);
     void PutPath(std::string& Own);
 
-    TNameFilter Names;
+    TNameMasks Masks;
     TNoteFilter Notes;
     const THitTest* Also;
-    TLongNamePattern LongNames;
     const TDetails Details;
     // The companion, while the walk uses it: its bytes, the log it names, its places.
     std::vector<uint8_t> Companion;
