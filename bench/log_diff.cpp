@@ -4,10 +4,14 @@
 // catalogue benchmarks, without a disk, saves them in temporary files and prints the
 // best of five runs of diff into /dev/null for three pairs: the same catalogue twice,
 // one with about 0.3% of its files changed, added or removed, and one whose every
-// file has another name (a record for each old and each new file).
+// file has another name (a record for each old and each new file). Then the same
+// three pairs saved with companions, as a scan of a Linux disk gives them: every name
+// a real one in lower case, every tenth file a long name, every thousandth a size
+// beyond 32 bits; diff then matches by real path.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include <string>
 
 #include "catalog/catalog_builder.h"
+#include "catalog/catalog_save.h"
 #include "catalog/log_save.h"
 #include "catalog_bench_util.h"
 #include "host/system.h"
@@ -35,10 +40,20 @@ double DiffSeconds(const std::string& Cmd) {
 
 enum class TVariant { Same, Changed, Renamed };
 
+// Records the real names a scan of a Linux disk would give the entry at Place.
+void RecordName(TDiskLog& D, uint32_t& Place, const char* Short, long Made) {
+    std::string Real = Short;
+    for (char& C : Real) C = char(std::tolower(static_cast<unsigned char>(C)));
+    if (Made % 10 == 3) Real = "a longer name of file " + Real;
+    D.RealNames.Record(Place++, Short, Real, Made % 1000 == 11 ? 3'000'000'000ull + uint64_t(Made) : 0);
+}
+
 // catbench::BuildCatalogue's shape; Changed alters every 1000th file's size, drops
-// another and adds one, Renamed gives every file a name of its own.
-void Build(TDiskLog& D, long Total, TVariant Variant) {
+// another and adds one, Renamed gives every file a name of its own. Names: with real
+// names too.
+void Build(TDiskLog& D, long Total, TVariant Variant, bool Names) {
     TCatalogBuilder B(D.Arena());
+    uint32_t Place = 0;
     long Made = 0;
     std::function<void(int)> Fill = [&](int Level) {
         for (int I = 0; I < catbench::FilesPerDir && Made < Total; ++I, ++Made) {
@@ -52,15 +67,18 @@ void Build(TDiskLog& D, long Total, TVariant Variant) {
                     char Added[16];
                     std::snprintf(Added, sizeof Added, "N%06ld.DAT", Made % 1000000);
                     B.Add(TLogEntry(0x20, 0x2B4A6C21, 1, Added));
+                    if (Names) RecordName(D, Place, Added, Made);
                 }
             }
-            B.Add(TLogEntry(0x20, 0x2B4A6C21, Size, Name));
+            B.Add(TLogEntry(0x20, 0x2B4A6C21, Made % 1000 == 11 && Names ? 2147483647 : Size, Name));
+            if (Names) RecordName(D, Place, Name, Made);
         }
         for (int I = 0; I < catbench::DirsPerDir && Made < Total && Level < 9; ++I) {
             ++Made;
             char Name[16];
             std::snprintf(Name, sizeof Name, "D%07ld", Made % 10000000);
             B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+            if (Names) RecordName(D, Place, Name, Made);
             B.BeginDirectory();
             Fill(Level + 1);
             B.EndDirectory();
@@ -98,33 +116,46 @@ int main(int Argc, char** Argv) {
         TVariant Variant;
         const char* Name;
     } Pairs[] = {{TVariant::Same, "same"}, {TVariant::Changed, "changed"}, {TVariant::Renamed, "renamed"}};
-    for (const auto& P : Pairs) {
-        TDiskLog Disk;
-        Build(Disk, Entries, P.Variant);
-        if (!SaveDiskLog(Disk, Stem + "-" + P.Name + ".log")) {
-            std::fprintf(stderr, "cannot save %s-%s.log\n", Stem.c_str(), P.Name);
-            return 1;
-        }
-    }
     std::printf("program                       %s\n", Cli.c_str());
-    std::printf("entries per log               %ld, %.1f MB per log\n", Entries,
-                double(fs::file_size(Stem + "-same.log")) / 1e6);
-    const std::string Q = "'";
-    for (const auto& P : Pairs) {
-        const std::string Diff =
-            Q + Cli.string() + Q + " diff " + Q + Stem + "-same.log" + Q + " " + Q + Stem + "-" + P.Name + ".log" + Q;
-        const std::string Out = Stem + ".txt";
-        DiffSeconds(Diff + " > " + Q + Out + Q);  // once untimed, for the cache; and the count
-        long Records = 0;
-        if (FILE* F = std::fopen(Out.c_str(), "r")) {
-            for (int C; (C = std::fgetc(F)) != EOF;) Records += C == '\n';
-            std::fclose(F);
+    for (const bool Names : {false, true}) {
+        for (const auto& P : Pairs) {
+            TDiskLog Disk;
+            Build(Disk, Entries, P.Variant, Names);
+            const std::string File = Stem + "-" + P.Name + ".log";
+            const bool Saved =
+                Names ? bool(SaveCatalog(Disk, File, TLogReplace::Allowed)) : bool(SaveDiskLog(Disk, File));
+            if (!Saved) {
+                std::fprintf(stderr, "cannot save %s\n", File.c_str());
+                return 1;
+            }
         }
-        fs::remove(Out);
-        double Best = 1e9;
-        for (int Run = 0; Run < 5; ++Run) Best = std::min(Best, DiffSeconds(Diff + " > /dev/null"));
-        std::printf("diff, %-8s                %.3f s  %ld records\n", P.Name, Best, Records);
+        if (!Names)
+            std::printf("entries per log               %ld, %.1f MB per log\n", Entries,
+                        double(fs::file_size(Stem + "-same.log")) / 1e6);
+        else
+            std::printf("with companions               %.1f MB per companion\n",
+                        double(fs::file_size(Stem + "-same.lnm")) / 1e6);
+        const std::string Q = "'";
+        for (const auto& P : Pairs) {
+            const std::string Diff = Q + Cli.string() + Q + " diff " + Q + Stem + "-same.log" + Q + " " + Q + Stem +
+                                     "-" + P.Name + ".log" + Q;
+            const std::string Out = Stem + ".txt";
+            DiffSeconds(Diff + " > " + Q + Out + Q);  // once untimed, for the cache; and the count
+            long Records = 0;
+            if (FILE* F = std::fopen(Out.c_str(), "r")) {
+                for (int C; (C = std::fgetc(F)) != EOF;) Records += C == '\n';
+                std::fclose(F);
+            }
+            fs::remove(Out);
+            double Best = 1e9;
+            for (int Run = 0; Run < 5; ++Run) Best = std::min(Best, DiffSeconds(Diff + " > /dev/null"));
+            const std::string What = std::string(P.Name) + (Names ? ", names" : "");
+            std::printf("diff, %-16s        %.3f s  %ld records\n", What.c_str(), Best, Records);
+        }
+        for (const auto& P : Pairs) {
+            fs::remove(Stem + "-" + P.Name + ".log");
+            fs::remove(Stem + "-" + P.Name + ".lnm");
+        }
     }
-    for (const auto& P : Pairs) fs::remove(Stem + "-" + P.Name + ".log");
     return 0;
 }

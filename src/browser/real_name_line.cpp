@@ -78,6 +78,13 @@ void TRealNameLine::Draw() {
 
 void TRealNameLine::HandleEvent(TEvent& Event) {
     TView::HandleEvent(Event);
+    // The files shown anew: a label entry made for the disk's note may have moved the
+    // places of every entry (and brought a new root collection).
+    if (Event.What == evBroadcast && Event.Message.Command == cmRefreshFiles) {
+        PlacesOf.reset();
+        Key.clear();
+        return;
+    }
     if (Event.What != evIdle) return;
     const std::string Before = Shown, BeforeKey = Key;
     CurrentText();

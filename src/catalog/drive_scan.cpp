@@ -16,6 +16,7 @@
 #include "host/image_tree.h"
 #include "host/tree_reader.h"
 #include "platform/core/collections.h"
+#include "platform/core/format_str.h"
 
 namespace {
 
@@ -339,17 +340,9 @@ const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatal
     return Result;
 }
 
-namespace {
-std::string Grouped(uint64_t N) {
-    std::string Digits = std::to_string(N);
-    for (int I = int(Digits.size()) - 3; I > 0; I -= 3) Digits.insert(size_t(I), ",");
-    return Digits;
-}
-}  // namespace
-
 std::string ScanCountsText(const TScanCounts& Counts) {
-    return Grouped(Counts.Folders) + (Counts.Folders == 1 ? " folder, " : " folders, ") + Grouped(Counts.Files) +
-           (Counts.Files == 1 ? " file" : " files");
+    return GroupedDigits(Counts.Folders) + (Counts.Folders == 1 ? " folder, " : " folders, ") +
+           GroupedDigits(Counts.Files) + (Counts.Files == 1 ? " file" : " files");
 }
 
 TDriveUnreadable::TDriveUnreadable(char ADrive) : std::runtime_error(UnreadableRootText(ADrive)), Drive(ADrive) {}

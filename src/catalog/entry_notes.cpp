@@ -97,6 +97,8 @@ bool SetDiskNote(TDiskLog& Disk, std::string_view Text) {
                                 : TEntryCollection::GrownLimit(1);
     const int Delta = Disk.Root ? Disk.Root->Delta() : TEntryCollection::GrowBy;
     Disk.Root = Arena.New<TEntryCollection>(Items, Count + 1, std::min(Limit, int(MaxCollectionSize)), Delta);
+    // The real names go by place: every entry now stands one place further on.
+    Disk.RealNames.InsertFirst();
     Disk.SetNote(Items[0], Text);
     return true;
 }

@@ -33,8 +33,10 @@ const TLogEntry* DiskLabelEntry(const TDiskLog& Disk);
 std::string_view DiskNote(const TDiskLog& Disk);
 // Gives the disk the note Text (an empty text removes it). Adding a label entry makes
 // the root collection anew: the root's entries are copied into it, and entries and
-// query records taken from the old one no longer belong to the tree. False, with
-// nothing changed, when the root already holds as many entries as a collection may.
+// query records taken from the old one no longer belong to the tree; the real names
+// move one place on with the entries (real_names.h), and places found before are
+// stale. False, with nothing changed, when the root already holds as many entries as
+// a collection may.
 bool SetDiskNote(TDiskLog& Disk, std::string_view Text);
 
 // True when any entry of the catalogue has a note.

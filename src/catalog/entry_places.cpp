@@ -80,20 +80,46 @@ uint32_t TEntryPlaces::Walk(const TEntryCollection* C, uint32_t First) {
     return Place - First;
 }
 
+const TEntryPlaces::TDir* TEntryPlaces::Find(const TEntryCollection* C) const {
+    const auto It = std::lower_bound(Dirs.begin(), Dirs.end(), C,
+                                     [](const TDir& D, const TEntryCollection* X) { return D.Coll < X; });
+    return It == Dirs.end() || It->Coll != C ? nullptr : &*It;
+}
+
+std::optional<uint32_t> TEntryPlaces::FirstPlace(const TEntryCollection* C) const {
+    const TDir* D = Find(C);
+    return D ? std::optional<uint32_t>(D->First) : std::nullopt;
+}
+
+uint32_t TEntryPlaces::Below(const TEntryCollection* C) const {
+    const TDir* D = Find(C);
+    return D ? Totals[size_t(D - Dirs.data())] : 0;
+}
+
 std::optional<uint32_t> TEntryPlaces::PlaceOf(const TEntryAt& At) const {
-    const auto It = std::lower_bound(Dirs.begin(), Dirs.end(), At.Coll,
-                                     [](const TDir& D, const TEntryCollection* C) { return D.Coll < C; });
-    if (It == Dirs.end() || It->Coll != At.Coll || At.Index < 0 || At.Index >= At.Coll->Count()) return std::nullopt;
-    uint32_t Place = It->First;
-    for (int I = 0; I < At.Index; ++I) {
-        Place += 1;
-        if (const TEntryCollection* Sub = At.Coll->At(I)->SubDir) {
-            const auto S = std::lower_bound(Dirs.begin(), Dirs.end(), Sub,
-                                            [](const TDir& D, const TEntryCollection* C) { return D.Coll < C; });
-            if (S != Dirs.end() && S->Coll == Sub) Place += Totals[size_t(S - Dirs.begin())];
-        }
-    }
+    const TDir* D = Find(At.Coll);
+    if (!D || At.Index < 0 || At.Index >= At.Coll->Count()) return std::nullopt;
+    uint32_t Place = D->First;
+    for (int I = 0; I < At.Index; ++I) Place += 1 + Below(At.Coll->At(I)->SubDir);
     return Place;
+}
+
+TDirectoryNames::TDirectoryNames(const TDiskLog& Disk, const TEntryPlaces& APlaces, const TEntryCollection* Dir)
+    : Names(Disk.RealNames),
+      Places(APlaces),
+      Place(APlaces.FirstPlace(Dir).value_or(UINT32_MAX)),
+      Cursor(Disk.RealNames, Place) {}
+
+TRealNames::TFacts TDirectoryNames::Next(const TLogEntry& E) {
+    if (Place == UINT32_MAX) return {};
+    const TRealNames::TFacts F = Cursor.Next();
+    ++Place;
+    if (E.SubDir != nullptr) {
+        // What lies below is passed over: the cursor starts again after it.
+        Place += Places.Below(E.SubDir);
+        Cursor = TRealNames::TCursor(Names, Place);
+    }
+    return F;
 }
 
 std::optional<std::string> RealPath(const TDiskLog& Disk, const TEntryPlaces& Places, std::string_view DosPath) {

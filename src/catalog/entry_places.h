@@ -34,16 +34,39 @@ public:
     uint32_t Count() const { return Total; }
     // The place of an entry of this catalogue.
     std::optional<uint32_t> PlaceOf(const TEntryAt& At) const;
+    // The place of a collection's first item, and the number of entries it and its
+    // subdirectories hold; none, and 0, for a collection not of this catalogue.
+    std::optional<uint32_t> FirstPlace(const TEntryCollection* C) const;
+    uint32_t Below(const TEntryCollection* C) const;
 
 private:
     struct TDir {
         const TEntryCollection* Coll;
         uint32_t First;  // the place of its first item
     };
+    const TDir* Find(const TEntryCollection* C) const;
     uint32_t Walk(const TEntryCollection* C, uint32_t First);
     std::vector<TDir> Dirs;        // by Coll
     std::vector<uint32_t> Totals;  // per Dirs: entries below, by the same index
     uint32_t Total = 0;
+};
+
+// The facts (real_names.h) of a directory's own entries, one after the other, passing
+// over what lies below each: for walks that take all of a directory's entries before
+// those of its subdirectories, or take them in another order than the log's.
+class TDirectoryNames {
+public:
+    // Dir: a collection of Disk; Places: Disk's.
+    TDirectoryNames(const TDiskLog& Disk, const TEntryPlaces& Places, const TEntryCollection* Dir);
+    // The facts of the directory's next entry, E. A text stays valid as long as the
+    // catalogue's real names do.
+    TRealNames::TFacts Next(const TLogEntry& E);
+
+private:
+    const TRealNames& Names;
+    const TEntryPlaces& Places;
+    uint32_t Place;
+    TRealNames::TCursor Cursor;
 };
 
 // The real path of the entry (or the root) at DosPath, in UTF-8: the drive ("C:"),

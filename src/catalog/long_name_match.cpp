@@ -23,6 +23,24 @@ char32_t FoldCase(char32_t C) {
     return C;
 }
 
+std::string FoldedName(std::string_view Name) {
+    std::string Out;
+    Out.reserve(Name.size());
+    for (size_t Pos = 0; Pos < Name.size();) {
+        const uint8_t B = uint8_t(Name[Pos]);
+        if (B < 0x80) {
+            Out += char(B >= 'A' && B <= 'Z' ? B + 32 : B);
+            ++Pos;
+        } else if (auto C = DecodeUtf8(Name, Pos)) {
+            AppendUtf8(Out, FoldCase(*C));
+        } else {
+            Out += char(B);
+            ++Pos;
+        }
+    }
+    return Out;
+}
+
 TLongNamePattern::TLongNamePattern(std::string_view Cp437Mask) {
     for (const char B : Cp437Mask) {
         const char32_t C = B == '*' || B == '?' ? char32_t(B) : FoldCase(Cp437ToUnicode(uint8_t(B)));

@@ -15,6 +15,9 @@
 // The lower case of a letter, for comparing without regard to case; other code points
 // as they are.
 char32_t FoldCase(char32_t C);
+// A UTF-8 name with each letter folded so, for comparing names without regard to case;
+// a byte that is not UTF-8 stays as it is.
+std::string FoldedName(std::string_view Utf8);
 
 class TLongNamePattern {
 public:

@@ -1,12 +1,14 @@
 #include "catalog/note_carry_over.h"
 
 #include <deque>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "catalog/entry_notes.h"
+#include "catalog/entry_places.h"
 #include "host/dos_types.h"
 
 namespace {
@@ -20,41 +22,83 @@ struct TPendingNote {
     bool Taken = false;
 };
 
-// Calls Visit(Entry, PathBelowRoot) for every entry of the tree in catalogue order, and
-// goes into a directory only when Enter(its path) says so. With a stack of its own:
-// a tree may be 128 levels deep.
+// The paths below the root of an entry being visited: its DOS path, and its real path
+// when the walk gives them; Above, the lengths of those of the directories it lies in.
+struct TPathsHere {
+    struct TLengths {
+        size_t Dos, Real;
+    };
+    std::string_view Dos, Real;
+    std::span<const TLengths> Above;
+};
+
+// Calls Visit(Entry, Paths) for every entry of the disk's tree in catalogue order, and
+// goes into a directory only when Enter(its Paths) says so. With a stack of its own:
+// a tree may be 128 levels deep. RealPaths: the real paths too, from the catalogue's
+// real names.
 template <class TEnter, class TVisit>
-void Walk(const TEntryCollection* Root, TEnter Enter, TVisit Visit) {
+void Walk(const TDiskLog& Disk, bool RealPaths, TEnter Enter, TVisit Visit) {
     struct TLevel {
         const TEntryCollection* Dir;
         int Next;
-        size_t PathLength;
+        TPathsHere::TLengths Length;  // of the directory's own paths
     };
     std::vector<TLevel> Open;
-    std::string Path;
-    if (Root) Open.push_back({Root, 0, 0});
+    std::vector<TPathsHere::TLengths> Above;  // of the open directories below the root
+    std::string Path, Real;
+    // The real names go by place, in catalogue order: a directory not entered is
+    // passed over whole.
+    TRealNames::TCursor Names(Disk.RealNames);
+    uint32_t Place = 0;
+    if (Disk.Root) Open.push_back({Disk.Root, 0, {0, 0}});
     while (!Open.empty()) {
         TLevel& L = Open.back();
         if (L.Next == L.Dir->Count()) {
             Open.pop_back();
+            if (!Open.empty()) Above.pop_back();  // a directory's level, not the root's
             continue;
         }
         const TLogEntry& E = *L.Dir->At(L.Next++);
-        Path.resize(L.PathLength);
+        const TPathsHere::TLengths Parent = L.Length;
+        Path.resize(Parent.Dos);
         if (!Path.empty()) Path += '\\';
         Path += E.Name.Text();
-        Visit(E, std::as_const(Path));
-        if (E.SubDir && Enter(std::as_const(Path))) Open.push_back({E.SubDir, 0, Path.size()});
+        if (RealPaths) {
+            const TRealNames::TFacts F = Names.Next();
+            Real.resize(Parent.Real);
+            if (!Real.empty()) Real += '/';
+            Real += TRealNames::Apply(F.Form, E.Name.Text(), F.Text);
+        }
+        ++Place;
+        const TPathsHere Here{Path, Real, Above};
+        Visit(E, Here);
+        if (!E.SubDir) continue;
+        if (Enter(Here)) {
+            Above.push_back({Path.size(), Real.size()});
+            Open.push_back({E.SubDir, 0, Above.back()});
+        } else if (RealPaths) {
+            Place += CountEntries(E.SubDir);
+            Names = TRealNames::TCursor(Disk.RealNames, Place);
+        }
     }
 }
 
 }  // namespace
 
-std::string NoteMatchKey(std::string_view PathBelowRoot) { return std::string(PathBelowRoot); }
+bool NotesMatchByRealPath(const TDiskLog& Old, const TDiskLog& New) {
+    return !Old.RealNames.Empty() && !New.RealNames.Empty();
+}
+
+std::string NoteMatchKey(const TDiskLog& Old, const TDiskLog& New, std::string_view DosPath,
+                         std::string_view RealPath) {
+    return std::string(NotesMatchByRealPath(Old, New) ? RealPath : DosPath);
+}
 
 TNoteCarry CarryNotesOver(const TDiskLog& Old, TDiskLog& New) {
     TNoteCarry Result;
     const std::string OldRoot = std::string(Old.Drive.Text()) + "\\";
+    const bool RealPaths = NotesMatchByRealPath(Old, New);
+    const auto Key = [&](std::string_view Dos, std::string_view Real) { return NoteMatchKey(Old, New, Dos, Real); };
 
     // The old notes by key, and the directories that hold one somewhere below, so that
     // only those branches of the new tree are walked.
@@ -62,21 +106,21 @@ TNoteCarry CarryNotesOver(const TDiskLog& Old, TDiskLog& New) {
     std::unordered_map<std::string, std::deque<size_t>> ByKey;
     std::unordered_set<std::string> Branches;
     Walk(
-        Old.Root, [](const std::string&) { return true; },
-        [&](const TLogEntry& E, const std::string& Path) {
+        Old, RealPaths, [](const TPathsHere&) { return true; },
+        [&](const TLogEntry& E, const TPathsHere& Here) {
             if (!E.HasNote() || IsLabel(E)) return;
-            ByKey[NoteMatchKey(Path)].push_back(Pending.size());
-            Pending.push_back({Path, E.Note()});
-            for (size_t Slash = Path.find('\\'); Slash != std::string::npos; Slash = Path.find('\\', Slash + 1))
-                Branches.insert(NoteMatchKey(std::string_view(Path).substr(0, Slash)));
+            ByKey[Key(Here.Dos, Here.Real)].push_back(Pending.size());
+            Pending.push_back({std::string(Here.Dos), E.Note()});
+            for (const TPathsHere::TLengths& A : Here.Above)
+                Branches.insert(Key(Here.Dos.substr(0, A.Dos), Here.Real.substr(0, A.Real)));
         });
 
     if (!ByKey.empty())
         Walk(
-            New.Root, [&](const std::string& Path) { return Branches.count(NoteMatchKey(Path)) != 0; },
-            [&](const TLogEntry& E, const std::string& Path) {
+            New, RealPaths, [&](const TPathsHere& Here) { return Branches.count(Key(Here.Dos, Here.Real)) != 0; },
+            [&](const TLogEntry& E, const TPathsHere& Here) {
                 if (IsLabel(E)) return;
-                auto It = ByKey.find(NoteMatchKey(Path));
+                auto It = ByKey.find(Key(Here.Dos, Here.Real));
                 if (It == ByKey.end() || It->second.empty()) return;
                 TPendingNote& P = Pending[It->second.front()];
                 It->second.pop_front();

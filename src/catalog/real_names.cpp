@@ -121,6 +121,14 @@ void TRealNames::Forget(uint32_t From) {
     Sizes.erase(std::lower_bound(Sizes.begin(), Sizes.end(), std::make_pair(From, uint64_t(0))), Sizes.end());
 }
 
+void TRealNames::InsertFirst() {
+    if (Empty()) return;
+    TRealNames Moved;
+    TCursor Cursor(*this);
+    for (uint32_t Place = 0; Place < End(); ++Place) Moved.RecordFacts(Place + 1, Cursor.Next());
+    *this = std::move(Moved);
+}
+
 TRealNames::TFacts TRealNames::Facts(uint32_t Place) const {
     TFacts F;
     if (Place >= Forms.size()) return F;
@@ -145,6 +153,12 @@ std::string TRealNames::Name(uint32_t Place, std::string_view ShortName) const {
 size_t TRealNames::MemoryUsed() const {
     return Forms.capacity() + Texts.Capacity() + BlockText.capacity() * sizeof(uint32_t) +
            Sizes.capacity() * sizeof(Sizes[0]);
+}
+
+TRealNames::TCursor::TCursor(const TRealNames& ANames, uint32_t From) : Names(&ANames), Place(From) {
+    TextPos = Names->TextStart(From);
+    SizePos = size_t(std::lower_bound(Names->Sizes.begin(), Names->Sizes.end(), std::make_pair(From, uint64_t(0))) -
+                     Names->Sizes.begin());
 }
 
 TRealNames::TFacts TRealNames::TCursor::Next() {

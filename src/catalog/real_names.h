@@ -59,6 +59,9 @@ public:
     // The same with the form already known (the companion reader).
     void RecordFacts(uint32_t Place, const TFacts& Facts);
     void Forget(uint32_t FromPlace) override;
+    // Every place moves up by one: an entry was put before all the others (a label
+    // entry made first in the root). Place 0 has then nothing recorded.
+    void InsertFirst();
 
     bool Empty() const { return Forms.empty(); }
     // One past the last place with something recorded.
@@ -78,10 +81,12 @@ public:
     // The name that Form makes of ShortName (Text for TForm::Text), in UTF-8.
     static std::string Apply(TForm Form, std::string_view ShortName, std::string_view Text);
 
-    // The places from 0 on, one per Next.
+    // The places from 0 on, or from Place on, one per Next.
     class TCursor {
     public:
         explicit TCursor(const TRealNames& ANames) : Names(&ANames) {}
+        // Costs a look at the places of Place's block of 256 before it.
+        TCursor(const TRealNames& ANames, uint32_t Place);
         TFacts Next();
 
     private:

@@ -1,5 +1,8 @@
 // beltrix-log diff [OPTIONS] OLD.LOG NEW.LOG: what changed from one catalogue to the
-// other, entries matched by their path below the drive (the drive letter may differ).
+// other, entries matched by their path below the drive (the drive letter may differ):
+// their real path where both logs have real names (a companion file each), so that a
+// file whose 8.3 alias changed between the scans is still the same file; else their
+// DOS path. Sizes are compared in full where both logs have real names.
 //
 // A record per entry added (+, the new entry), removed (-, the old one) or changed
 // (~, the new entry, and the old one where the format names its fields): attributes,

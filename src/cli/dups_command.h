@@ -4,7 +4,9 @@
 // LOGS are log files; without them, the logs of the working directory as the search
 // finds them (*.LOG), where a file that is not a log at all is left out with a line on
 // standard error. A file is the same as another when size, date and time and name
-// agree; --by-size compares size, date and time alone. Zero-byte files and directories
+// agree; --by-size compares size, date and time alone. Where a log has real names (its
+// companion file), its files are compared by their real names and sizes in full, else
+// by their 8.3 names; names without regard to case. Zero-byte files and directories
 // are left out unless --all is given.
 //
 // A record per copy: the group's number, the log it lies in, that log's label and own

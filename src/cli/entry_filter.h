@@ -37,8 +37,8 @@ public:
 
     // Size: the entry's size, or its true size where that is known.
     bool Accepts(uint8_t Attr, uint32_t Time, int64_t Size) const;
-    bool Accepts(const TLogEntry& Entry, int64_t Size) const { return Accepts(Entry.Attr, Entry.Time, Size); }
-    bool Accepts(const TLogEntry& Entry) const override { return Accepts(Entry, Entry.Size); }
+    bool Accepts(const TLogEntry& Entry, int64_t Size) const override { return Accepts(Entry.Attr, Entry.Time, Size); }
+    bool Accepts(const TLogEntry& Entry) const { return Accepts(Entry, Entry.Size); }
     bool Accepts(const TEntryView& View) const { return Accepts(*View.Entry, View.Size()); }
 
 private:

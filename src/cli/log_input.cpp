@@ -59,9 +59,15 @@ TNamedLog ReadNamedLog(const std::string& File, bool WithNames) {
     return R;
 }
 
-TNamedLog ReadFoundLog(const TSearchedFile& File) {
+TNamedLog ReadFoundLog(const TSearchedFile& File, bool WithNames) {
     TNamedLog R;
-    R.Disk = ReadLogFile(File.Path, &R.Why);
+    if (WithNames) {
+        TNamesOutcome Names;
+        R.Disk = ReadLogAndNames(File.Path, &R.Why, &Names);
+        if (Names.Ignored()) R.NamesNotice = NamesIgnoredText(Names);
+    } else {
+        R.Disk = ReadLogFile(File.Path, &R.Why);
+    }
     const std::string Name = Cp437ToUtf8(File.Path);
     switch (R.Why) {
         case LogReadResult::Ok:

@@ -32,7 +32,7 @@ struct TSearchedFile;
 
 // A file the search found (search_logs.h), named by its DOS path in UTF-8. What is no
 // log at all (NotLog) is left out of the logs read that way: its Problem says so.
-TNamedLog ReadFoundLog(const TSearchedFile& File);
+TNamedLog ReadFoundLog(const TSearchedFile& File, bool WithNames = false);
 
 // Where a record comes from, in UTF-8: the log file as it was named or found, the
 // volume label and the name the log records as its own.

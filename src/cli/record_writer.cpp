@@ -271,11 +271,13 @@ std::string AttrLettersOf(uint8_t Attr) {
 }
 
 void AppendCp437(std::string& Out, std::string_view Text) {
-    for (const char C : Text) {
-        const uint8_t B = uint8_t(C);
-        if (B >= 0x20 && B < 0x7F)
-            Out += C;
-        else
-            AppendUtf8(Out, Cp437ToUnicode(B));
+    for (size_t Pos = 0; Pos < Text.size();) {
+        // Runs of printable ASCII are the same in both.
+        size_t Run = Pos;
+        while (Run < Text.size() && uint8_t(Text[Run]) >= 0x20 && uint8_t(Text[Run]) < 0x7F) ++Run;
+        Out.append(Text.data() + Pos, Run - Pos);
+        if (Run == Text.size()) break;
+        AppendUtf8(Out, Cp437ToUnicode(uint8_t(Text[Run])));
+        Pos = Run + 1;
     }
 }

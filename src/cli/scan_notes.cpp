@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "catalog/log_file.h"
+#include "catalog/log_with_names.h"
 #include "catalog/note_carry_over.h"
 #include "catalog/orphan_notes.h"
 #include "host/code_page.h"
@@ -27,7 +27,8 @@ bool LogHasNotes(const std::string& HostPath) {
 }
 
 int CarryNotesForScan(TDiskLog& Disk, const std::string& HostPath) {
-    const std::unique_ptr<TDiskLog> Old = ReadLogFile(HostPath);
+    // With its real names, where its companion is sound: the notes then go by real path.
+    const std::unique_ptr<TDiskLog> Old = ReadLogAndNames(HostPath, nullptr, nullptr);
     if (!Old) return 0;
     const TNoteCarry Carry = CarryNotesOver(*Old, Disk);
     if (Carry.Orphans.empty()) return 0;

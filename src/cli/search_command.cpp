@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "catalog/entry_places.h"
 #include "catalog/log_file.h"
 #include "cli/command_options.h"
 #include "cli/fd_writer.h"
@@ -176,46 +179,89 @@ constexpr TField HitFields[] = {
 
 // The hits as records, in the order of the results window's lines: per log, a
 // directory's own hits before those of its subdirectories. Each log is read whole,
-// one at a time, by the log reader, whose rules the walk follows too.
+// one at a time, by the log reader, whose rules the walk follows too, with its
+// companion: the real names take part in the hit test as in the walk over a log file,
+// and the records carry the real paths and sizes in full.
 class THitRecords {
 public:
     THitRecords(const TSearchCriteria& Criteria, const TEntryFilter& AFilter, TRecordWriter& AWriter)
-        : Names(Criteria.FilesMask), Notes(Criteria.NoteText), Filter(AFilter), Writer(AWriter) {}
+        : Masks(Criteria.FilesMask), Notes(Criteria.NoteText), Filter(AFilter), Writer(AWriter) {}
 
-    void Log(const TDiskLog& Disk, TLogSource ASource) {
+    void Log(const TDiskLog& ADisk, TLogSource ASource) {
+        Disk = &ADisk;
         Source = std::move(ASource);
-        Path.assign(1, Disk.Drive.Text());
-        Directory(Disk.Root);
+        Path.assign(1, Disk->Drive.Text());
+        Held.clear();
+        RealPath.clear();
+        Places.reset();
+        if (!Disk->RealNames.Empty()) {
+            Places = std::make_unique<TEntryPlaces>(*Disk);
+            PushReal(Cp437ToUtf8(Disk->Drive.Text()));
+        }
+        Directory(Disk->Root);
     }
 
 private:
+    TRealNames::TFacts NextFacts(std::optional<TDirectoryNames>& Names, const TLogEntry& E) {
+        return Names ? Names->Next(E) : TRealNames::TFacts{};
+    }
+    std::optional<TDirectoryNames> NamesOf(const TEntryCollection* C) {
+        if (!Places) return std::nullopt;
+        return std::optional<TDirectoryNames>(std::in_place, *Disk, *Places, C);
+    }
+    void PushReal(std::string Name) {
+        Held.push_back(std::move(Name));
+        RealPath.push_back(Held.back());
+    }
+    void PopReal() {
+        RealPath.pop_back();
+        Held.pop_back();
+    }
+
     void Directory(const TEntryCollection* C) {
         if (C == nullptr) return;
+        std::optional<TDirectoryNames> Names = NamesOf(C);
         for (const TLogEntry& E : *C) {
-            if (!HitCandidate(E.Attr, E.Name.Text(), E.Note(), Names, Notes) || !HitAccepted(E, &Filter)) continue;
+            const TRealNames::TFacts F = NextFacts(Names, E);
+            const int64_t Size = F.FullSize ? int64_t(*F.FullSize) : E.Size;
+            if (!HitCandidate(E.Attr, E.Name.Text(), E.Note(), F, Masks, Notes) || !HitAccepted(E, Size, &Filter))
+                continue;
             Path.push_back(E.Name.Text());
-            const TEntryView View{&E, Path, {}, {}};
+            if (Places) PushReal(TRealNames::Apply(F.Form, E.Name.Text(), F.Text));
+            TEntryView View{&E, Path, RealPath, {}};
+            if (F.FullSize) View.TrueSize = Size;
             Writer.Text(Source.Log);
             Writer.Text(Source.Label);
             Writer.Text(Source.LogName);
             Writer.Entry(&View);
             Writer.End();
             Path.pop_back();
+            if (Places) PopReal();
         }
+        std::optional<TDirectoryNames> Again = NamesOf(C);
         for (const TLogEntry& E : *C) {
+            const TRealNames::TFacts F = NextFacts(Again, E);
             if (E.SubDir == nullptr) continue;
             Path.push_back(E.Name.Text());
+            if (Places) PushReal(TRealNames::Apply(F.Form, E.Name.Text(), F.Text));
             Directory(E.SubDir);
             Path.pop_back();
+            if (Places) PopReal();
         }
     }
 
-    const TNameFilter Names;
+    const TNameMasks Masks;
     const TNoteFilter Notes;
     const TEntryFilter& Filter;
     TRecordWriter& Writer;
+    const TDiskLog* Disk = nullptr;
+    std::unique_ptr<TEntryPlaces> Places;  // where the log has real names
     TLogSource Source;
     std::vector<std::string_view> Path;
+    // The real names down to the entry, and the texts they stand in (a deque: a name
+    // added never moves the others).
+    std::deque<std::string> Held;
+    std::vector<std::string_view> RealPath;
 };
 
 // A file that is not a sound log is named on standard error, and the search goes on;
@@ -230,12 +276,13 @@ int SearchRecords(const TSearchCriteria& Criteria, const TCommandOptions& O) {
     THitRecords Hits(Criteria, O.Filter, *Writer);
     int Status = 0;
     for (const TSearchedFile& F : Files) {
-        const TNamedLog L = ReadFoundLog(F);
+        const TNamedLog L = ReadFoundLog(F, /*WithNames*/ true);
         if (!L.Disk) {
             Failure(L.Problem);
             if (L.Why != LogReadResult::NotLog) Status = 1;
             continue;
         }
+        if (!L.NamesNotice.empty()) Failure(L.NamesNotice, 0);
         Hits.Log(*L.Disk, SourceOf(Cp437ToUtf8(F.Path), *L.Disk));
         if (Out.Failed()) break;
     }

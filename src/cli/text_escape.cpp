@@ -33,6 +33,15 @@ void AppendEscape(std::string& Out, uint8_t Byte) {
 // Backslash, of "\" too.
 void AppendPercent(std::string& Out, std::string_view Text, bool Tsv, bool Backslash) {
     for (size_t Pos = 0; Pos < Text.size();) {
+        // Most names are runs of printable ASCII, which stand as they are but for "%"
+        // and "\": such a run goes out whole.
+        size_t Run = Pos;
+        while (Run < Text.size() && uint8_t(Text[Run]) >= 0x20 && uint8_t(Text[Run]) < 0x7F && Text[Run] != '%' &&
+               Text[Run] != '\\')
+            ++Run;
+        Out.append(Text.data() + Pos, Run - Pos);
+        Pos = Run;
+        if (Pos == Text.size()) break;
         const uint8_t B = uint8_t(Text[Pos]);
         const size_t Length = Tsv ? CharLength(Text, Pos) : 1;
         if (Length == 0 || (Tsv && (B < 0x20 || B == 0x7F)) || (Backslash && B == '\\') || LooksEscaped(Text, Pos)) {

@@ -1,13 +1,14 @@
 #include "log_commands/carry_notes.h"
 
-#include "catalog/log_file.h"
+#include "catalog/log_with_names.h"
 #include "catalog/note_carry_over.h"
 #include "catalog/orphan_notes.h"
 #include "platform/program/message_box.h"
 
 TCarriedNotes CarryNotesFromOldLog(TDiskLog& Disk, const std::string& HostPath) {
     TCarriedNotes Result;
-    const std::unique_ptr<TDiskLog> Old = ReadLogFile(HostPath);
+    // With its real names, where its companion is sound: the notes then go by real path.
+    const std::unique_ptr<TDiskLog> Old = ReadLogAndNames(HostPath, nullptr, nullptr);
     if (!Old) return Result;
     const TNoteCarry Carry = CarryNotesOver(*Old, Disk);
     Result.Carried = size_t(Carry.Carried);

@@ -115,6 +115,29 @@ TEST(EntryNotes, TheDisksNoteLivesOnItsLabelEntry) {
     }
 }
 
+// The real names go by place: a label entry made first in the root moves them on with
+// the entries, each name and size in full staying with its own.
+TEST(EntryNotes, ALabelEntryMadeForTheDisksNoteKeepsTheRealNamesOnTheirEntries) {
+    auto Disk = MakeDisk({File("PLAIN.TXT"), File("ANOTHE~1.TXT"), Dir("LONGDI~1", {File("INSIDE~1.TXT", 2147483647)})},
+                         "NOLABEL");
+    GiveRealNames(*Disk, {{"ANOTHE~1.TXT", "another long.txt"},
+                          {"LONGDI~1", "long dir"},
+                          {"LONGDI~1\\INSIDE~1.TXT", "inside it.txt", 5'000'000'000ull}});
+    ASSERT_TRUE(SetDiskNote(*Disk, "box 3"));
+    const TEntryPlaces Places(*Disk);
+    const struct {
+        const char* Dos;
+        const char* Real;
+    } Cases[] = {{"PLAIN.TXT", "C:/PLAIN.TXT"},
+                 {"ANOTHE~1.TXT", "C:/another long.txt"},
+                 {"LONGDI~1\\INSIDE~1.TXT", "C:/long dir/inside it.txt"},
+                 {"NOLABEL", "C:/NOLABEL"}};
+    for (const auto& C : Cases) EXPECT_EQ(RealPath(*Disk, Places, C.Dos), C.Real) << C.Dos;
+    const auto Inside = FindEntryAt(*Disk, "LONGDI~1\\INSIDE~1.TXT");
+    ASSERT_TRUE(Inside);
+    EXPECT_EQ(Disk->RealNames.FullSize(*Places.PlaceOf(*Inside)), 5'000'000'000ull);
+}
+
 TEST(EntryNotes, AFullRootTakesNoNewLabelEntry) {
     std::vector<TEntryPlan> Many;
     for (int I = 0; I < MaxCollectionSize; ++I) Many.push_back(File("F" + std::to_string(I)));

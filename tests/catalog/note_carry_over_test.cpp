@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/entry_notes.h"
+#include "catalog/entry_places.h"
 #include "catalog/note_carry_over.h"
 #include "support/hand_catalog.h"
 
@@ -77,6 +78,103 @@ TEST(NoteCarryOver, TwoOfOnePathGoInOrderAndANoteOfTheNewOnesOwnStays) {
     EXPECT_EQ(Carry.Orphans[0].Note, "old disk");
     EXPECT_EQ(Carry.Orphans[1].Path, "C:\\MINE.TXT");
     EXPECT_EQ(Carry.Orphans[1].Note, "old words");
+}
+
+// Where both catalogues have real names, a note goes to the entry of the same real
+// path, whatever its 8.3 alias; else by DOS path as before.
+TEST(NoteCarryOver, RealPathsMatchWhereBothCataloguesHaveThem) {
+    using TNotes = std::vector<std::pair<std::string, std::string>>;
+    struct TCase {
+        const char* What;
+        std::vector<TEntryPlan> Old;
+        std::vector<TRealNamePlan> OldNames;
+        TNotes OldNotes;
+        std::vector<TEntryPlan> New;
+        std::vector<TRealNamePlan> NewNames;
+        TNotes Expected;  // the notes of the new catalogue
+        std::vector<std::string> Orphans;
+    };
+    const TCase Cases[] = {
+        // "a long nail.txt" came and took the alias "~1".
+        {"an 8.3 alias changed for a new sibling",
+         {File("ALONGN~1.TXT")},
+         {{"ALONGN~1.TXT", "a long name.txt"}},
+         {{"ALONGN~1.TXT", "mine"}},
+         {File("ALONGN~1.TXT"), File("ALONGN~2.TXT")},
+         {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}},
+         {{"ALONGN~1.TXT", ""}, {"ALONGN~2.TXT", "mine"}},
+         {}},
+        {"the old catalogue without real names: by DOS path",
+         {File("ALONGN~1.TXT")},
+         {},
+         {{"ALONGN~1.TXT", "mine"}},
+         {File("ALONGN~1.TXT"), File("ALONGN~2.TXT")},
+         {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}},
+         {{"ALONGN~1.TXT", "mine"}, {"ALONGN~2.TXT", ""}},
+         {}},
+        // The directory before the noted one is not walked into: its names are passed
+        // over, not taken for those after it.
+        {"deep in a renamed alias, after a directory passed over",
+         {Dir("MYDOCU~1", {File("LETTER~1.TXT")})},
+         {{"MYDOCU~1", "My Documents"}, {"MYDOCU~1\\LETTER~1.TXT", "letter to ann.txt"}},
+         {{"MYDOCU~1", "papers"}, {"MYDOCU~1\\LETTER~1.TXT", "sent"}},
+         {Dir("AAA", {File("LETTER~1.TXT"), Dir("MORE", {File("X.TXT")})}), Dir("MYDOCU~1", {File("LETTER~1.TXT")}),
+          Dir("MYDOCU~2", {File("LETTER~1.TXT"), File("LETTER~2.TXT")})},
+         {{"AAA", "aaa"},
+          {"AAA\\LETTER~1.TXT", "letter to ann.txt"},
+          {"AAA\\MORE", "more"},
+          {"AAA\\MORE\\X.TXT", "x.txt"},
+          {"MYDOCU~1", "My Docs"},
+          {"MYDOCU~1\\LETTER~1.TXT", "letter to ann.txt"},
+          {"MYDOCU~2", "My Documents"},
+          {"MYDOCU~2\\LETTER~1.TXT", "letter to al.txt"},
+          {"MYDOCU~2\\LETTER~2.TXT", "letter to ann.txt"}},
+         {{"AAA\\LETTER~1.TXT", ""},
+          {"MYDOCU~1", ""},
+          {"MYDOCU~1\\LETTER~1.TXT", ""},
+          {"MYDOCU~2", "papers"},
+          {"MYDOCU~2\\LETTER~1.TXT", ""},
+          {"MYDOCU~2\\LETTER~2.TXT", "sent"}},
+         {}},
+        // Same 8.3 paths, other real ones: on Linux other files.
+        {"moved with its folder renamed, renamed in case",
+         {Dir("PHOTOS~1", {File("IMG_20~1.JPG")}), File("REPORT.TXT")},
+         {{"PHOTOS~1", "Photos 2023"}, {"PHOTOS~1\\IMG_20~1.JPG", "IMG_20230512.jpg"}, {"REPORT.TXT", "Report.txt"}},
+         {{"PHOTOS~1\\IMG_20~1.JPG", "beach"}, {"REPORT.TXT", "final"}},
+         {Dir("PHOTOS~1", {File("IMG_20~1.JPG")}), File("REPORT.TXT")},
+         {{"PHOTOS~1", "Photos 2024"}, {"PHOTOS~1\\IMG_20~1.JPG", "IMG_20230512.jpg"}, {"REPORT.TXT", "report.txt"}},
+         {{"PHOTOS~1\\IMG_20~1.JPG", ""}, {"REPORT.TXT", ""}},
+         {"D:\\PHOTOS~1\\IMG_20~1.JPG", "D:\\REPORT.TXT"}},
+    };
+    for (const TCase& C : Cases) {
+        auto Old = MakeDisk(C.Old, "WORK", "C:\\WORK.LOG", "D:");
+        GiveRealNames(*Old, C.OldNames);
+        for (const auto& [Path, Text] : C.OldNotes) Note(*Old, "D:\\" + Path, Text);
+        auto New = MakeDisk(C.New, "WORK", "C:\\WORK.LOG", "D:");
+        GiveRealNames(*New, C.NewNames);
+        const TNoteCarry Carry = CarryNotesOver(*Old, *New);
+        for (const auto& [Path, Text] : C.Expected)
+            EXPECT_EQ(NoteAt(*New, "D:\\" + Path), Text) << C.What << ": " << Path;
+        std::vector<std::string> Orphans;
+        for (const TOrphanNote& O : Carry.Orphans) Orphans.push_back(O.Path);
+        EXPECT_EQ(Orphans, C.Orphans) << C.What;
+        EXPECT_EQ(Carry.Carried, int(C.OldNotes.size() - C.Orphans.size())) << C.What;
+    }
+}
+
+// The disk's note carried to a new catalogue without a label entry makes one, first in
+// the root: the new catalogue's real names stay on their entries for its companion.
+TEST(NoteCarryOver, TheDisksNoteKeepsTheNewRealNamesInPlace) {
+    auto Old = MakeDisk({File("ALONGN~1.TXT")}, "NOLABEL");
+    ASSERT_TRUE(SetDiskNote(*Old, "box 3"));
+    auto New = MakeDisk({File("ALONGN~1.TXT"), File("ALONGN~2.TXT")}, "NOLABEL");
+    GiveRealNames(*New, {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}});
+    const TNoteCarry Carry = CarryNotesOver(*Old, *New);
+    EXPECT_EQ(Carry.Carried, 1);
+    EXPECT_EQ(DiskNote(*New), "box 3");
+    const TEntryPlaces Places(*New);
+    EXPECT_EQ(RealPath(*New, Places, "ALONGN~1.TXT"), "C:/a long nail.txt");
+    EXPECT_EQ(RealPath(*New, Places, "ALONGN~2.TXT"), "C:/a long name.txt");
 }
 
 TEST(NoteCarryOver, AnOldLogWithoutNotesCarriesNothing) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "catalog/companion_file.h"
 #include "catalog/content_hash.h"
+#include "catalog/entry_places.h"
 #include "catalog/long_name_match.h"
+#include "support/hand_catalog.h"
 
 namespace {
 
@@ -59,6 +62,74 @@ TEST(RealNames, EveryPlaceReadsBackInAnyOrderAndInSequence) {
         EXPECT_EQ(N.FullSize(P), P % 100 == 0 ? std::optional<uint64_t>(3'000'000'000ull + P) : std::nullopt);
     }
     EXPECT_EQ(N.Name(5000, "BEYOND"), "BEYOND");
+}
+
+// A cursor set at any place, in a block or at its start, reads on as one from place 0;
+// InsertFirst moves every place on by one.
+TEST(RealNames, ACursorStartsAtAnyPlaceAndPlacesMoveOnForANewFirstEntry) {
+    std::vector<std::string> Shorts, Reals;
+    TRealNames N = Sample(Shorts, Reals);
+    for (const uint32_t From : {0u, 1u, 7u, 255u, 256u, 300u, 999u, 1000u, 5000u}) {
+        TRealNames::TCursor Cursor(N, From);
+        for (uint32_t P = From; P < std::min(From + 300, 1100u); ++P) {
+            const TRealNames::TFacts F = Cursor.Next();
+            const TRealNames::TFacts Expected = N.Facts(P);
+            ASSERT_EQ(F.Form, Expected.Form) << From << " " << P;
+            ASSERT_EQ(F.Text, Expected.Text) << From << " " << P;
+            ASSERT_EQ(F.FullSize, Expected.FullSize) << From << " " << P;
+        }
+    }
+    const uint32_t End = N.End();
+    N.InsertFirst();
+    EXPECT_EQ(N.End(), End + 1);
+    EXPECT_FALSE(N.Facts(0).Any());
+    for (uint32_t P = 0; P < 1000; ++P) {
+        ASSERT_EQ(N.Name(P + 1, Shorts[P]), Reals[P]) << P;
+        ASSERT_EQ(N.FullSize(P + 1), P % 100 == 0 ? std::optional<uint64_t>(3'000'000'000ull + P) : std::nullopt);
+    }
+}
+
+// The entries of each directory, taken before those below them or in any order of
+// directories, have the facts of their places.
+TEST(RealNames, ADirectorysOwnEntriesHaveTheFactsOfTheirPlaces) {
+    std::vector<TEntryPlan> Root;
+    for (int D = 0; D < 4; ++D) {
+        std::vector<TEntryPlan> Inside;
+        for (int F = 0; F < 150; ++F) Inside.push_back(File("F" + std::to_string(F) + ".DAT"));
+        Inside.push_back(Dir("SUB", {File("DEEP.DAT")}));
+        Root.push_back(Dir("D" + std::to_string(D), Inside));
+        Root.push_back(File("R" + std::to_string(D) + ".TXT", 2147483647));
+    }
+    auto Disk = MakeDisk(Root);
+    std::vector<TRealNamePlan> Plans;
+    for (int D = 0; D < 4; ++D) {
+        const std::string Dir = "D" + std::to_string(D);
+        Plans.push_back({Dir, "dir " + Dir});
+        Plans.push_back({"R" + std::to_string(D) + ".TXT", "", 3'000'000'000ull + uint64_t(D)});
+        Plans.push_back({Dir + "\\SUB\\DEEP.DAT", "deep of " + Dir});
+        for (int F = 0; F < 150; F += 1 + D)
+            Plans.push_back({Dir + "\\F" + std::to_string(F) + ".DAT", "f" + std::to_string(F) + ".dat"});
+    }
+    GiveRealNames(*Disk, Plans);
+    const TEntryPlaces Places(*Disk);
+    std::vector<const TEntryCollection*> Dirs = {Disk->Root};
+    for (size_t I = 0; I < Dirs.size(); ++I)
+        for (const TLogEntry& E : *Dirs[I])
+            if (E.SubDir) Dirs.push_back(E.SubDir);
+    std::reverse(Dirs.begin(), Dirs.end());  // the deepest first: no order is assumed
+    size_t Named = 0;
+    for (const TEntryCollection* C : Dirs) {
+        TDirectoryNames Names(*Disk, Places, C);
+        for (int I = 0; I < C->Count(); ++I) {
+            const TRealNames::TFacts F = Names.Next(*C->At(I));
+            const TRealNames::TFacts Expected = Disk->RealNames.Facts(*Places.PlaceOf({C, I}));
+            ASSERT_EQ(F.Form, Expected.Form) << C->At(I)->Name.Text();
+            ASSERT_EQ(F.Text, Expected.Text) << C->At(I)->Name.Text();
+            ASSERT_EQ(F.FullSize, Expected.FullSize) << C->At(I)->Name.Text();
+            Named += F.Any();
+        }
+    }
+    EXPECT_EQ(Named, Plans.size());
 }
 
 TEST(RealNames, ForgetDropsAPlaceAndAllAfterIt) {

@@ -96,6 +96,142 @@ TEST_F(DiffCommand, ReportsWhatWasAddedRemovedAndChanged) {
     }
 }
 
+// A TSV line of a log with real names: the fields of Line, then the note, the real
+// path and the size in full where known.
+std::string Named(const std::string& Mark, const std::string& Path, int Size, const std::string& Real,
+                  const std::string& TrueSize = "", uint32_t Time = T1) {
+    std::string L = Line(Mark, Path, "20", Size, Time);
+    L.pop_back();
+    return L + "\t\t" + Real + "\t" + TrueSize + "\n";
+}
+
+// Real paths where both logs have companions, else DOS paths; sizes in full where both
+// know them.
+TEST_F(DiffCommand, RealPathsMatchWhereBothLogsHaveThem) {
+    constexpr int32_t Cut = 2147483647;
+    struct TCase {
+        const char* What;
+        std::vector<TEntryPlan> Old;
+        std::vector<TRealNamePlan> OldNames;
+        std::vector<TEntryPlan> New;
+        std::vector<TRealNamePlan> NewNames;
+        std::string Options;
+        std::string Out;
+    };
+    const TCase Cases[] = {
+        // "a long nail.txt" came and took the alias "~1".
+        {"an 8.3 alias changed, the real name kept",
+         {F("ALONGN~1.TXT", 5)},
+         {{"ALONGN~1.TXT", "a long name.txt"}},
+         {F("ALONGN~1.TXT", 3), F("ALONGN~2.TXT", 5)},
+         {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}},
+         "",
+         Named("+", "C:\\ALONGN~1.TXT", 3, "C:\\a long nail.txt")},
+        {"the same, where the old log has no companion: by DOS path",
+         {F("ALONGN~1.TXT", 5)},
+         {},
+         {F("ALONGN~1.TXT", 3), F("ALONGN~2.TXT", 5)},
+         {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}},
+         "",
+         Named("~", "C:\\ALONGN~1.TXT", 3, "C:\\a long nail.txt") +
+             Named("+", "C:\\ALONGN~2.TXT", 5, "C:\\a long name.txt")},
+        {"a long name renamed and one moved",
+         {F("DRAFTO~1.TXT", 1), D("PHOTOS", {F("IMG_20~1.JPG", 2)})},
+         {{"DRAFTO~1.TXT", "draft one.txt"}, {"PHOTOS", "photos"}, {"PHOTOS\\IMG_20~1.JPG", "IMG_20230512.jpg"}},
+         {F("DRAFTT~1.TXT", 1), F("IMG_20~1.JPG", 2), D("PHOTOS", {})},
+         {{"DRAFTT~1.TXT", "draft two.txt"}, {"IMG_20~1.JPG", "IMG_20230512.jpg"}, {"PHOTOS", "photos"}},
+         "",
+         Named("+", "C:\\IMG_20~1.JPG", 2, "C:\\IMG_20230512.jpg") +
+             Named("-", "C:\\DRAFTO~1.TXT", 1, "C:\\draft one.txt") +
+             Named("+", "C:\\DRAFTT~1.TXT", 1, "C:\\draft two.txt") +
+             Named("-", "C:\\PHOTOS\\IMG_20~1.JPG", 2, "C:\\photos\\IMG_20230512.jpg")},
+        // One 8.3 name, two real ones: on Linux two names.
+        {"renamed in case only",
+         {F("REPORT.TXT", 1)},
+         {{"REPORT.TXT", "Report.txt"}},
+         {F("REPORT.TXT", 1)},
+         {{"REPORT.TXT", "report.txt"}},
+         "",
+         Named("-", "C:\\REPORT.TXT", 1, "C:\\Report.txt") + Named("+", "C:\\REPORT.TXT", 1, "C:\\report.txt")},
+        {"a file over 2 GB grew, its 32-bit size did not",
+         {F("BIG.ISO", Cut), F("SAME.ISO", Cut)},
+         {{"BIG.ISO", "big.iso", 3'000'000'000ull}, {"SAME.ISO", "same.iso", 4'000'000'000ull}},
+         {F("BIG.ISO", Cut), F("SAME.ISO", Cut)},
+         {{"BIG.ISO", "big.iso", 4'000'000'000ull}, {"SAME.ISO", "same.iso", 4'000'000'000ull}},
+         "",
+         "~\tC:\\BIG.ISO\t20\t2001-01-02\t03:04:06\t2147483647\t\tC:\\big.iso\t4000000000\n"},
+        {"only one log knows the size in full: the 32-bit sizes agree",
+         {F("BIG.ISO", Cut)},
+         {{"BIG.ISO", "big.iso", 3'000'000'000ull}},
+         {F("BIG.ISO", Cut)},
+         {},
+         "",
+         ""},
+        {"the filters take the size in full",
+         {F("A.TXT", 1)},
+         {{"A.TXT", "a.txt"}},
+         {F("A.TXT", 1), F("BIG.ISO", Cut), F("MID.ISO", Cut)},
+         {{"A.TXT", "a.txt"}, {"BIG.ISO", "big.iso", 5'000'000'000ull}, {"MID.ISO", "mid.iso", 2'500'000'000ull}},
+         "--min-size 3G",
+         "+\tC:\\BIG.ISO\t20\t2001-01-02\t03:04:06\t2147483647\t\tC:\\big.iso\t5000000000\n"},
+    };
+    for (const TCase& C : Cases) {
+        auto Old = MakeDisk(C.Old);
+        GiveRealNames(*Old, C.OldNames);
+        auto New = MakeDisk(C.New);
+        GiveRealNames(*New, C.NewNames);
+        Log("old.log", *Old);
+        Log("new.log", *New);
+        const TCommandRun R = Run("diff " + C.Options + " old.log new.log");
+        EXPECT_EQ(R.Out, C.Out) << C.What;
+        EXPECT_EQ(R.Status, C.Out.empty() ? 0 : 1) << C.What;
+        EXPECT_EQ(R.Err, "") << C.What;
+    }
+
+    // JSON names both real paths and sizes in full of a changed entry.
+    auto Old = MakeDisk({D("ISOS", {F("BIG.ISO", Cut)})});
+    GiveRealNames(*Old, {{"ISOS", "disc images"}, {"ISOS\\BIG.ISO", "big.iso", 3'000'000'000ull}});
+    auto New = MakeDisk({D("DISCIM~1", {F("BIG.ISO", Cut, T2)})});
+    GiveRealNames(*New, {{"DISCIM~1", "disc images"}, {"DISCIM~1\\BIG.ISO", "big.iso", 3'000'000'000ull}});
+    Log("old.log", *Old);
+    Log("new.log", *New);
+    const TCommandRun R = Run("diff --format json old.log new.log");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(ReadRecords(R.Out, "json"), (std::vector<TRecord>{{{"change", {"~"}},
+                                                                 {"changed", {"datetime"}},
+                                                                 {"path", {"C:", "DISCIM~1", "BIG.ISO"}},
+                                                                 {"real_path", {"C:", "disc images", "big.iso"}},
+                                                                 {"attributes", {"a"}},
+                                                                 {"attribute_byte", {"32"}},
+                                                                 {"datetime", {"2002-02-03T04:05:06"}},
+                                                                 {"size", {"2147483647"}},
+                                                                 {"true_size", {"3000000000"}},
+                                                                 {"old_path", {"C:", "ISOS", "BIG.ISO"}},
+                                                                 {"old_real_path", {"C:", "disc images", "big.iso"}},
+                                                                 {"old_attributes", {"a"}},
+                                                                 {"old_attribute_byte", {"32"}},
+                                                                 {"old_datetime", {"2001-01-02T03:04:06"}},
+                                                                 {"old_size", {"2147483647"}},
+                                                                 {"old_true_size", {"3000000000"}}}}));
+}
+
+// A companion that is not of its log is ignored with one line: the log compares by its
+// DOS paths.
+TEST_F(DiffCommand, AStaleCompanionIsIgnoredWithALine) {
+    auto Old = MakeDisk({F("ALONGN~1.TXT", 5)});
+    GiveRealNames(*Old, {{"ALONGN~1.TXT", "a long name.txt"}});
+    Log("old.log", *Old);
+    auto New = MakeDisk({F("ALONGN~1.TXT", 3), F("ALONGN~2.TXT", 5)});
+    GiveRealNames(*New, {{"ALONGN~1.TXT", "a long nail.txt"}, {"ALONGN~2.TXT", "a long name.txt"}});
+    Log("new.log", *New);
+    std::filesystem::copy_file(WorkDir / "old.lnm", WorkDir / "new.lnm",
+                               std::filesystem::copy_options::overwrite_existing);
+    const TCommandRun R = Run("diff old.log new.log");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Err, "beltrix-log: Real names ignored: new.lnm is of another log (the log was replaced or changed)\n");
+    EXPECT_EQ(R.Out, Line("~", "C:\\ALONGN~1.TXT", "20", 3) + Line("+", "C:\\ALONGN~2.TXT", "20", 5));
+}
+
 // The same entries on another drive letter are the same catalogue.
 TEST_F(DiffCommand, TheDriveLetterIsNotCompared) {
     Log("old.log", *MakeDiskOn('C', {F("A.TXT", 1)}, "A", "C:\\A.LOG"));

@@ -75,6 +75,73 @@ TEST_F(DupsCommand, GroupsTheCopiesOfAFile) {
     }
 }
 
+// Where logs have companions, copies are the same file by their real names (in either
+// case) and sizes in full; a log without one takes part by its 8.3 names.
+TEST_F(DupsCommand, RealNamesAndSizesInFullMakeTheGroups) {
+    constexpr int32_t Cut = 2147483647;
+    // The photo's alias differs (another IMG_2023... took "~1" on B); the two long
+    // names of the same size share a basis but are two files; the ISOs share their
+    // 32-bit size only.
+    auto A = MakeDisk({F("IMG_20~1.JPG", 100), F("ALONGN~1.TXT", 50), F("BIG.ISO", Cut), F("README.TXT", 7)}, "A",
+                      "C:\\A.LOG");
+    GiveRealNames(*A, {{"IMG_20~1.JPG", "IMG_20230512_101112.jpg"},
+                       {"ALONGN~1.TXT", "a long name.txt"},
+                       {"BIG.ISO", "big.iso", 3'000'000'000ull},
+                       {"README.TXT", "readme.txt"}});
+    auto B = MakeDisk({F("IMG_20~1.JPG", 100, T2), F("IMG_20~2.JPG", 100), F("ALONGN~1.TXT", 50), F("BIG.ISO", Cut)},
+                      "B", "C:\\B.LOG");
+    GiveRealNames(*B, {{"IMG_20~1.JPG", "IMG_20230101_000000.jpg"},
+                       {"IMG_20~2.JPG", "img_20230512_101112.JPG"},
+                       {"ALONGN~1.TXT", "a long name 2.txt"},
+                       {"BIG.ISO", "big.iso", 4'000'000'000ull}});
+    // No companion: an older log of the disk, 8.3 names only.
+    auto C = MakeDisk({F("README.TXT", 7), F("IMG_20~1.JPG", 100)}, "C", "C:\\C.LOG");
+    const auto Tail = [](const std::string& Real, const std::string& TrueSize = "") {
+        return "\t\t" + Real + "\t" + TrueSize + "\n";
+    };
+    const auto Named = [](std::string Line, const std::string& End) {
+        Line.pop_back();
+        return Line + End;
+    };
+    struct TCase {
+        const char* What;
+        std::string Args;
+        std::string Out;
+    };
+    const TCase Cases[] = {
+        {"by real name, size and date", "dups a.log b.log c.log",
+         Named(Copy(1, "a.log", "C:\\IMG_20~1.JPG", 100), Tail("C:\\IMG_20230512_101112.jpg")) +
+             Named(Copy(1, "b.log", "C:\\IMG_20~2.JPG", 100), Tail("C:\\img_20230512_101112.JPG")) +
+             Named(Copy(2, "a.log", "C:\\README.TXT", 7), Tail("C:\\readme.txt")) +
+             Copy(2, "c.log", "C:\\README.TXT", 7)},
+        {"by size and date, sizes in full", "dups --by-size a.log b.log",
+         Named(Copy(1, "a.log", "C:\\IMG_20~1.JPG", 100), Tail("C:\\IMG_20230512_101112.jpg")) +
+             Named(Copy(1, "b.log", "C:\\IMG_20~2.JPG", 100), Tail("C:\\img_20230512_101112.JPG")) +
+             Named(Copy(2, "a.log", "C:\\ALONGN~1.TXT", 50), Tail("C:\\a long name.txt")) +
+             Named(Copy(2, "b.log", "C:\\ALONGN~1.TXT", 50), Tail("C:\\a long name 2.txt"))},
+        {"the filters take the size in full", "dups --unique --min-size 3500M a.log b.log",
+         Named(Copy(1, "b.log", "C:\\BIG.ISO", Cut), Tail("C:\\big.iso", "4000000000"))},
+    };
+    Log("a.log", *A);
+    Log("b.log", *B);
+    Log("c.log", *C);
+    for (const TCase& T : Cases) {
+        const TCommandRun R = Run(T.Args);
+        EXPECT_EQ(R.Out, T.Out) << T.What;
+        EXPECT_EQ(R.Status, T.Out.empty() ? 0 : 1) << T.What;
+        EXPECT_EQ(R.Err, "") << T.What;
+    }
+    // Without the companions, the 8.3 names and 32-bit sizes: the ISOs are one file,
+    // the photos two.
+    A->RealNames = TRealNames();
+    B->RealNames = TRealNames();
+    Log("a.log", *A);
+    Log("b.log", *B);
+    const TCommandRun R = Run("dups a.log b.log");
+    EXPECT_EQ(R.Out, Copy(1, "a.log", "C:\\BIG.ISO", Cut) + Copy(1, "b.log", "C:\\BIG.ISO", Cut) +
+                         Copy(2, "a.log", "C:\\ALONGN~1.TXT", 50) + Copy(2, "b.log", "C:\\ALONGN~1.TXT", 50));
+}
+
 // Without names, the logs of the working directory as the search finds them; what is
 // no log at all there is left out, a damaged log is trouble.
 TEST_F(DupsCommand, ReadsTheLogsOfTheWorkingDirectory) {

@@ -2,8 +2,11 @@
 // runs in C:\LOGS (Top/c/logs), where WriteLog puts its logs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
+#include "catalog/catalog_save.h"
+#include "catalog/companion_file.h"
 #include "search/walk/search_fixture.h"
 #include "support/command_run.h"
 
@@ -23,8 +26,18 @@ protected:
             Top / "stderr.txt");
     }
 
-    // Writes the log into C:\LOGS under Name.
-    void Log(const std::string& Name, const TDiskLog& Disk) { WriteLog("c/logs/" + Name, Disk); }
+    // Writes the log into C:\LOGS under Name, with its companion file where the
+    // catalogue has real names; a companion left by a log of that name before goes.
+    void Log(const std::string& Name, const TDiskLog& Disk) {
+        const std::string Host = (WorkDir / Name).string();
+        if (Disk.RealNames.Empty()) {
+            WriteLog("c/logs/" + Name, Disk);
+            std::filesystem::remove(CompanionPathFor(Host));
+            return;
+        }
+        const TCatalogSaveResult Saved = SaveCatalog(Disk, Host, TLogReplace::Allowed);
+        ASSERT_TRUE(Saved && Saved.NamesSaved) << Saved.Log.Reason << Saved.NamesProblem;
+    }
     // The log cut short after its signature: a damaged log.
     void DamagedLog(const std::string& Name, const TDiskLog& Disk) {
         std::vector<uint8_t> Bytes = StoreBytes(Disk);

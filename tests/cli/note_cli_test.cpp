@@ -179,6 +179,26 @@ TEST_F(NoteCli, ScanForceCarriesTheNotesOver) {
     EXPECT_EQ(Text(WorkDir / "disk.log.orphaned-notes.txt"), Kept);
 }
 
+// The old log's companion gives its real names: a file whose alias a new sibling took
+// keeps its note, and the disk's note leaves every real name on its entry.
+TEST_F(NoteCli, ScanForceCarriesTheNotesByRealPath) {
+    MakeFile("d/a long name.txt", 3);
+    ASSERT_EQ(Run("scan D disk.log").Status, 0);
+    ASSERT_EQ(Run("note disk.log 'D:\\ALONGN~1.TXT' mine").Status, 0);
+    ASSERT_EQ(Run("note disk.log 'D:\\' 'box 3'").Status, 0);
+    MakeFile("d/a long nail.txt", 4);  // before it in name order: now "~1"
+    const TCommandRun R = Run("scan --force D disk.log");
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err, "");
+    EXPECT_EQ(Run("note disk.log 'D:\\ALONGN~2.TXT'").Out, "mine\n");
+    EXPECT_EQ(Run("note disk.log 'D:\\ALONGN~1.TXT'").Out, "");
+    const TCommandRun L = Run("list --long disk.log");
+    EXPECT_NE(L.Out.find("\nD:/a long nail.txt\t20\t"), std::string::npos) << L.Out;
+    EXPECT_NE(L.Out.find("\nD:/a long name.txt\t20\t"), std::string::npos) << L.Out;
+    EXPECT_NE(L.Out.find("\t3\tmine\n"), std::string::npos) << L.Out;
+    EXPECT_NE(L.Out.find("\t0\tbox 3\n"), std::string::npos) << L.Out;
+}
+
 TEST_F(NoteCli, ScanForceSavesNothingWhenTheNotesCannotBeKept) {
     MakeFile("d/old.txt", 1);
     ASSERT_EQ(Run("scan D disk.log").Status, 0);

@@ -149,6 +149,53 @@ TEST_F(RecordCommands, SearchRecordsAreItsHitsInTheOrderOfItsLines) {
                                      " a        txt     2048  2-03-02 04:05:06 a\u00B7\u00B7\u00B7\n"));
 }
 
+// Where a log has a companion, a real name is a hit when it fits the files mask as a
+// long-name pattern, in the records as in the lines; the records carry the real paths
+// and the sizes in full, and the filters take the sizes in full, in both.
+TEST_F(RecordCommands, SearchRecordsMatchAndCarryRealNamesAndSizesInFull) {
+    auto Named = MakeDisk({F("IMG_20~1.JPG", 100), F("BIG.ISO", 2147483647), F("MID.ISO", 2147483647),
+                           F("README.TXT", 1), At(Dir("LIB", {F("LIBSTD~1.6", 4)}), T1)},
+                          "NAMED", "C:\\NAMED.LOG");
+    GiveRealNames(*Named, {{"IMG_20~1.JPG", "IMG_20230512_101112.jpg"},
+                           {"BIG.ISO", "big.iso", 5'000'000'000ull},
+                           {"MID.ISO", "mid.iso", 3'000'000'000ull},
+                           {"LIB", "lib"},
+                           {"LIB\\LIBSTD~1.6", "libstdc++.so.6"}});
+    Log("named.log", *Named);
+    struct TCase {
+        std::string Args;
+        std::vector<std::vector<std::string>> RealPaths;
+    };
+    const TCase Cases[] = {
+        {"'*.LOG' 'IMG_2023*'", {{"C:", "IMG_20230512_101112.jpg"}}},
+        {"'*.LOG' 'libstdc*'", {{"C:", "lib", "libstdc++.so.6"}}},
+        {"'*.LOG' 'readme.*'", {{"C:", "README.TXT"}}},  // the 8.3 name, which is the real one
+        {"'*.LOG' '*.so.6'", {{"C:", "lib", "libstdc++.so.6"}}},
+        {"'*.LOG' 'nothing*'", {}},
+        {"--min-size 4G", {{"C:", "big.iso"}}},
+        {"--min-size 2G --max-size 4G '*.LOG' '*.ISO'", {{"C:", "mid.iso"}}},
+    };
+    for (const TCase& C : Cases) {
+        const TCommandRun R = Run("search --format json " + C.Args);
+        EXPECT_EQ(R.Status, 0) << C.Args << R.Err;
+        EXPECT_EQ(R.Err, "") << C.Args;
+        std::vector<std::vector<std::string>> RealPaths;
+        for (TRecord& Record : ReadRecords(R.Out, "json")) {
+            RealPaths.push_back(Record["real_path"]);
+            if (RealPaths.back().back() == "big.iso") {
+                EXPECT_EQ(Record["size"], std::vector<std::string>{"2147483647"});
+                EXPECT_EQ(Record["true_size"], std::vector<std::string>{"5000000000"});
+            }
+        }
+        EXPECT_EQ(RealPaths, C.RealPaths) << C.Args;
+        // The lines of the results window hold the same hits.
+        const TCommandRun Lines = Run("search " + C.Args);
+        size_t HitLines = 0;
+        for (size_t S = 0; S < Lines.Out.size(); S = Lines.Out.find('\n', S) + 1) HitLines += Lines.Out[S] == ' ';
+        EXPECT_EQ(HitLines, C.RealPaths.size()) << C.Args << "\n" << Lines.Out;
+    }
+}
+
 TEST_F(RecordCommands, WrongUsageIsOneLineAndStatus2) {
     Log("work.log", *Work());
     const char* const Cases[] = {

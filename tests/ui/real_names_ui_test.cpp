@@ -62,6 +62,26 @@ TEST_F(AppTest, TheRealNameLineFollowsTheFocusedDirectoryAndFile) {
     EXPECT_NE(Term->Find("readme   txt"), TPoint(-1, -1));
 }
 
+// A note on the disk of a catalogue without a label entry makes one, first in the
+// root: the names stay on their entries.
+TEST_F(AppTest, TheRealNameLineKeepsToItsEntriesWhenTheDiskTakesANote) {
+    TCatalogApp& App = Start();
+    OpenBrowser(NamedDisk(true));
+    App.ProcessEvents();
+    Term->PushKey(kbDown);  // DOSSTU~1, looked at once before the note
+    Term->PushKey(kbUp);
+    Term->PushKey(kbF4);
+    Term->PushText("box 3");
+    Term->PushKey(kbEnter);
+    App.ProcessEvents();
+    Term->PushKey(kbDown);
+    App.ProcessEvents();
+    EXPECT_EQ(LineText(*Term).substr(0, 13), "C:/dos stuff ");
+    Term->PushKey(kbShiftTab);
+    App.ProcessEvents();
+    EXPECT_EQ(LineText(*Term).substr(0, 14), "\xFE\xFE plan.txt   ");
+}
+
 TEST_F(AppTest, AWindowWithoutRealNamesHasNoRealNameLine) {
     TCatalogApp& App = Start();
     OpenBrowser(NamedDisk(false));

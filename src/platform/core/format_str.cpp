@@ -99,3 +99,14 @@ std::string FormatStrList(std::string_view Format, std::initializer_list<FormatA
     if (Out.size() > MaxText) Out.resize(MaxText);
     return Out;
 }
+
+std::string GroupedDigits(uint64_t N) {
+    const std::string Digits = std::to_string(N);
+    std::string Out;
+    Out.reserve(Digits.size() + Digits.size() / 3);
+    for (size_t I = 0; I < Digits.size(); ++I) {
+        if (I > 0 && (Digits.size() - I) % 3 == 0) Out += ',';
+        Out += Digits[I];
+    }
+    return Out;
+}

@@ -27,6 +27,9 @@ struct FormatArg {
 
 std::string FormatStrList(std::string_view Format, std::initializer_list<FormatArg> Params);
 
+// N in decimal with its digits in groups of three: "1,234,567".
+std::string GroupedDigits(uint64_t N);
+
 template <class... A>
 std::string FormatStr(std::string_view Format, const A&... Params) {
     return FormatStrList(Format, {FormatArg(Params)...});

@@ -414,7 +414,7 @@ TEST_F(SearchTest, ProgressCountsTheLogsAsTheyAreDone) {
 TEST_F(SearchTest, TheCallersTestHasTheLastWord) {
     class TBigOnly : public THitTest {
     public:
-        bool Accepts(const TLogEntry& E) const override { return E.Size >= 100; }
+        bool Accepts(const TLogEntry&, int64_t Size) const override { return Size >= 100; }
     } BigOnly;
     WriteLog("c/a.log", *MakeDisk({File("SMALL.TXT", 5), File("BIG.TXT", 500), Dir("D", {File("TINY.TXT", 1)})}, "A",
                                   "C:\\A.LOG"));

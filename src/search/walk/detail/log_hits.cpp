@@ -151,7 +151,7 @@ void TRunFormatter::Lines(const TLogHits& Hits, size_t First, size_t End, std::s
             TRealNames::TFacts Facts;
             if (Places && !Places->Next(Facts)) break;
             if (Tests.Candidate(P, Facts))
-                Tests.Accepted(P, [&](const TLogEntry& E) { PutHit(E, Hits, Run.Dir, Facts, Lines); });
+                Tests.Accepted(P, Facts, [&](const TLogEntry& E) { PutHit(E, Hits, Run.Dir, Facts, Lines); });
             P += Length;
         }
     }

@@ -29,11 +29,9 @@
 #include "catalog/catalog_arena.h"
 #include "catalog/companion_file.h"
 #include "catalog/log_entry.h"
-#include "catalog/long_name_match.h"
 #include "catalog/real_names.h"
 #include "host/file_descriptor.h"
 #include "search/walk/hit_rule.h"
-#include "search/walk/name_filter.h"
 #include "search/walk/note_filter.h"
 
 // An entry record of a log as it lies in the file: type word 4601, name field, Attr,
@@ -47,7 +45,7 @@ inline uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
 class THitTests {
 public:
     THitTests(std::string_view Mask, std::string_view NoteText, const THitTest* AAlso)
-        : Names(Mask), Notes(NoteText), Also(AAlso), LongNames(Mask) {}
+        : Masks(Mask), Notes(NoteText), Also(AAlso) {}
 
     // The entry at Item (its note within reach), with what the companion tells of it,
     // passes the tests of the name (or the real name) and of the note: before the entry
@@ -56,15 +54,14 @@ public:
     // A candidate the command filter and the caller's test accept: Use is given the
     // entry (with its note) when it does.
     template <class TUse>
-    bool Accepted(const uint8_t* Item, TUse&& Use) const;
+    bool Accepted(const uint8_t* Item, const TRealNames::TFacts& Facts, TUse&& Use) const;
 
 private:
     static const TLogEntry& EntryWithNote(const TLogEntry& E, std::string_view Note, TCatalogArena& Arena);
 
-    TNameFilter Names;
+    TNameMasks Masks;
     TNoteFilter Notes;
     const THitTest* Also;
-    TLongNamePattern LongNames;
 };
 
 struct TLogHits {
@@ -131,21 +128,13 @@ private:
 // ---
 
 inline bool THitTests::Candidate(const uint8_t* Item, const TRealNames::TFacts& Facts) const {
-    const uint8_t NameLength = Item[2];
-    const uint8_t NoteLength = Item[LogItem::Head - 1];
-    const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLength);
-    const std::string_view Note(reinterpret_cast<const char*>(Item + LogItem::Head), NoteLength);
-    const bool Eligible = Notes.Active() ? !Note.empty() && Notes.Fits(Note) : IsSearchedFile(Item[15]);
-    if (!Eligible) return false;
-    if (Names.Fits(Name)) return true;
-    // A real name unlike the 8.3 name may fit the mask as a long-name pattern; one that
-    // differs in case alone is matched through the 8.3 name itself.
-    if (Facts.Form == TRealNames::TForm::Same) return false;
-    return Facts.Form == TRealNames::TForm::Text ? LongNames.FitsUtf8(Facts.Text) : LongNames.FitsCp437(Name);
+    const std::string_view Name(reinterpret_cast<const char*>(Item + 3), Item[2]);
+    const std::string_view Note(reinterpret_cast<const char*>(Item + LogItem::Head), Item[LogItem::Head - 1]);
+    return HitCandidate(Item[15], Name, Note, Facts, Masks, Notes);
 }
 
 template <class TUse>
-bool THitTests::Accepted(const uint8_t* Item, TUse&& Use) const {
+bool THitTests::Accepted(const uint8_t* Item, const TRealNames::TFacts& Facts, TUse&& Use) const {
     const auto Long = [](const uint8_t* P) {
         return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
     };
@@ -154,9 +143,10 @@ bool THitTests::Accepted(const uint8_t* Item, TUse&& Use) const {
     E.Attr = Item[15];
     E.Time = Long(Item + 16);
     E.Size = int32_t(Long(Item + 20));
+    const int64_t Size = Facts.FullSize ? int64_t(*Facts.FullSize) : E.Size;
     const uint8_t NoteLength = Item[LogItem::Head - 1];
     if (NoteLength == 0) {
-        if (!HitAccepted(E, Also)) return false;
+        if (!HitAccepted(E, Size, Also)) return false;
         Use(E);
         return true;
     }
@@ -165,7 +155,7 @@ bool THitTests::Accepted(const uint8_t* Item, TUse&& Use) const {
     TCatalogArena Arena;
     const TLogEntry& WithNote =
         EntryWithNote(E, {reinterpret_cast<const char*>(Item + LogItem::Head), NoteLength}, Arena);
-    if (!HitAccepted(WithNote, Also)) return false;
+    if (!HitAccepted(WithNote, Size, Also)) return false;
     Use(WithNote);
     return true;
 }

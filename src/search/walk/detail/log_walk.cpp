@@ -323,7 +323,7 @@ bool TLogWalk::SearchDirectory(int Depth, TFolder& Folder) {
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;
-        if (HitTests.Candidate(Item, Facts) && HitTests.Accepted(Item, [](const TLogEntry&) {})) {
+        if (HitTests.Candidate(Item, Facts) && HitTests.Accepted(Item, Facts, [](const TLogEntry&) {})) {
             if (RunStart >= 0 && I - RunStart >= TLogHits::MaxRunItems) EndRun();
             if (RunStart < 0) {
                 Run.Offset = In.OffsetOf(Item);
