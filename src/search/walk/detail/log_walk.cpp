@@ -296,6 +296,9 @@ bool TLogWalk::SearchDirectory(int Depth, TFolder& Folder) {
         Runs.push_back(Run);
         RunStart = -1;
     };
+    // The places at the entry being walked, with the companion's names, should a run
+    // begin there.
+    std::optional<TCompanionPlaces> Before;
     // The loop keeps the position in a local and hands it back to the reader only
     // to refill the buffer and around a subdirectory.
     const uint8_t* P = In.Pos;
@@ -313,7 +316,6 @@ bool TLogWalk::SearchDirectory(int Depth, TFolder& Folder) {
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
         TRealNames::TFacts Facts;
-        std::optional<TCompanionPlaces> Before;  // the places at this entry, should a run begin here
         if (UseNames) {
             Before = *Places;
             // A body out of rule is found out once the walk has passed: its names go then.
