@@ -60,9 +60,10 @@ struct TSearchOutcome {
 // ahead of the sink (detail/search_ahead.h: the sink still gets the lines in order,
 // from the calling thread, and the threads have ended when SearchLogs returns); with 1
 // the search runs in the calling thread alone. Either way a log's lines are made a
-// piece at a time, so memory does not grow with the output. Also, when given, has the last word on every hit
-// (hit_rule.h). Details: which lines come with their details (TLineDetail) to the
-// sink's AddDetailed: none, those of logs whose companion was taken, or all.
+// piece at a time, so memory does not grow with the output. Also, when given, has the
+// last word on every hit (hit_rule.h). Details: which lines come with their details
+// (TLineDetail) to the sink's AddDetailed: none, those of logs whose companion was
+// taken, or all.
 TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1,
                           const THitTest* Also = nullptr, TLogWalk::TDetails Details = TLogWalk::TDetails::None);
 

@@ -7,8 +7,8 @@
 
 #include "catalog/name_match.h"
 #include "host/dos_types.h"
-#include "search/walk/command_filter.h"
 #include "search/walk/detail/block_reader.h"
+#include "search/walk/command_filter.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/search_fixture.h"
 #include "support/sparse_file.h"
