@@ -1,12 +1,15 @@
 // Makes a tree of empty files and directories for the walk benchmark:
 //   bench_gen_tree DIR ENTRIES [FILES_PER_DIR [SUBDIRS_PER_DIR]]
 // Directories are filled breadth first until ENTRIES entries exist. Names mix short
-// names, long names with spaces (which need aliases) and hidden dot files.
+// names, long names with spaces (which need aliases) and hidden dot files. Files get
+// modification times spread over some 25 years, as on a real disk, so that a scan pays
+// for turning many different times into local time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <string>
 
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
                 std::perror(name);
                 return 1;
             }
+            const time_t when = time_t(700'000'000 + (made * 104'729) % 800'000'000);
+            const struct timespec times[2] = {{when, 0}, {when, 0}};
+            futimens(fd, times);
             close(fd);
         }
         for (long i = 0; i < subdirs && made < total; ++i, ++made) {

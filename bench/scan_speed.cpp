@@ -1,10 +1,15 @@
-// beltrix-log scan against find on generated trees, with 0 workers (the scanning thread
-// alone), 1, 2, 4 and the default number, and the peak memory of each.
+// beltrix-log scan against the tools that walk a tree, on generated trees: find, and
+// gdu (parallel, Go) and fdfind (parallel, Rust) where they are installed; beltrix-log
+// with 0 workers (the scanning thread alone), 1, 2, 4 and the default number. Each
+// command's time and its peak resident memory as the system reports it (the maximum
+// resident set of the child, from wait4).
 //   bench_scan_speed [DIR [ROUNDS [ENTRIES...]]]
 // DIR holds the trees (made here by bench_gen_tree when missing: DIR/tree-200000 and
 // DIR/tree-1000000 by default; default DIR /tmp/beltrix-scan-bench). Each round runs
 // every contender once, in turn, so a busy machine weighs on all alike; the figures
-// are medians over ROUNDS (default 5). Warm cache: one untimed find first.
+// are medians over ROUNDS (default 5), with the load average before and after. Warm
+// cache: one untimed run of each first. Run it pinned (taskset -c 0-9 bench_scan_speed)
+// to compare on the same cores: the children inherit the cores.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -33,7 +38,8 @@ struct TRun {
 };
 
 // Runs Argv with Env added, standard output to /dev/null; the wall time and the
-// child's own peak resident memory.
+// child's own peak resident memory. (The child is forked from this small program, so
+// its peak is at least what this program holds, a few MiB.)
 TRun Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env) {
     const auto T0 = std::chrono::steady_clock::now();
     const pid_t Pid = fork();
@@ -41,6 +47,7 @@ TRun Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>&
         for (const auto& E : Env) putenv(const_cast<char*>(E.c_str()));
         const int Null = open("/dev/null", O_WRONLY);
         dup2(Null, 1);
+        dup2(Null, 2);
         std::vector<char*> Args;
         for (const auto& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
         Args.push_back(nullptr);
@@ -69,6 +76,27 @@ int Cores() {
     return sched_getaffinity(0, sizeof Set, &Set) == 0 ? CPU_COUNT(&Set) : 0;
 }
 
+bool Have(const char* Tool) {
+    return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Load() {
+    double L[3] = {};
+    if (getloadavg(L, 3) != 3) return "?";
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.1f %.1f %.1f", L[0], L[1], L[2]);
+    return Text;
+}
+
+struct TContender {
+    std::string Name;
+    std::vector<std::string> Argv;
+    std::vector<std::string> Env;
+    std::vector<double> Times;
+    long PeakKiB = 0;
+    bool Failed = false;
+};
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -85,10 +113,12 @@ int main(int Argc, char** Argv) {
     }
     unsetenv("BELTRIX_SCAN_THREADS");
     const int Default = DefaultScanWorkers();
+    const bool Gdu = Have("gdu"), Fd = Have("fdfind");
     std::printf("cores %d, default workers %d (threads that read beside the scan's own), %d rounds, medians\n", Cores(),
                 Default, Rounds);
+    if (!Gdu) std::printf("gdu: not installed, left out (Debian: apt install gdu)\n");
+    if (!Fd) std::printf("fdfind: not installed, left out (Debian: apt install fd-find)\n");
     const std::string Log = "/tmp/beltrix-scan-speed-" + std::to_string(getpid()) + ".log";
-    const std::vector<int> Workers = {0, 1, 2, 4, Default};  // 0: the scanning thread alone
 
     for (long Size : Sizes) {
         const fs::path Tree = Dir / ("tree-" + std::to_string(Size));
@@ -97,34 +127,48 @@ int main(int Argc, char** Argv) {
             const std::string Gen = (BinDir / "bench_gen_tree").string();
             if (!Spawn({Gen, Tree.string(), std::to_string(Size)}, {}).Ok) return 1;
         }
-        const std::vector<std::string> Find = {"find", Tree.string(), "-printf", "%s %T@ %m %p\n"};
-        const std::vector<std::string> Scan = {Cli, "scan", "--force", "T", Log};
-        const std::string Drives = "BELTRIX_DRIVES=T=" + Tree.string();
-        Spawn(Find, {});  // into the cache
-        std::vector<double> FindTimes;
-        std::vector<std::vector<double>> ScanTimes(Workers.size());
-        std::vector<long> Peak(Workers.size(), 0);
-        long FindPeak = 0;
-        for (int Round = 0; Round < Rounds; ++Round) {
-            const TRun F = Spawn(Find, {});
-            FindTimes.push_back(F.Seconds);
-            FindPeak = std::max(FindPeak, F.PeakKiB);
-            for (size_t W = 0; W < Workers.size(); ++W) {
-                const TRun S = Spawn(Scan, {Drives, "BELTRIX_SCAN_THREADS=" + std::to_string(Workers[W])});
-                if (!S.Ok) std::fprintf(stderr, "scan failed\n");
-                ScanTimes[W].push_back(S.Seconds);
-                Peak[W] = std::max(Peak[W], S.PeakKiB);
-            }
+        std::vector<TContender> All;
+        All.push_back({"find -printf", {"find", "-H", Tree.string(), "-printf", "%s %T@ %m %p\n"}, {}, {}, 0, false});
+        if (Gdu) All.push_back({"gdu -n -p", {"gdu", "-n", "-p", Tree.string()}, {}, {}, 0, false});
+        if (Fd)
+            All.push_back(
+                {"fdfind -H -I", {"fdfind", "-H", "-I", "--no-ignore", ".", Tree.string()}, {}, {}, 0, false});
+        const size_t First = All.size();
+        std::vector<int> Workers = {0, 1, 2, 4};
+        if (std::find(Workers.begin(), Workers.end(), Default) == Workers.end()) Workers.push_back(Default);
+        for (int W : Workers) {
+            char Name[64];
+            std::snprintf(Name, sizeof Name, "beltrix-log scan, %d worker%s%s", W, W == 1 ? "" : "s",
+                          W == Default ? " (default)" : "");
+            All.push_back({Name,
+                           {Cli, "scan", "--force", "--quiet", "T", Log},
+                           {"BELTRIX_DRIVES=T=" + Tree.string(), "BELTRIX_SCAN_THREADS=" + std::to_string(W)},
+                           {},
+                           0,
+                           false});
         }
-        const double FindMedian = Median(FindTimes);
-        std::printf("\n%s (%ld entries)\n", Tree.c_str(), Size);
-        std::printf("  find -printf                 %7.3f s            peak %6.1f MiB\n", FindMedian,
-                    double(FindPeak) / 1024);
-        for (size_t W = 0; W < Workers.size(); ++W) {
-            const double S = Median(ScanTimes[W]);
-            std::printf("  beltrix-log scan, %d worker%s %s %7.3f s  %5.2f x find  peak %6.1f MiB\n", Workers[W],
-                        Workers[W] == 1 ? " " : "s", W + 1 == Workers.size() ? "(default)" : "         ", S,
-                        S / FindMedian, double(Peak[W]) / 1024);
+        const std::string Before = Load();
+        for (auto& C : All) Spawn(C.Argv, C.Env);  // into the cache, and the programs too
+        for (int Round = 0; Round < Rounds; ++Round)
+            for (auto& C : All) {
+                const TRun R = Spawn(C.Argv, C.Env);
+                C.Failed |= !R.Ok;
+                C.Times.push_back(R.Seconds);
+                C.PeakKiB = std::max(C.PeakKiB, R.PeakKiB);
+            }
+        const double FindTime = Median(All[0].Times);
+        const double GduTime = Gdu ? Median(All[1].Times) : 0;
+        std::printf("\n%s (%ld entries), load average %s before, %s after\n", Tree.c_str(), Size, Before.c_str(),
+                    Load().c_str());
+        for (size_t I = 0; I < All.size(); ++I) {
+            const TContender& C = All[I];
+            const double T = Median(C.Times);
+            std::printf("  %-38s %7.3f s  peak %7.1f MiB", C.Name.c_str(), T, double(C.PeakKiB) / 1024);
+            if (I >= First) {
+                std::printf("  %5.2f x find", T / FindTime);
+                if (Gdu) std::printf("  %5.2f x gdu", T / GduTime);
+            }
+            std::printf("%s\n", C.Failed ? "  (FAILED)" : "");
         }
     }
     fs::remove(Log);

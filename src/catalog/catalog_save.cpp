@@ -27,12 +27,11 @@ TAtName WhatIsAt(const std::string& Path, struct stat& Old) {
 }
 
 // Writes the companion as the file Path by the new-file-then-rename save; "" or why not.
-std::string WriteNewFile(const std::string& Path, const TRealNames& Names, const TLogFingerprint& Log,
-                         const struct stat* Old) {
+std::string WriteNewFile(const std::string& Path, const std::function<int(int Fd)>& Write, const struct stat* Old) {
     TNewFile New(Path);
     if (!New.Made()) return "cannot create a file in " + DirectoryOf(Path) + ": " + std::strerror(New.Errno);
     TakeModeAndOwner(New.Fd, Old);
-    int E = WriteCompanion(New.Fd, Names, Log);
+    int E = Write(New.Fd);
     if (E == 0 && ::fsync(New.Fd) != 0) E = errno;
     if (New.Interrupted()) return "the save of " + Path + " was interrupted";
     if (E == 0 && !New.Close()) E = errno ? errno : EIO;
@@ -45,39 +44,43 @@ std::string WriteNewFile(const std::string& Path, const TRealNames& Names, const
 
 }  // namespace
 
+void SaveCompanion(TCatalogSaveResult& R, bool NoNames, const std::string& Misfit,
+                   const std::function<int(int Fd)>& Write) {
+    R.CompanionPath = CompanionPathFor(R.Log.HostPath);
+    struct stat Old;
+    const TAtName At = WhatIsAt(R.CompanionPath, Old);
+    if (NoNames) {
+        if (At == TAtName::Companion) ::unlink(R.CompanionPath.c_str());
+        return;
+    }
+    if (At == TAtName::Other) {
+        R.NamesSaved = false;
+        R.NamesProblem = R.CompanionPath + " is not a companion file of beltrix and is left as it is";
+        return;
+    }
+    const std::string Problem =
+        !Misfit.empty() ? Misfit : WriteNewFile(R.CompanionPath, Write, At == TAtName::Companion ? &Old : nullptr);
+    if (!Problem.empty()) {
+        // The old companion describes the log just replaced: it must not stay.
+        if (At == TAtName::Companion) ::unlink(R.CompanionPath.c_str());
+        R.NamesSaved = false;
+        R.NamesProblem = Problem;
+    }
+}
+
 TCatalogSaveResult SaveCatalog(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
                                const std::function<void(uint64_t Written)>& Progress) {
     TCatalogSaveResult R;
     TContentHash Written;
     R.Log = WriteLogFile(Disk, FileName, Replace, &Written, Progress);
     if (!R.Log) return R;
-    R.CompanionPath = CompanionPathFor(R.Log.HostPath);
-    struct stat Old;
-    const TAtName At = WhatIsAt(R.CompanionPath, Old);
-    if (Disk.RealNames.Empty()) {
-        if (At == TAtName::Companion) ::unlink(R.CompanionPath.c_str());
-        return R;
-    }
-    if (At == TAtName::Other) {
-        R.NamesSaved = false;
-        R.NamesProblem = R.CompanionPath + " is not a companion file of beltrix and is left as it is";
-        return R;
-    }
     TLogFingerprint Print;
     Print.Size = Written.Length();
     Print.Hash = Written.Digest();
     Print.Entries = CountEntries(Disk.Root);
-    std::string Problem;
-    if (Disk.RealNames.End() > Print.Entries)
-        Problem = "the real names do not fit the catalogue";
-    else
-        Problem = WriteNewFile(R.CompanionPath, Disk.RealNames, Print, At == TAtName::Companion ? &Old : nullptr);
-    if (!Problem.empty()) {
-        // The old companion describes the log just replaced: it must not stay.
-        if (At == TAtName::Companion) ::unlink(R.CompanionPath.c_str());
-        R.NamesSaved = false;
-        R.NamesProblem = std::move(Problem);
-    }
+    SaveCompanion(R, Disk.RealNames.Empty(),
+                  Disk.RealNames.End() > Print.Entries ? "the real names do not fit the catalogue" : "",
+                  [&](int Fd) { return WriteCompanion(Fd, Disk.RealNames, Print); });
     return R;
 }
 

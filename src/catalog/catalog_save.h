@@ -34,5 +34,11 @@ struct TCatalogSaveResult {
 TCatalogSaveResult SaveCatalog(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
                                const std::function<void(uint64_t Written)>& Progress = {});
 
+// The companion of the log R.Log saved, as SaveCatalog saves it (2 to 4): removed when
+// NoNames; else written by Write to the new file's descriptor (0 or errno), unless
+// Misfit says why the names do not belong to the log.
+void SaveCompanion(TCatalogSaveResult& R, bool NoNames, const std::string& Misfit,
+                   const std::function<int(int Fd)>& Write);
+
 // The one line that tells a user the log was saved without its names.
 std::string NamesNotSavedText(const TCatalogSaveResult& R);

@@ -94,14 +94,7 @@ bool EncodeBody(const TRealNames& Names, TPut&& Put) {
     for (uint32_t Place = 0; Place < Names.End(); ++Place) {
         const TRealNames::TFacts F = Cursor.Next();
         if (!F.Any()) continue;
-        const uint64_t Gap = Place - Next;
-        Piece.push_back(char((Gap < 15 ? Gap : 15) << 4 | (F.FullSize ? 0x08 : 0) | uint8_t(F.Form)));
-        if (Gap >= 15) PutVarint(Piece, Gap);
-        if (F.Form == TRealNames::TForm::Text) {
-            PutVarint(Piece, F.Text.size());
-            Piece.append(F.Text);
-        }
-        if (F.FullSize) PutVarint(Piece, *F.FullSize);
+        PutCompanionRecord(Piece, Place - Next, F);
         Next = uint64_t(Place) + 1;
         if (Piece.size() >= 64 * 1024) {
             if (!Put(std::string_view(Piece))) return false;
@@ -111,7 +104,19 @@ bool EncodeBody(const TRealNames& Names, TPut&& Put) {
     return Piece.empty() || Put(std::string_view(Piece));
 }
 
-std::string Head(const TLogFingerprint& Log, uint64_t BodySize, uint64_t BodyHash) {
+}  // namespace
+
+void PutCompanionRecord(std::string& Body, uint64_t Gap, const TRealNames::TFacts& F) {
+    Body.push_back(char((Gap < 15 ? Gap : 15) << 4 | (F.FullSize ? 0x08 : 0) | uint8_t(F.Form)));
+    if (Gap >= 15) PutVarint(Body, Gap);
+    if (F.Form == TRealNames::TForm::Text) {
+        PutVarint(Body, F.Text.size());
+        Body.append(F.Text);
+    }
+    if (F.FullSize) PutVarint(Body, *F.FullSize);
+}
+
+std::string CompanionHead(const TLogFingerprint& Log, uint64_t BodySize, uint64_t BodyHash) {
     std::string Out(CompanionSignature);
     Put16(Out, CompanionVersion);
     Put16(Out, 0);
@@ -123,15 +128,13 @@ std::string Head(const TLogFingerprint& Log, uint64_t BodySize, uint64_t BodyHas
     return Out;
 }
 
-}  // namespace
-
 std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log) {
     std::string Body;
     EncodeBody(Names, [&](std::string_view Piece) {
         Body.append(Piece);
         return true;
     });
-    return Head(Log, Body.size(), ContentHash(Body.data(), Body.size())) + Body;
+    return CompanionHead(Log, Body.size(), ContentHash(Body.data(), Body.size())) + Body;
 }
 
 int WriteCompanion(int Fd, const TRealNames& Names, const TLogFingerprint& Log) {
@@ -146,7 +149,7 @@ int WriteCompanion(int Fd, const TRealNames& Names, const TLogFingerprint& Log) 
             return Error == 0;
         });
     if (Error != 0) return Error;
-    const std::string H = Head(Log, Hash.Length(), Hash.Digest());
+    const std::string H = CompanionHead(Log, Hash.Length(), Hash.Digest());
     for (size_t Done = 0; Done < H.size();) {
         const ssize_t N = ::pwrite(Fd, H.data() + Done, H.size() - Done, off_t(Done));
         if (N < 0 && errno == EINTR) continue;

@@ -58,6 +58,12 @@ std::string EncodeCompanion(const TRealNames& Names, const TLogFingerprint& Log)
 // position), a piece at a time: the companion is never whole in memory. 0 or errno.
 int WriteCompanion(int Fd, const TRealNames& Names, const TLogFingerprint& Log);
 
+// One record of a body: the facts of the place Gap places after the one past the last
+// record, appended to Body.
+void PutCompanionRecord(std::string& Body, uint64_t Gap, const TRealNames::TFacts& Facts);
+// The head of a companion of the log Log whose body has that size and hash.
+std::string CompanionHead(const TLogFingerprint& Log, uint64_t BodySize, uint64_t BodyHash);
+
 // Reads a companion's bytes into Names (emptied first; left empty unless Sound): Stale
 // when its head is whole but names another log than Log (the body is then not read).
 // Room is made by places below Log.Entries only, the entries of a log read already.

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
 #include "host/dos_names.h"
 #include "host/dos_path.h"
@@ -28,7 +29,7 @@ std::string DisplayPath(const std::string& P) { return P.size() == 2 ? P + "\\" 
 // took them, which is the order of the log, and records their real names there.
 class TPlaces {
 public:
-    explicit TPlaces(TRealNames* ANames) : Names(ANames) {}
+    explicit TPlaces(TNameRecorder* ANames) : Names(ANames) {}
     uint32_t Took(std::string_view ShortName, std::string_view RealName, uint64_t FullSize) {
         if (Names) Names->Record(Next, ShortName, RealName, FullSize);
         return Next++;
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    TRealNames* Names;
+    TNameRecorder* Names;
     uint32_t Next = 0;
 };
 
@@ -48,7 +49,7 @@ private:
 // any path that is not the root of a directory drive.
 class TSearchScanner {
 public:
-    TSearchScanner(uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver, TRealNames* Names)
+    TSearchScanner(uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver, TNameRecorder* Names)
         : AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Places(Names) {}
 
     // The entries of P (a directory path without a trailing "\"), with what lies below;
@@ -106,7 +107,7 @@ private:
     }
 
     uint8_t AttrMask;
-    TCatalogBuilder& B;
+    TCatalogSink& B;
     TScanObserver* Observer;
     TPlaces Places;
 };
@@ -116,8 +117,8 @@ private:
 // directory again by its path.
 class TTreeScanner {
 public:
-    TTreeScanner(TTreeReader& ATree, TCatalogBuilder& ABuilder, TScanObserver* AObserver, std::string Root,
-                 std::optional<std::string> ALabel, TRealNames* Names)
+    TTreeScanner(TTreeReader& ATree, TCatalogSink& ABuilder, TScanObserver* AObserver, std::string Root,
+                 std::optional<std::string> ALabel, TNameRecorder* Names)
         : Tree(ATree),
           B(ABuilder),
           Observer(AObserver),
@@ -205,7 +206,7 @@ public:
 
 private:
     TTreeReader& Tree;
-    TCatalogBuilder& B;
+    TCatalogSink& B;
     TScanObserver* Observer;
     std::string Path;  // DOS path of the directory being scanned, "C:" at the root
     std::optional<std::string> Label;
@@ -218,8 +219,8 @@ private:
 // search gives them, without finding any directory again by its path.
 class TImageScanner {
 public:
-    TImageScanner(TImageTree& ATree, uint8_t AAttrMask, TCatalogBuilder& ABuilder, TScanObserver* AObserver,
-                  std::string Top, TRealNames* Names)
+    TImageScanner(TImageTree& ATree, uint8_t AAttrMask, TCatalogSink& ABuilder, TScanObserver* AObserver,
+                  std::string Top, TNameRecorder* Names)
         : Tree(ATree), AttrMask(AAttrMask), B(ABuilder), Observer(AObserver), Path(std::move(Top)), Places(Names) {}
 
     const TEntryCollection* ScanTop(bool* Listed) {
@@ -283,7 +284,7 @@ private:
 
     TImageTree& Tree;
     uint8_t AttrMask;
-    TCatalogBuilder& B;
+    TCatalogSink& B;
     TScanObserver* Observer;
     std::string Path;  // DOS path of the directory being scanned, "A:" at the root
     TPlaces Places;
@@ -306,7 +307,7 @@ std::string UnreadableRootText(char Drive) {
 
 }  // namespace
 
-const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
+const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogSink& Builder,
                                  const TScanSettings& Settings, bool* Listed) {
     std::string P(Path.substr(0, MaxPathLength));
     if (!P.empty() && P.back() == '\\') P.pop_back();
@@ -370,7 +371,11 @@ TDiskLog::TDiskLog(char ADrive, const TScanSettings& Settings) {
     Scan.Names = Settings.RealNames ? &RealNames : nullptr;
     Root = ScanTree(std::string(1, ADrive) + ":\\", faAnyFile, Builder, Scan, &Listed);
     if (!Listed) throw TDriveUnreadable(ADrive);
-    VolumeLabel.Assign(GetVolumeLabel(ADrive));
-    LogName.Assign(DefaultLogName(VolumeLabel.Text()));
-    Drive.Assign(std::string(1, ADrive) + ":");
+    NameScannedDisk(*this, ADrive);
+}
+
+void NameScannedDisk(TDiskLog& Disk, char Drive) {
+    Disk.VolumeLabel.Assign(GetVolumeLabel(Drive));
+    Disk.LogName.Assign(DefaultLogName(Disk.VolumeLabel.Text()));
+    Disk.Drive.Assign(std::string(1, Drive) + ":");
 }

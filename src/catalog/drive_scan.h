@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "catalog/catalog_builder.h"
+#include "catalog/catalog_sink.h"
 #include "catalog/real_names.h"
 
 // How far a scan has come: the directories (the one being read included) and the
@@ -74,7 +74,7 @@ struct TScanSettings {
     // Where ScanTree records each entry's real name and size in full (real_names.h);
     // none: nowhere. TDiskLog(Drive, Settings) records into its RealNames unless
     // RealNames is false.
-    TRealNames* Names = nullptr;
+    TNameRecorder* Names = nullptr;
     bool RealNames = true;
 };
 
@@ -90,7 +90,8 @@ struct TScanSettings {
 // before ScanTree returns; the catalogue is the same for any number of them. Image
 // drives are read directory by directory, each found by the first cluster its entry
 // holds (host/image_tree.h). Throws TScanFailure (a directory drive only) as that says.
-const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogBuilder& Builder,
+// The result is the root collection the sink's EndDirectory gives (none from a writer).
+const TEntryCollection* ScanTree(std::string_view Path, uint8_t AttrMask, TCatalogSink& Builder,
                                  const TScanSettings& Settings = {}, bool* Listed = nullptr);
 
 // Thrown by the scan of a drive (TDiskLog(Drive)) whose root directory cannot be listed
@@ -105,6 +106,11 @@ public:
 // The drive's label as its label entry names it, without the dot; "NOLABEL" when the
 // drive has none or it cannot be read.
 std::string GetVolumeLabel(char Drive);
+
+class TDiskLog;
+// What a scan of Drive gives the catalogue besides its tree, once the tree is read: the
+// volume label, the proposed LogName, the Drive.
+void NameScannedDisk(TDiskLog& Disk, char Drive);
 
 // The log name the scan proposes for a label: its first 8 characters + ".LOG" as a
 // full path against the current drive and directory, cut to 79 characters, every

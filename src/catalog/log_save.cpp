@@ -124,8 +124,19 @@ TLogSaveResult CheckLogTarget(std::string_view FileName, TLogReplace Replace) {
     return CheckHostTarget(Where.HostPath, Replace, &Old, &HasOld);
 }
 
-TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace,
-                            TContentHash* Written, const std::function<void(uint64_t Written)>& Progress) {
+namespace {
+
+// How the bytes of a new file went: a stream status and its errno.
+struct TWritten {
+    int Status = stOk;
+    int Info = 0;
+};
+
+// The save of a log whose bytes Write puts into the new file (made beside the target and
+// given the old file's mode and owner): checked first, renamed onto the target when
+// whole. What Write throws leaves no new file behind.
+TLogSaveResult SaveNewFile(std::string_view FileName, TLogReplace Replace,
+                           const std::function<TWritten(TNewFile& New)>& Write) {
     TLogSaveResult Where = ResolveLogTarget(FileName);
     if (!Where) return Where;
     const std::string Target = Where.HostPath;
@@ -138,34 +149,47 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
     if (!New.Made()) return Failed("cannot create a file in " + DirectoryOf(Target) + ": " + std::strerror(New.Errno));
     TakeModeAndOwner(New.Fd, HasOld ? &Old : nullptr);
 
-    int Status = stOk, Info = 0;
-    {
-        TSyncStream S(New.Path, StreamMode::Create, 64 * 1024);
-        // The stream opens the file by name: it must be the one made above.
-        struct stat Made, Opened;
-        if (S.Status == stOk && (::fstat(New.Fd, &Made) != 0 || ::fstat(S.Descriptor(), &Opened) != 0 ||
-                                 Made.st_dev != Opened.st_dev || Made.st_ino != Opened.st_ino)) {
-            Status = stInitError;
-            Info = EEXIST;
-        } else {
-            S.Progress = Progress;
-            S.Put(&Disk);
-            if (S.Status == stOk) S.Sync();
-            // The bytes as they reached the new file, read back from it.
-            if (S.Status == stOk && Written && !HashDescriptor(New.Fd, *Written)) S.Error(stError, errno);
-            Status = S.Status;
-            Info = S.ErrorInfo;
-        }
-    }
+    const TWritten Written = Write(New);
     if (New.Interrupted()) return Failed("the save of " + Target + " was interrupted");
-    if (Status == stPutError) return Failed("the catalogue's stream types are not registered");
-    if (Status != stOk) return Failed("cannot write " + Target + ": " + std::strerror(Info != 0 ? Info : EIO));
+    if (Written.Status == stPutError) return Failed("the catalogue's stream types are not registered");
+    if (Written.Status != stOk)
+        return Failed("cannot write " + Target + ": " + std::strerror(Written.Info != 0 ? Written.Info : EIO));
     const int E = New.Commit(Target, Replace == TLogReplace::Allowed);
     if (E == EEXIST && Replace == TLogReplace::Never)
         return Outcome(TLogSaveResult::TCode::Exists, Target + ": file exists (it appeared during the save)", Target);
     if (E != 0) return Failed("cannot replace " + Target + ": " + std::strerror(E));
     SyncDirectory(DirectoryOf(Target));
     return Outcome(TLogSaveResult::TCode::Saved, {}, Target);
+}
+
+}  // namespace
+
+TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLogReplace Replace, TContentHash* Written,
+                            const std::function<void(uint64_t Written)>& Progress) {
+    return SaveNewFile(FileName, Replace, [&](TNewFile& New) {
+        TSyncStream S(New.Path, StreamMode::Create, 64 * 1024);
+        // The stream opens the file by name: it must be the one made.
+        struct stat Made, Opened;
+        if (S.Status == stOk && (::fstat(New.Fd, &Made) != 0 || ::fstat(S.Descriptor(), &Opened) != 0 ||
+                                 Made.st_dev != Opened.st_dev || Made.st_ino != Opened.st_ino))
+            return TWritten{stInitError, EEXIST};
+        S.Progress = Progress;
+        S.Put(&Disk);
+        if (S.Status == stOk) S.Sync();
+        // The bytes as they reached the new file, read back from it.
+        if (S.Status == stOk && Written && !HashDescriptor(New.Fd, *Written)) S.Error(stError, errno);
+        return TWritten{S.Status, S.ErrorInfo};
+    });
+}
+
+TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write,
+                               TContentHash* Written) {
+    return SaveNewFile(FileName, Replace, [&](TNewFile& New) {
+        int E = Write(New.Fd);
+        if (E == 0 && ::fsync(New.Fd) != 0) E = errno;
+        if (E == 0 && Written && !HashDescriptor(New.Fd, *Written)) E = errno ? errno : EIO;
+        return E == 0 ? TWritten{} : TWritten{stWriteError, E};
+    });
 }
 
 TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName) {

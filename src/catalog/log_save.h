@@ -56,6 +56,13 @@ TLogSaveResult WriteLogFile(const TDiskLog& Disk, std::string_view FileName, TLo
                             TContentHash* Written = nullptr,
                             const std::function<void(uint64_t Written)>& Progress = {});
 
+// The save of WriteLogFile for a log that Write writes itself to the new file's
+// descriptor (a log written while a scan reads the tree): 0, or the errno of a failed
+// write. The file is flushed to the disk before the rename; Written as WriteLogFile
+// says. What Write throws goes on to the caller, and the new file is gone by then.
+TLogSaveResult WriteLogThrough(std::string_view FileName, TLogReplace Replace, const std::function<int(int Fd)>& Write,
+                               TContentHash* Written = nullptr);
+
 // WriteLogFile with TLogReplace::Allowed.
 TLogSaveResult SaveDiskLog(const TDiskLog& Disk, std::string_view FileName);
 

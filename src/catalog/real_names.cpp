@@ -55,13 +55,18 @@ void TRealNames::Extend(uint32_t Place) {
     if (Forms.size() <= Place) Forms.resize(size_t(Place) + 1, 0);
 }
 
-void TRealNames::Record(uint32_t Place, std::string_view ShortName, std::string_view RealName, uint64_t Size) {
+TRealNames::TFacts TRealNames::FactsOf(std::string_view ShortName, std::string_view RealName, uint64_t Size) {
     TFacts F;
     if (Keepable(RealName)) {
         F.Form = FormOf(ShortName, RealName);
         if (F.Form == TForm::Text) F.Text = RealName;
     }
     if (Size > DosSizeLimit) F.FullSize = Size;
+    return F;
+}
+
+void TRealNames::Record(uint32_t Place, std::string_view ShortName, std::string_view RealName, uint64_t Size) {
+    const TFacts F = FactsOf(ShortName, RealName, Size);
     if (F.Any()) RecordFacts(Place, F);
 }
 

@@ -29,7 +29,18 @@
 // A real name is at most this many bytes (255 UTF-16 characters of a long name).
 inline constexpr size_t MaxRealNameBytes = 1020;
 
-class TRealNames {
+// Where a scan records the real names of the entries it takes, in increasing place: a
+// table (TRealNames), or the body of a companion written as the scan goes
+// (companion_spool.h).
+class TNameRecorder {
+public:
+    virtual ~TNameRecorder() = default;
+    // As TRealNames::Record and Forget say.
+    virtual void Record(uint32_t Place, std::string_view ShortName, std::string_view RealName, uint64_t FullSize) = 0;
+    virtual void Forget(uint32_t FromPlace) = 0;
+};
+
+class TRealNames : public TNameRecorder {
 public:
     enum class TForm : uint8_t { Same = 0, Lower = 1, LowerBase = 2, LowerExt = 3, Text = 4 };
 
@@ -44,10 +55,10 @@ public:
     // ShortName in code page 437 as the catalogue holds it; RealName in UTF-8 (empty:
     // none). A FullSize above 2,147,483,647 is kept. A name longer than
     // MaxRealNameBytes, or holding a 0 or "/", is not kept.
-    void Record(uint32_t Place, std::string_view ShortName, std::string_view RealName, uint64_t FullSize);
+    void Record(uint32_t Place, std::string_view ShortName, std::string_view RealName, uint64_t FullSize) override;
     // The same with the form already known (the companion reader).
     void RecordFacts(uint32_t Place, const TFacts& Facts);
-    void Forget(uint32_t FromPlace);
+    void Forget(uint32_t FromPlace) override;
     // Every place moves up by one: an entry was put before all the others (a label
     // entry made first in the root). Place 0 has then nothing recorded.
     void InsertFirst();
@@ -62,6 +73,8 @@ public:
     std::optional<uint64_t> FullSize(uint32_t Place) const { return Facts(Place).FullSize; }
     size_t MemoryUsed() const;
 
+    // What Record keeps of an entry (its Text views RealName).
+    static TFacts FactsOf(std::string_view ShortName, std::string_view RealName, uint64_t FullSize);
     // The form a real name has against its 8.3 name (TForm::Text when only the text
     // gives it, TForm::Same when it is the 8.3 name).
     static TForm FormOf(std::string_view ShortName, std::string_view RealName);

@@ -18,6 +18,7 @@
 #include "catalog/drive_scan.h"
 #include "catalog/log_save.h"
 #include "catalog/scan_notes.h"
+#include "catalog/scan_to_log.h"
 #include "cli/command_options.h"
 #include "cli/diff_command.h"
 #include "cli/dups_command.h"
@@ -52,8 +53,9 @@ constexpr const char* HelpText =
     "         the file's DOS path when it lies on a mapped drive, else its full host\n"
     "         path (cut to 79 characters). An existing file is kept unless --force is\n"
     "         given; the old file is replaced only once the new one is complete. The\n"
-    "         log is written as FILE.LOG.partial-XXXXXX and then renamed; without\n"
-    "         --force a file that appears at FILE.LOG during the scan is kept. The notes\n"
+    "         log is written while the drive is read, in the same small memory for any\n"
+    "         drive, as FILE.LOG.partial-XXXXXX, and then renamed; without --force a\n"
+    "         file that appears at FILE.LOG during the scan is kept. The notes\n"
     "         of a log replaced with --force go to the same entries of the new one (the\n"
     "         same real path where the old log has its companion, else the same DOS\n"
     "         path); those whose entries are gone are named on standard error and\n"
@@ -161,9 +163,24 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     TScanReport Report(!Quiet);
     TScanSettings Settings;
     Settings.Observer = &Report;
-    std::optional<TDiskLog> Disk;
+    TCatalogSaveResult Saved;
     try {
-        Disk.emplace(Letter, Settings);
+        if (Force && LogHasNotes(Where.HostPath)) {
+            // The notes of the log replaced go to the entries of the new catalogue: that
+            // needs the catalogue whole in memory.
+            TDiskLog Disk(Letter, Settings);
+            // A catalogue that lost entries for want of memory is never saved as if it were whole.
+            if (Report.LostForMemory)
+                return Fail(std::string(1, Letter) + ": not enough memory for the whole catalogue, entries of " +
+                            Cp437ToUtf8(Report.FirstLost) + " left out (nothing saved)");
+            Disk.LogName.Assign(LogNameFor(Where.HostPath));
+            if (const int Status = CarryNotesForScan(Disk, Where.HostPath)) return Status;
+            Saved = SaveCatalog(Disk, Where.HostPath, Replace);
+        } else {
+            // Else the log is written while the drive is read, in the same memory for any drive.
+            Saved =
+                ScanDriveToLog(Letter, Where.HostPath, Replace, Settings, [&] { return LogNameFor(Where.HostPath); });
+        }
     } catch (const TDriveUnreadable& Unreadable) {
         return Fail(Unreadable.what());
     } catch (const TScanFailure& F) {
@@ -171,14 +188,6 @@ int Scan(std::string_view DriveArg, const std::string& File, bool Force, bool Qu
     } catch (const std::bad_alloc&) {
         return Fail(std::string(1, Letter) + ": not enough memory for the catalogue (nothing saved)");
     }
-    // A catalogue that lost entries for want of memory is never saved as if it were whole.
-    if (Report.LostForMemory)
-        return Fail(std::string(1, Letter) + ": not enough memory for the whole catalogue, entries of " +
-                    Cp437ToUtf8(Report.FirstLost) + " left out (nothing saved)");
-    Disk->LogName.Assign(LogNameFor(Where.HostPath));
-    if (Force)
-        if (const int Status = CarryNotesForScan(*Disk, Where.HostPath)) return Status;
-    const TCatalogSaveResult Saved = SaveCatalog(*Disk, Where.HostPath, Replace);
     if (Saved.Log.Code == TLogSaveResult::TCode::Exists)
         return Fail(File + ": a file of that name appeared during the scan and is kept (use --force to replace it)");
     if (!Saved) return Fail(Saved.Log.Reason);

@@ -6,6 +6,25 @@
 #include "catalog/note_carry_over.h"
 #include "catalog/orphan_notes.h"
 #include "host/code_page.h"
+#include "search/walk/log_file_walk.h"
+
+namespace {
+
+class TNoteFinder : public TLogVisitor {
+public:
+    void Entry(const TWalkedEntry& E) override { Found |= !E.Note.empty(); }
+    bool WantsMore() const override { return !Found; }
+    bool Found = false;
+};
+
+}  // namespace
+
+bool LogHasNotes(const std::string& HostPath) {
+    TLogFileWalk Walk;
+    TNoteFinder Finder;
+    Walk.Walk(HostPath, Finder);
+    return Finder.Found;
+}
 
 int CarryNotesForScan(TDiskLog& Disk, const std::string& HostPath) {
     // With its real names, where its companion is sound: the notes then go by real path.

@@ -12,3 +12,7 @@
 // could not be kept: the log must then not be replaced. Nothing for a file that is
 // missing or not a sound log.
 int CarryNotesForScan(TDiskLog& Disk, const std::string& HostPath);
+
+// Whether the file at HostPath is a log that holds a note (the disk's included): walked
+// in its bytes, without building its catalogue. False for a missing file or no log.
+bool LogHasNotes(const std::string& HostPath);

@@ -1,6 +1,5 @@
 #include "cli/search_command.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,13 +346,7 @@ int SearchCommand(std::span<const std::string> Args) {
 
     // Logs are read and walked several at a time; the lines come out in the program's
     // order all the same.
-    // One per processor the process may run on (so a search pinned to one core runs
-    // in one thread), at most 4.
-    cpu_set_t Cpus;
-    CPU_ZERO(&Cpus);
-    int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
-    if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
-    const int Workers = std::clamp(Processors, 1, 4);
+    const int Workers = DefaultSearchWorkers();
     FailWritesInsteadOfSignals();
     TUtf8LineOut Out;
     TSearchOutcome Outcome;

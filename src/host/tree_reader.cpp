@@ -36,6 +36,18 @@ size_t AheadHandlesAllowed() {
 
 bool NoHandleFree(int Error) { return Error == EMFILE || Error == ENFILE; }
 
+// Takes the lock, trying a little while before sleeping for it: it is held for a few
+// microseconds at a time, far less than a thread takes to fall asleep and be woken.
+void TakeLock(std::unique_lock<std::mutex>& Lk) {
+    for (int I = 0; I < 256; ++I) {
+        if (Lk.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    Lk.lock();
+}
+
 // An open directory, closed when the last of its subdirectories that may still need it
 // to be opened (until the scan reaches it) lets go of it.
 using THandle = TFileDescriptor;
@@ -90,7 +102,9 @@ int DefaultScanWorkers() {
     CPU_ZERO(&Set);
     int Cores = sched_getaffinity(0, sizeof Set, &Set) == 0 ? CPU_COUNT(&Set) : 0;
     if (Cores <= 0) Cores = int(std::thread::hardware_concurrency());
-    return std::clamp(Cores, 1, 8);
+    // The scanning thread reads too: a worker more than the cores left to it only takes
+    // turns with the others, and beyond 8 they wait for one another's turn at the lock.
+    return std::clamp(Cores - 1, 1, 8);
 }
 
 std::unique_ptr<TTreeReader> TTreeReader::Open(char Drive, const TTreeReaderLimits& Limits) {
@@ -136,17 +150,33 @@ TTreeReader::~TTreeReader() {
     Threads.clear();  // joins
 }
 
+void TTreeReader::TWakes::Give() {
+    // The number asked for, not Threads, which its destructor empties meanwhile.
+    if (Workers >= size_t(std::max(Tree.Limits.Workers, 1)))
+        Tree.WorkReady.notify_all();
+    else
+        for (size_t I = 0; I < Workers; ++I) Tree.WorkReady.notify_one();
+    if (Scan) Tree.DirRead.notify_one();
+    Workers = 0;
+    Scan = false;
+}
+
 void TTreeReader::Work() {
-    TDirReader Reader(Access);
+    TDirReader Reader(Access, &Times);
+    TWakes Wakes(*this);
     std::unique_lock Lk(Lock);
+    const auto Ready = [&] { return Stopping || (!Stack.empty() && !AheadFull()); };
     while (true) {
-        WorkReady.wait(Lk, [&] { return Stopping || (!Stack.empty() && !AheadFull()); });
+        if (!Ready()) {
+            Wakes.Give();  // before sleeping: the lock is let go only then
+            WorkReady.wait(Lk, Ready);
+        }
         if (Stopping) return;
-        ReadNextDue(Lk, Reader);
+        ReadNextDue(Lk, Reader, Wakes);
     }
 }
 
-void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader) {
+void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader, TWakes& Wakes) {
     std::pop_heap(Stack.begin(), Stack.end(), ScanLater);
     const std::shared_ptr<TDir> Dir = std::move(Stack.back());
     Stack.pop_back();
@@ -154,16 +184,17 @@ void TTreeReader::ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Read
     Dir->State = TDir::TState::Reading;
     ++InFlight;
     Lk.unlock();
+    Wakes.Give();
     const bool Read = ReadDir(*Dir, Reader);
-    Lk.lock();
+    TakeLock(Lk);
     --InFlight;
-    if (Starved && InFlight == 0) DirRead.notify_one();  // the scan waits for room
+    if (Starved && InFlight == 0) Wakes.Scan = true;  // the scan waits for room
     if (Read) {
-        Publish(*Dir);
+        Publish(*Dir, Wakes);
     } else {
         Dir->State = TDir::TState::Pending;  // the scan reads it when it gets there
         if (Dir->Released) Dir->Parent.reset();
-        if (ScanWaiting) DirRead.notify_one();
+        if (ScanWaiting) Wakes.Scan = true;
     }
 }
 
@@ -215,7 +246,7 @@ bool TTreeReader::ReadDir(TDir& Dir, TDirReader& Reader) {
     return true;
 }
 
-void TTreeReader::Publish(TDir& Dir) {
+void TTreeReader::Publish(TDir& Dir, TWakes& Wakes) {
     Dir.State = TDir::TState::Ready;
     if (Dir.Released) {
         Dir.Parent.reset();
@@ -238,17 +269,16 @@ void TTreeReader::Publish(TDir& Dir) {
             // Those left out are read by the scan itself when it gets there.
         }
         // Wake only as many workers as there is work for: every wake-up costs.
-        if (Dir.Children.size() >= Threads.size())
-            WorkReady.notify_all();
-        else
-            for (size_t I = 0; I < Dir.Children.size(); ++I) WorkReady.notify_one();
+        Wakes.Workers += Dir.Children.size();
     }
-    if (ScanWaiting) DirRead.notify_one();
+    if (ScanWaiting) Wakes.Scan = true;
 }
 
 const TDirRecords* TTreeReader::Records(TDir* Dir) {
+    TWakes Wakes(*this);              // given once the lock is let go
     std::shared_ptr<THandle> Parent;  // let go of once the lock is
-    std::unique_lock Lk(Lock);
+    std::unique_lock Lk(Lock, std::defer_lock);
+    TakeLock(Lk);
     int Attempts = 0;
     while (Dir->State != TDir::TState::Ready) {
         if (Dir->State == TDir::TState::Pending) {
@@ -256,9 +286,9 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
             Lk.unlock();
             const bool Read = ReadDir(*Dir, ScanReader);
             const int Error = errno;
-            Lk.lock();
+            TakeLock(Lk);
             if (Read) {
-                Publish(*Dir);
+                Publish(*Dir, Wakes);
             } else if (!MakeRoom(Lk, ++Attempts)) {
                 Dir->State = TDir::TState::Ready;
                 Dir->Failed = true;
@@ -267,8 +297,9 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
                 Dir->State = TDir::TState::Pending;  // and again
             }
         } else if (!Stack.empty() && !AheadFull()) {
-            ReadNextDue(Lk, ScanReader);  // a worker reads it: rather than wait, read the next due
+            ReadNextDue(Lk, ScanReader, Wakes);  // a worker reads it: rather than wait, read the next due
         } else {
+            Wakes.Give();
             ScanWaiting = true;
             DirRead.wait(Lk);
             ScanWaiting = false;
@@ -276,14 +307,14 @@ const TDirRecords* TTreeReader::Records(TDir* Dir) {
     }
     if (Starved) {
         Starved = false;
-        WorkReady.notify_all();
+        Wakes.Workers = SIZE_MAX;
     }
     Dir->Reached = true;
     Parent = std::move(Dir->Parent);
     if (Dir->Ahead) {
         const bool WasFull = AheadFull();
         NoLongerAhead(*Dir);
-        if (WasFull && !AheadFull()) WorkReady.notify_one();
+        if (WasFull && !AheadFull()) ++Wakes.Workers;
     }
     if (Dir->NoMemory) throw std::bad_alloc();
     if (Dir->NoHandle) throw std::system_error(Dir->NoHandle, std::generic_category());
@@ -308,10 +339,12 @@ void TTreeReader::Abandon(TDir& Dir) {
 }
 
 void TTreeReader::Release(TDir* Dir) {
-    std::lock_guard Lk(Lock);
+    TWakes Wakes(*this);
+    std::unique_lock Lk(Lock, std::defer_lock);
+    TakeLock(Lk);
     const bool WasFull = AheadFull();
     Abandon(*Dir);
-    if (WasFull && !AheadFull()) WorkReady.notify_all();
+    if (WasFull && !AheadFull()) Wakes.Workers = SIZE_MAX;
 }
 
 bool TTreeReader::MakeRoom(std::unique_lock<std::mutex>& Lk, int Attempt) {

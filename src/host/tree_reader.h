@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/detail/dir_reader.h"
+#include "host/detail/local_time.h"
 #include "host/detail/write_access.h"
 
 struct TTreeReaderLimits {
@@ -46,9 +47,9 @@ struct TTreeReaderLimits {
     size_t MaxPathLength = SIZE_MAX;
 };
 
-// Worker threads a scan reads with by default: one per core the process may run on, at
-// least 1 and at most 8; BELTRIX_SCAN_THREADS (a number from 0 to 64) overrides, 0 for
-// the scanning thread alone.
+// Worker threads a scan reads with by default: one per core the process may run on but
+// the one the scanning thread needs, at least 1 and at most 8; BELTRIX_SCAN_THREADS (a
+// number from 0 to 64) overrides, 0 for the scanning thread alone.
 int DefaultScanWorkers();
 
 class TTreeReader {
@@ -73,16 +74,30 @@ public:
     void Release(TDir* Dir);
 
 private:
+    // Wake-ups that fell due while the lock was held, given once it is let go (a thread
+    // woken under the lock would only wait for it), and at the latest when the wakes go.
+    struct TWakes {
+        explicit TWakes(TTreeReader& ATree) : Tree(ATree) {}
+        ~TWakes() { Give(); }
+        TWakes(const TWakes&) = delete;
+        TWakes& operator=(const TWakes&) = delete;
+        void Give();
+        TTreeReader& Tree;
+        size_t Workers = 0;  // workers to wake (all, at the number of threads or more)
+        bool Scan = false;   // the scan, which waits for a directory or for room
+    };
+
     TTreeReader(std::shared_ptr<TDir> Root, const TTreeReaderLimits& Limits);
     void Work();
     // With Lk held and work on the stack: takes the directory due first and, unless it
-    // is taken or released already, reads it as a worker does (Lk let go meanwhile).
-    void ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader);
+    // is taken or released already, reads it as a worker does (Lk let go meanwhile, when
+    // the wake-ups due so far are given).
+    void ReadNextDue(std::unique_lock<std::mutex>& Lk, TDirReader& Reader, TWakes& Wakes);
     // Reads Dir (claimed by the calling thread) with Reader; false, Dir as it was, when
     // no file descriptor was free to open it (errno says why).
     bool ReadDir(TDir& Dir, TDirReader& Reader);
     // With the lock held: Dir is read; its subdirectories become work.
-    void Publish(TDir& Dir);
+    void Publish(TDir& Dir, TWakes& Wakes);
     void Abandon(TDir& Dir);
     // With Lk held, after the scan found no file descriptor free for the Attempt-th
     // time in a row: lets go of handles held ahead of it; false when none are left.
@@ -99,7 +114,8 @@ private:
     const TTreeReaderLimits Limits;
     size_t MaxAheadHandles;
     TWriteAccess Access;
-    TDirReader ScanReader{Access};  // the scan's own
+    TLocalTimeTable Times;                  // shared by the readers of the scan
+    TDirReader ScanReader{Access, &Times};  // the scan's own
     std::shared_ptr<TDir> RootDir;
 
     std::mutex Lock;

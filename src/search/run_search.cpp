@@ -83,9 +83,14 @@ void RunSearch() {
     Criteria.Upcase();
     auto Details = std::make_unique<TLineDetails>();
     std::vector<std::string> Notices;
-    std::unique_ptr<TLineCollection> Lines = SearchLogs(Criteria, *Details, Notices, [&](size_t Done, size_t Total) {
-        if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
-    });
+    // Worker threads read the logs ahead; they have ended when SearchLogs returns, and
+    // the box is told of each log from this thread.
+    std::unique_ptr<TLineCollection> Lines = SearchLogs(
+        Criteria, *Details, Notices,
+        [&](size_t Done, size_t Total) {
+            if (Box.Due()) Box.Show(TWorkProgress::OfCount(Done, Total, Total == 1 ? "log" : "logs"));
+        },
+        DefaultSearchWorkers());
     Box.Close();
     // Short of memory the search is not done: no window shows it as if it were.
     if (!Lines) {

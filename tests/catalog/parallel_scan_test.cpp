@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "catalog/drive_scan.h"
+#include "catalog/scan_to_log.h"
 #include "host/dos_types.h"
 #include "host/getdents_hook.h"
 #include "support/child_run.h"
@@ -113,6 +115,18 @@ protected:
         return std::make_unique<TDiskLog>('D', Settings);
     }
 
+    // The log written while the drive is read, without a catalogue.
+    std::vector<uint8_t> StreamScan(int Workers, TCutLog* Cuts = nullptr) {
+        TScanSettings Settings;
+        Settings.Workers = Workers;
+        Settings.Observer = Cuts;
+        const auto Log = Top / "streamed.log";
+        const TCatalogSaveResult Saved = ScanDriveToLog('D', Log.string(), TLogReplace::Allowed, Settings);
+        EXPECT_TRUE(Saved) << Saved.Log.Reason;
+        std::ifstream In(Log, std::ios::binary);
+        return {std::istreambuf_iterator<char>(In), {}};
+    }
+
     bool Xattrs = false;
 };
 
@@ -135,6 +149,13 @@ TEST_F(ParallelScan, AnyNumberOfWorkersGivesTheSameLog) {
         EXPECT_EQ(StoreBytes(*Scan(Workers, &Cuts)), Bytes) << Workers << " workers";
         EXPECT_EQ(Cuts.Cuts, OneCuts.Cuts) << Workers << " workers";
         EXPECT_EQ(OpenDescriptors(), Descriptors) << "handles left open by a scan with " << Workers << " workers";
+    }
+    for (int Workers : {0, 1, 2, 8}) {
+        TCutLog Cuts;
+        MakeVanishing();
+        EXPECT_TRUE(StreamScan(Workers, &Cuts) == Bytes) << "written as read, " << Workers << " workers";
+        EXPECT_EQ(Cuts.Cuts, OneCuts.Cuts) << "written as read, " << Workers << " workers";
+        EXPECT_EQ(OpenDescriptors(), Descriptors) << "handles left open by a written scan, " << Workers << " workers";
     }
     EXPECT_EQ(OneCuts.Cuts, (std::vector<TCut>{{"D:\\BIG", size_t(MaxCollectionSize) + 1, size_t(MaxCollectionSize)}}));
 
@@ -266,36 +287,42 @@ TEST_F(ParallelScan, FewFreeFileHandlesLoseNothing) {
         rlim_t Limit;  // beyond those open now
         int LeftFree;  // by others once the scan began; -1: none taken
     };
-    for (const TCase& Case : {TCase{"a low limit", 6, -1}, TCase{"free handles taken during the scan", 400, 4}}) {
-        if (!SetOpenFileLimit(InUse + Case.Limit)) {
-            ADD_FAILURE() << Case.What << ": cannot set the limit";
-            continue;
+    // The catalogue's log, and the log written as the drive is read.
+    const std::pair<const char*, std::function<std::vector<uint8_t>()>> Scans[] = {
+        {"built", [&] { return ScanBytes(8); }}, {"written as read", [&] { return StreamScan(8); }}};
+    for (const TCase& Case : {TCase{"a low limit", 6, -1}, TCase{"free handles taken during the scan", 400, 4}})
+        for (const auto& [How, ScanWith] : Scans) {
+            if (!SetOpenFileLimit(InUse + Case.Limit)) {
+                ADD_FAILURE() << Case.What << ": cannot set the limit";
+                continue;
+            }
+            // Every descriptor but the last few, taken as the scanning thread reads the
+            // root, before any worker has a directory to read.
+            std::vector<int> Taken;
+            std::once_flag Once;
+            const TScopedGetdentsHook TakeHandles([&](int, ssize_t Got) {
+                if (Case.LeftFree >= 0)
+                    std::call_once(Once, [&] {
+                        for (int Fd; (Fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) Taken.push_back(Fd);
+                        for (int I = 0; I < Case.LeftFree && !Taken.empty(); ++I, Taken.pop_back())
+                            ::close(Taken.back());
+                    });
+                return Got;
+            });
+            std::vector<uint8_t> Got;
+            try {
+                Got = ScanWith();
+            } catch (const TScanFailure& F) {
+                ADD_FAILURE() << Case.What << ", " << How << ": " << F.what();
+            }
+            for (int Fd : Taken) ::close(Fd);
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Normal), 0);
+            EXPECT_TRUE(Got == Bytes) << Case.What << ", " << How << ": " << Got.size() << " bytes, not "
+                                      << Bytes.size();
+            if (Case.LeftFree >= 0) {
+                EXPECT_GT(Taken.size(), 300u) << Case.What;
+            }
         }
-        // Every descriptor but the last few, taken as the scanning thread reads the
-        // root, before any worker has a directory to read.
-        std::vector<int> Taken;
-        std::once_flag Once;
-        const TScopedGetdentsHook TakeHandles([&](int, ssize_t Got) {
-            if (Case.LeftFree >= 0)
-                std::call_once(Once, [&] {
-                    for (int Fd; (Fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) Taken.push_back(Fd);
-                    for (int I = 0; I < Case.LeftFree && !Taken.empty(); ++I, Taken.pop_back()) ::close(Taken.back());
-                });
-            return Got;
-        });
-        std::vector<uint8_t> Got;
-        try {
-            Got = ScanBytes(8);
-        } catch (const TScanFailure& F) {
-            ADD_FAILURE() << Case.What << ": " << F.what();
-        }
-        for (int Fd : Taken) ::close(Fd);
-        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Normal), 0);
-        EXPECT_TRUE(Got == Bytes) << Case.What << ": " << Got.size() << " bytes, not " << Bytes.size();
-        if (Case.LeftFree >= 0) {
-            EXPECT_GT(Taken.size(), 300u) << Case.What;
-        }
-    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Search command short of memory, in the running program: a sound log whose hits
 // do not fit gives the out-of-memory box and no results window, never "Not Log File".
-// Large allocations fail while the test arms it; the screen's are smaller, the hits of
-// a directory of thousands of files are not.
+// Large allocations fail while the test arms it; the screen's and the walk's buffer are
+// smaller, a piece of the lines of thousands of hits is not.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,7 +19,7 @@
 namespace {
 
 std::atomic<bool> LargeAllocationsFail{false};
-constexpr size_t Large = 256 * 1024;
+constexpr size_t Large = 64 * 1024 + 1;  // above the walk's buffer
 
 }  // namespace
 

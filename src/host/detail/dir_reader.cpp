@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/detail/local_time.h"
 #include "host/dos_types.h"
 
 namespace {
@@ -95,10 +96,19 @@ bool TDirReader::KeepsDosAttrib(dev_t Dev) const {
     return std::find(NoDosAttrib.begin(), NoDosAttrib.end(), Dev) == NoDosAttrib.end();
 }
 
+bool TDirReader::ReadOnlyFilesystem(int DirFd, dev_t Dev) {
+    for (const auto& [Device, ReadOnly] : ReadOnlyDevices)
+        if (Device == Dev) return ReadOnly;
+    struct statvfs Vfs;
+    const bool ReadOnly = fstatvfs(DirFd, &Vfs) == 0 && (Vfs.f_flag & ST_RDONLY);
+    ReadOnlyDevices.emplace_back(Dev, ReadOnly);
+    return ReadOnly;
+}
+
 uint32_t TDirReader::PackedTime(int64_t Seconds) {
     if (Seconds != LastSeconds) {
         LastSeconds = Seconds;
-        LastTime = PackHostTime(Seconds);
+        LastTime = Times ? Times->PackedTime(Seconds) : PackHostTime(Seconds);
     }
     return LastTime;
 }
@@ -107,8 +117,7 @@ bool TDirReader::Read(int DirFd, dev_t Dev, TDirRecords& Out) {
     Out.Clear();
     Unsorted.clear();
     std::vector<char>& Names = Out.Names;
-    struct statvfs Vfs;
-    const bool ReadOnlyFs = fstatvfs(DirFd, &Vfs) == 0 && (Vfs.f_flag & ST_RDONLY);
+    const bool ReadOnlyFs = ReadOnlyFilesystem(DirFd, Dev);
     bool Xattrs = KeepsDosAttrib(Dev);
     if (Buffer.empty()) Buffer.resize(kBufferSize);
     while (true) {

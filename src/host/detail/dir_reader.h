@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/detail/write_access.h"
@@ -44,21 +45,34 @@ struct TDirRecords {
     }
 };
 
+class TLocalTimeTable;
+
 class TDirReader {
 public:
-    explicit TDirReader(const TWriteAccess& AAccess) : Access(AAccess) {}
+    // ATimes, when given, turns time stamps into local time instead of the C library
+    // (it must outlive the reader).
+    explicit TDirReader(const TWriteAccess& AAccess, const TLocalTimeTable* ATimes = nullptr)
+        : Access(AAccess), Times(ATimes) {}
 
     // Reads the directory open as DirFd (on device Dev) into Out.
     bool Read(int DirFd, dev_t Dev, TDirRecords& Out);
-    // Forgets which filesystems were found to keep no user xattrs (a device number may
-    // stand for another filesystem later on).
-    void ForgetFilesystems() { NoDosAttrib.clear(); }
+    // Forgets what was found of filesystems: which keep no user xattrs, which are
+    // mounted read-only (a device number may stand for another filesystem later on,
+    // and a filesystem may be mounted anew).
+    void ForgetFilesystems() {
+        NoDosAttrib.clear();
+        ReadOnlyDevices.clear();
+    }
 
 private:
     bool KeepsDosAttrib(dev_t Dev) const;
+    // Whether the filesystem of Dev, where DirFd lies, is mounted read-only: asked once
+    // per filesystem (the system sums counters of every processor to answer).
+    bool ReadOnlyFilesystem(int DirFd, dev_t Dev);
     uint32_t PackedTime(int64_t Seconds);
 
     const TWriteAccess& Access;
+    const TLocalTimeTable* Times;
     std::vector<char> Buffer;          // getdents64 records
     std::vector<TDirRecord> Unsorted;  // in the directory's own order
     std::vector<uint32_t> Order;       // indexes of Unsorted by host name
@@ -66,6 +80,7 @@ private:
     std::vector<TShortName> Aliases;
     TShortNamer Namer;
     std::vector<dev_t> NoDosAttrib;  // filesystems that keep no user xattrs
+    std::vector<std::pair<dev_t, bool>> ReadOnlyDevices;
     // Entries of a directory often share a time (made together), and local time is dear.
     int64_t LastSeconds = INT64_MIN;
     uint32_t LastTime = 0;

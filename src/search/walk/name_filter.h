@@ -1,7 +1,8 @@
 // The name test of the search, prepared once per search: exactly MatchMask(Name, Mask)
-// (catalog/name_match.h), with a short way for the commonest mask, "*." and a plain
-// extension (no "*", "?" or "."): such a mask fits a name exactly when the name's first
-// "." is followed by that extension and nothing else.
+// (catalog/name_match.h), with short ways for the commonest masks: "*." and a plain
+// extension (no "*", "?" or "."), which fits a name exactly when the name's first "."
+// is followed by that extension and nothing else; and "*.*", which fits every name with
+// at most one ".".
 #pragma once
 
 #include <string>
@@ -11,6 +12,11 @@ class TNameFilter {
 public:
     explicit TNameFilter(std::string_view AMask);
     bool Fits(std::string_view Name) const {
+        if (AnyName) {
+            int Dots = 0;
+            for (const char C : Name) Dots += C == '.';
+            return Dots <= 1;
+        }
         if (!PlainExt) return FitsMask(Name);
         // "*" runs to the name's first "."; the mask's "." takes it, the extension must
         // follow to the end. Names are short: plain loops beat library calls here.
@@ -30,4 +36,5 @@ private:
     std::string Mask;
     std::string Ext;  // the plain extension of a "*.EXT" mask
     bool PlainExt = false;
+    bool AnyName = false;  // "*.*"
 };

@@ -1,12 +1,9 @@
 #include "search/walk/search_logs.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-#include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,10 +13,9 @@
 #include "listing/file_line.h"
 #include "search/walk/command_filter.h"
 #include "search/walk/detail/log_walk.h"
+#include "search/walk/detail/search_ahead.h"
 
 namespace {
-
-bool GiveBlock(std::string_view Block, TSearchSink& Sink) { return GiveLines(Block, Sink); }
 
 // Holds the lines in a collection. The last place is kept for a line that may turn out
 // to be the last one; only a line after it shows the search went beyond the collection.
@@ -105,106 +101,26 @@ TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, in
         Sink.Add(NoFilesFoundLine);
         return Outcome;
     }
-    if (Workers <= 1) {
-        size_t I = 0;
-        try {
-            TLogWalk Walk(Criteria.FilesMask, Criteria.NoteText, Also, Details);
-            std::string Lines;
-            for (; I < Files.size(); ++I) {
-                if (!Walk.Search(Files[I].Path, Files[I].Name, Lines)) return {true, Files[I].Name};
-                if (!GiveBlock(Lines, Sink)) return Outcome;
-                Sink.LogDone(I + 1, Files.size());
-            }
-        } catch (const std::bad_alloc&) {
-            return {true, I < Files.size() ? Files[I].Name : std::string()};
-        }
-        return Outcome;
-    }
-
-    // Several logs at once: the workers take the files in turn, and their lines go to
-    // the sink here, log after log in the order the host found the files.
-    struct TLogResult {
-        std::string Lines;
-        bool Ready = false;
-        bool NoMemory = false;
-    };
-    std::vector<TLogResult> Results;
-    std::vector<std::thread> Threads;
-    try {
-        Results.resize(Files.size());
-        Threads.reserve(size_t(std::min<int>(Workers, int(Files.size()))));
-    } catch (const std::bad_alloc&) {
-        return {true, {}};
-    }
-    std::mutex Lock, OpenLock;
-    std::condition_variable Finished;
-    std::atomic<size_t> Next{0};
-    std::atomic<bool> Stop{false};
-    // Every log taken gets its result, so the loop below never waits for one that no
-    // worker will give: a walk short of memory gives NoMemory.
-    auto Work = [&] {
-        std::optional<TLogWalk> Walk;
-        std::string Lines;
-        for (size_t I; !Stop && (I = Next++) < Files.size();) {
-            bool Searched = false;
-            try {
-                if (!Walk) Walk.emplace(Criteria.FilesMask, Criteria.NoteText, Also, Details);
-                Searched = Walk->Search(Files[I].Path, Files[I].Name, Lines, &OpenLock);
-            } catch (const std::bad_alloc&) {
-                Lines.clear();
-            }
-            std::lock_guard<std::mutex> Hold(Lock);
-            Results[I].Lines.swap(Lines);
-            Results[I].NoMemory = !Searched;
-            Results[I].Ready = true;
-            Finished.notify_all();
-        }
-    };
-    for (int T = 0; T < std::min<int>(Workers, int(Files.size())); ++T) {
-        try {
-            Threads.emplace_back(Work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads than asked for
-        }
-    }
-    if (Threads.empty()) Work();
-    for (size_t I = 0; I < Results.size(); ++I) {
-        TLogResult& R = Results[I];
-        std::string Lines;
-        {
-            std::unique_lock<std::mutex> Hold(Lock);
-            Finished.wait(Hold, [&] { return R.Ready; });
-            Lines.swap(R.Lines);
-        }
-        bool More = !R.NoMemory;
-        try {
-            More = More && GiveBlock(Lines, Sink);
-        } catch (const std::bad_alloc&) {
-            R.NoMemory = true;
-            More = false;
-        }
-        if (!More) {
-            Stop = true;
-            if (R.NoMemory) {
-                Outcome.NoMemory = true;
-                try {
-                    Outcome.Log = Files[I].Name;
-                } catch (const std::bad_alloc&) {
-                    // The outcome says memory ran out, if not where.
-                }
-            }
-            break;
-        }
-        Sink.LogDone(I + 1, Results.size());
-    }
-    for (std::thread& T : Threads) T.join();
-    return Outcome;
+    TSearchWalkSettings Settings;
+    Settings.Mask = Criteria.FilesMask;
+    Settings.NoteText = Criteria.NoteText;
+    Settings.Also = Also;
+    Settings.Details = Details;
+    return SearchLogsAhead(Files, Settings, Sink, std::min(Workers, int(Files.size())));
 }
 
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress) {
+int DefaultSearchWorkers() {
+    cpu_set_t Cpus;
+    CPU_ZERO(&Cpus);
+    int Processors = sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 ? CPU_COUNT(&Cpus) : 0;
+    if (Processors <= 0) Processors = int(std::thread::hardware_concurrency());
+    return std::clamp(Processors, 1, 4);
+}
+
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress, int Workers) {
     try {
         TCollectionSink Sink(Progress);
-        if (SearchLogs(Criteria, Sink).NoMemory) return nullptr;
+        if (SearchLogs(Criteria, Sink, Workers).NoMemory) return nullptr;
         return Sink.Finish();
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -212,12 +128,12 @@ std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, con
 }
 
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
-                                            std::vector<std::string>& Notices, const TLogsDone& Progress) {
+                                            std::vector<std::string>& Notices, const TLogsDone& Progress, int Workers) {
     try {
         TCollectionSink Sink(Progress);
         Sink.Details = &Details;
         Sink.Notices = &Notices;
-        if (SearchLogs(Criteria, Sink, 1, nullptr, TLogWalk::TDetails::WithNames).NoMemory) return nullptr;
+        if (SearchLogs(Criteria, Sink, Workers, nullptr, TLogWalk::TDetails::WithNames).NoMemory) return nullptr;
         return Sink.Finish();
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -22,7 +22,10 @@
 //
 // A log is judged by the same rules as the log reader (log_file.h) applies, but it is
 // walked in place in the file's own bytes, read once from start to end: no catalogue is
-// built, and what a log gives reaches the sink only once the whole file proved sound.
+// built, and what a log gives reaches the sink only once the whole file proved sound
+// (its hit lines are then made from the file again, a piece at a time: log_hits.h).
+// 5 holds for a log's walk and for the first piece of its lines; memory that runs out
+// for a later piece ends the search there, the log's lines before it given.
 #pragma once
 
 #include <functional>
@@ -31,10 +34,10 @@
 #include <string_view>
 #include <vector>
 
+#include "search/walk/detail/log_walk.h"
 #include "search/walk/hit_rule.h"
 #include "search/walk/line_collection.h"
 #include "search/walk/line_details.h"
-#include "search/walk/detail/log_walk.h"
 #include "search/walk/search_criteria.h"
 #include "search/walk/search_sink.h"
 
@@ -53,12 +56,14 @@ struct TSearchOutcome {
 };
 
 // The criteria's texts are taken as they stand (RunSearch and the command line
-// upper-case them first). With Workers above 1 that many threads read and walk logs at
-// once (each its own log; the sink still gets the lines in order, from the calling
-// thread); with 1 the search runs in the calling thread alone and holds one log at a
-// time, as the program does. Also, when given, has the last word on every hit
-// (hit_rule.h). Details: which lines come with their details (TLineDetail) to the
-// sink's AddDetailed: none, those of logs whose companion was taken, or all.
+// upper-case them first). With Workers above 1 that many threads read and walk logs
+// ahead of the sink (detail/search_ahead.h: the sink still gets the lines in order,
+// from the calling thread, and the threads have ended when SearchLogs returns); with 1
+// the search runs in the calling thread alone. Either way a log's lines are made a
+// piece at a time, so memory does not grow with the output. Also, when given, has the
+// last word on every hit (hit_rule.h). Details: which lines come with their details
+// (TLineDetail) to the sink's AddDetailed: none, those of logs whose companion was
+// taken, or all.
 TSearchOutcome SearchLogs(const TSearchCriteria& Criteria, TSearchSink& Sink, int Workers = 1,
                           const THitTest* Also = nullptr, TLogWalk::TDetails Details = TLogWalk::TDetails::None);
 
@@ -71,16 +76,22 @@ struct TSearchedFile {
 // The files that LogsMask names, in the host's order, as the search takes them.
 std::vector<TSearchedFile> FindSearchedFiles(const std::string& LogsMask);
 
+// Threads a search reads with: one per processor the process may run on (so a search
+// pinned to one core runs in one thread), at most 4.
+int DefaultSearchWorkers();
+
 // The lines gathered into a collection; none when memory ran out (5). A search that
 // gives more lines than a collection holds (MaxCollectionSize) keeps the first
 // MaxCollectionSize - 1 and ends with CutShortLine. Progress, when given, is told as
-// each log is done.
+// each log is done (from the calling thread, whatever the Workers).
 using TLogsDone = std::function<void(size_t Done, size_t Total)>;
-std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {});
+std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, const TLogsDone& Progress = {},
+                                            int Workers = 1);
 // The same, keeping the details of the lines that have them in Details and the notices
 // of companions not taken in Notices.
 std::unique_ptr<TLineCollection> SearchLogs(const TSearchCriteria& Criteria, TLineDetails& Details,
-                                            std::vector<std::string>& Notices, const TLogsDone& Progress = {});
+                                            std::vector<std::string>& Notices, const TLogsDone& Progress = {},
+                                            int Workers = 1);
 // Short enough to show whole in the results window's list.
 inline constexpr std::string_view CutShortLine = "*** Too many lines: the rest is not shown ***";
 

@@ -326,7 +326,7 @@ TEST_F(SearchTest, ACollectionOfResultsIsCutShortAtItsLimit) {
     WriteLog("c/later.log", *Work());
     Map("C=c");
     TSearchCriteria C{"C:\\*.LOG", "*.TXT", "ALLFILES"};
-    auto Lines = SearchLogs(C);
+    auto Lines = SearchLogs(C, {}, 4);  // as the program searches, with threads
     ASSERT_EQ(Lines->Count(), MaxCollectionSize);
     EXPECT_EQ(Lines->LineAt(0), Header("BIG", "C:\\BIG.LOG"));
     EXPECT_EQ(Lines->LineAt(1), "C:\\A\\");
@@ -345,6 +345,21 @@ TEST_F(SearchTest, ACollectionOfResultsIsCutShortAtItsLimit) {
     EXPECT_EQ(Lines->LineAt(MaxCollectionSize - 1), Hit(File("F" + std::to_string(MaxCollectionSize - 3) + ".TXT")));
 }
 
+// A log whose hits come in many pieces of lines: Dirs directories of Files files, a
+// .TXT among every Every, each directory's files on either side of a subdirectory.
+std::unique_ptr<TDiskLog> Many(int Dirs, int Files, int Every, const std::string& Label) {
+    std::vector<TEntryPlan> Root;
+    for (int D = 0; D < Dirs; ++D) {
+        std::vector<TEntryPlan> In;
+        for (int F = 0; F < Files; ++F) {
+            if (F == Files / 2) In.push_back(Dir("SUB", {File("S.TXT", D), File("S.DAT")}));
+            In.push_back(File("F" + std::to_string(F) + (F % Every ? ".DAT" : ".TXT"), F));
+        }
+        Root.push_back(Dir("D" + std::to_string(D), In));
+    }
+    return MakeDisk(Root, Label, "C:\\" + Label + ".LOG");
+}
+
 // Many logs, some of them no logs, walked several at a time: the same lines as one at a
 // time; a sink that stops early ends the search at once.
 TEST_F(SearchTest, SeveralWorkersGiveTheLinesOfOne) {
@@ -352,21 +367,27 @@ TEST_F(SearchTest, SeveralWorkersGiveTheLinesOfOne) {
         const std::string Name = "c/log" + std::to_string(I) + ".log";
         if (I % 5 == 3)
             MakeFile(Name, 100);
+        else if (I % 4 == 0)  // many pieces; the first log the largest, so later ones are walked first
+            WriteLog(Name, *Many(I == 0 ? 12 : 8, I == 0 ? 3000 : 1500, 1 + I % 3, "M" + std::to_string(I)));
         else
             WriteLog(Name, *MakeDisk({File("F" + std::to_string(I) + ".TXT"), Dir("D", {File("G.TXT")})},
                                      "L" + std::to_string(I), "C:\\L.LOG"));
     }
     Map("C=c");
     const auto One = Search("C:\\*.LOG", "*.TXT", "ALLFILES", 1);
-    ASSERT_EQ(One.size(), 10u * 5 + 2);
-    for (int Workers : {2, 4, 16}) EXPECT_EQ(Search("C:\\*.LOG", "*.TXT", "ALLFILES", Workers), One) << Workers;
+    ASSERT_GT(One.size(), 40'000u);
+    for (int Workers : {2, 4, 16}) {
+        const auto Several = Search("C:\\*.LOG", "*.TXT", "ALLFILES", Workers);
+        EXPECT_TRUE(Several == One) << Workers << " workers: " << Several.size() << " lines";
+    }
 
     TSearchCriteria C{"C:\\*.LOG", "*.TXT", "ALLFILES"};
-    for (int Workers : {1, 4}) {
-        TVectorSink Sink(7);
-        SearchLogs(C, Sink, Workers);
-        EXPECT_EQ(Sink.Lines, std::vector<std::string>(One.begin(), One.begin() + 7)) << Workers;
-    }
+    for (int Workers : {1, 4})
+        for (size_t Stop : {size_t(7), size_t(30'000)}) {
+            TVectorSink Sink(Stop);
+            SearchLogs(C, Sink, Workers);
+            EXPECT_TRUE(Sink.Lines == std::vector<std::string>(One.begin(), One.begin() + long(Stop))) << Workers;
+        }
 }
 
 }  // namespace

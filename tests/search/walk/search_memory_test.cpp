@@ -1,7 +1,7 @@
 // The search short of memory: a sound log whose hits do not fit ends the search with
 // an outcome that names it, never "Not Log File". Large allocations fail while a test
-// arms it; the walk's buffer and the lines of a small log are smaller, the hits of a
-// directory of thousands of files are not.
+// arms it; the walk's buffer and the lines of a small log are smaller, a piece of the
+// lines of thousands of hits is not.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +14,7 @@
 namespace {
 
 std::atomic<bool> LargeAllocationsFail{false};
-constexpr size_t Large = 256 * 1024;
+constexpr size_t Large = 64 * 1024 + 1;  // above the walk's buffer
 
 }  // namespace
 

@@ -17,6 +17,7 @@ bool TBlockReader::Open(const std::string& Path) {
     Close();
     Pos = End = Buffer.get();
     Unread = 0;
+    BufferOffset = 0;
     Fd = OpenFile(Path, OpenMode::ReadOnly);
     if (Fd < 0) return false;
     struct stat St {};
@@ -41,11 +42,19 @@ bool TBlockReader::Rewind() {
     if (::lseek(Fd, 0, SEEK_SET) != 0) return false;
     Pos = End = Buffer.get();
     Unread = Size;
+    BufferOffset = 0;
     return true;
+}
+
+int TBlockReader::TakeFile() {
+    const int Taken = Fd;
+    Fd = -1;
+    return Taken;
 }
 
 void TBlockReader::Refill() {
     const size_t Have = size_t(End - Pos);
+    BufferOffset += uint64_t(Pos - Buffer.get());
     std::memmove(Buffer.get(), Pos, Have);
     Pos = Buffer.get();
     size_t Filled = Have;

@@ -8,6 +8,8 @@
 //    stand from Pos to End; the bytes before Pos are gone.
 // 3. Left() is what is left of the file from Pos on, in the buffer or not.
 // 4. Rewind goes back to the start of the file open, to read it again.
+// 5. OffsetOf(P) is the place in the file of a byte in the buffer; TakeFile hands the
+//    open file on to the caller (to read it again by its places) and closes the reader.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,9 @@ public:
     bool Rewind();
 
     size_t Left() const { return size_t(End - Pos) + Unread; }
+    uint64_t OffsetOf(const uint8_t* P) const { return BufferOffset + uint64_t(P - Buffer.get()); }
+    // The descriptor, now the caller's to close; -1 when none is open.
+    int TakeFile();
     // The size of the file open.
     size_t FileSize() const { return Size; }
     // While set, every byte read from the file is hashed into it, in order.
@@ -50,7 +55,8 @@ private:
     void Refill();
 
     std::unique_ptr<uint8_t[]> Buffer;
-    size_t Unread = 0;  // bytes of the file not yet in the buffer
+    size_t Unread = 0;          // bytes of the file not yet in the buffer
+    uint64_t BufferOffset = 0;  // the place in the file of the buffer's first byte
     size_t Size = 0;
     int Fd = -1;
 };

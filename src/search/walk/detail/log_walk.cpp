@@ -27,9 +27,6 @@ constexpr size_t ItemHead = 2 + 13 + 1 + 4 + 4 + 1;
 constexpr size_t ItemMost = ItemHead + 255 + 2;
 
 uint16_t Word(const uint8_t* P) { return uint16_t(P[0] | P[1] << 8); }
-uint32_t Long(const uint8_t* P) {
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
 
 }  // namespace
 
@@ -95,7 +92,7 @@ bool GiveLines(std::string_view Lines, TSearchSink& Sink) {
 }
 
 TLogWalk::TLogWalk(std::string_view Mask, std::string_view NoteText, const THitTest* AAlso, TDetails ADetails)
-    : Masks(Mask), Notes(NoteText), Also(AAlso), Details(ADetails), Open(TCatalogBuilder::MaxDepth + 2) {}
+    : HitTests(Mask, NoteText, AAlso), Details(ADetails), Formatter(HitTests) {}
 
 void TLogWalk::ReadCompanion(const std::string& HostPath, std::string& Notice) {
     UseNames = false;
@@ -108,11 +105,10 @@ void TLogWalk::ReadCompanion(const std::string& HostPath, std::string& Notice) {
         Notice = "Real names ignored: " + CompanionPath + " is " + std::string(CompanionProblem(Read));
 }
 
-bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
-                      std::mutex* OpenLock) {
-    Lines.clear();
+bool TLogWalk::Index(const std::string& FilePath, TLogHits& Hits, std::mutex* OpenLock) {
+    Hits.Clear();
+    Out = &Hits;
     bool Sound = false;
-    std::string Notice;
     try {
         // The log's host path is found once, for the log and its companion: through
         // the drive table for a DOS path (none on an image drive, which holds no
@@ -125,7 +121,7 @@ bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
         }
         const std::string& Read = Host ? *Host : FilePath;
         UseNames = false;
-        if (Host) ReadCompanion(*Host, Notice);
+        if (Host) ReadCompanion(*Host, Hits.Notice);
         Sound = Walk(Read, Host ? nullptr : OpenLock);
         if (Sound && UseNames) {
             const TLogFingerprint Print{Hash.Length(), Hash.Digest(), Items};
@@ -134,19 +130,20 @@ bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
                 // Not the log this companion was written for, or a body out of rule:
                 // its names are not to be trusted, so the walk is done again without.
                 UseNames = false;
-                Notice =
+                Hits.Notice =
                     "Real names ignored: " + CompanionPath + " is " +
                     std::string(CompanionProblem(Print == Recorded ? TCompanionRead::Damaged : TCompanionRead::Stale));
                 Sound = Walk(Read, Host ? nullptr : OpenLock);
             }
         }
         if (Sound) {
-            const std::string Header = LogHeaderLine(VolumeLabel, LogName);
-            if (Detailed)
-                PutDetailedLine(Lines, Header, {});
-            else
-                PutLine(Lines, Header);
-            for (const TBlock& Block : Done) Lines.append(Pool, Block.Offset, Block.Length);
+            // In the order of the lines: directory by directory as they began, each
+            // directory's runs as they lie.
+            std::stable_sort(Hits.Runs.begin(), Hits.Runs.end(),
+                             [](const TLogHits::TRun& A, const TLogHits::TRun& B) { return A.Dir < B.Dir; });
+            for (const TLogHits::TRun& R : Hits.Runs) Hits.Items += R.Items;
+            Hits.File = std::make_unique<TFileDescriptor>(In.TakeFile());
+            if (UseNames) Hits.Companion = std::move(Companion);  // the runs' places look into it
         }
     } catch (const std::bad_alloc&) {
         // A sound log that does not fit is no damaged one: the search says so, not this.
@@ -154,17 +151,50 @@ bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, s
         Companion.clear();
         Places.reset();
         UseNames = false;
-        Lines.clear();
+        Hits.Clear();
         return false;
     }
+    In.Close();
     Companion.clear();
     Places.reset();
     UseNames = false;
+    Hits.Sound = Sound;
     if (!Sound) {
-        Lines.clear();
-        PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+        std::string Notice = std::move(Hits.Notice);
+        Hits.Clear();
+        Hits.Notice = std::move(Notice);
     }
-    if (!Notice.empty()) PutNotice(Lines, Notice);
+    return true;
+}
+
+void TLogWalk::Lines(const TLogHits& Hits, std::string_view FoundName, size_t First, size_t End, std::string& Lines) {
+    if (!Hits.Sound) {
+        PutLine(Lines, std::string(NotLogFilePrefix) + std::string(FoundName));
+    } else {
+        if (First == 0) {
+            if (Hits.Detailed)
+                PutDetailedLine(Lines, Hits.HeaderLine, {});
+            else
+                PutLine(Lines, Hits.HeaderLine);
+        }
+        Formatter.Lines(Hits, First, End, Lines);
+        if (End < Hits.Runs.size()) return;
+    }
+    if (!Hits.Notice.empty()) PutNotice(Lines, Hits.Notice);
+}
+
+bool TLogWalk::Search(const std::string& FilePath, std::string_view FoundName, std::string& Lines,
+                      std::mutex* OpenLock) {
+    Lines.clear();
+    if (!Index(FilePath, Own, OpenLock)) return false;
+    try {
+        this->Lines(Own, FoundName, 0, Own.Runs.size(), Lines);
+    } catch (const std::bad_alloc&) {
+        Own.Clear();
+        Lines.clear();
+        return false;
+    }
+    Own.Clear();
     return true;
 }
 
@@ -177,23 +207,26 @@ bool TLogWalk::Walk(const std::string& FilePath, std::mutex* OpenLock) {
         Opened = In.Open(FilePath);
     }
     if (!Opened) return false;
+    Out->Dirs.clear();
+    Out->Texts.clear();
+    Out->Runs.clear();
+    Out->Cursors.clear();
     Hash = TContentHash();
     In.Hashing = UseNames ? &Hash : nullptr;
     if (UseNames) Places.emplace(std::span<const uint8_t>(Companion).subspan(CompanionHeadSize), Recorded.Entries);
     PlacesBroken = false;
     Items = 0;
     Detailed = Details == TDetails::All || (UseNames && Details == TDetails::WithNames);
+    Out->Detailed = Detailed;
     bool Sound = WalkDisk();
     if (Sound && UseNames) In.ReadRest();
     In.Hashing = nullptr;
-    In.Close();
+    if (!Sound) In.Close();
     return Sound;
 }
 
 bool TLogWalk::WalkDisk() {
     Promised = 0;
-    Done.clear();
-    Pool.clear();
     In.Ensure(2 + 1 + LogSignature.size() + 100);
     const uint8_t*& P = In.Pos;
     if (In.Left() < 2 || Word(P) != StreamType::DiskLog) return false;
@@ -204,34 +237,43 @@ bool TLogWalk::WalkDisk() {
     P += 1 + LogSignature.size();
     // LogName, VolumeLabel, Drive (each a length byte and its positions), Reserved.
     if (In.Left() < 80 + 13 + 3 + 4 || P[0] > 79 || P[80] > 12 || P[93] > 2) return false;
-    LogName.assign(reinterpret_cast<const char*>(P + 1), P[0]);
-    VolumeLabel.assign(reinterpret_cast<const char*>(P + 81), P[80]);
-    Path.assign(reinterpret_cast<const char*>(P + 94), P[93]);
-    Path.push_back('\\');
-    if (Detailed) {
-        RealPath = Cp437ToUtf8(std::string_view(Path).substr(0, Path.size() - 1));
-        RealPath.push_back('/');
-        RealDiffers.assign(1, 0);
-    }
+    Out->HeaderLine =
+        LogHeaderLine({reinterpret_cast<const char*>(P + 81), P[80]}, {reinterpret_cast<const char*>(P + 1), P[0]});
+    Out->Drive.assign(reinterpret_cast<const char*>(P + 94), P[93]);
     P += 100;
-    return OptionalCollection(1);
+    TFolder Root;
+    return OptionalCollection(1, Root);
 }
 
 // Root or SubDir: type word 0, or a collection record.
-bool TLogWalk::OptionalCollection(int Depth) {
+bool TLogWalk::OptionalCollection(int Depth, TFolder& Folder) {
     In.Ensure(2);
     const uint8_t*& P = In.Pos;
     if (In.Left() < 2) return false;
     const uint16_t Type = Word(P);
     P += 2;
     if (Type == 0) return true;
-    return Type == StreamType::Collection && SearchDirectory(Depth);
+    return Type == StreamType::Collection && SearchDirectory(Depth, Folder);
 }
 
-// The directory whose path is Path, from its collection record (the reader stands at
-// its count): its hits go into its own block, its subdirectories are walked where the
-// file holds them (their blocks sort after its own).
-bool TLogWalk::SearchDirectory(int Depth) {
+uint32_t TLogWalk::DirOf(TFolder& Folder) {
+    if (Folder.Id != TLogHits::NoDir) return Folder.Id;
+    const uint32_t Parent = Folder.Up ? DirOf(*Folder.Up) : TLogHits::NoDir;
+    TLogHits::TDir& Dir = Out->Dirs.emplace_back();
+    Dir.Parent = Parent;
+    Dir.NameLength = Folder.NameLength;
+    std::memcpy(Dir.Name, Folder.Name, sizeof Dir.Name);
+    Dir.Form = Folder.Form;
+    Dir.Differs = Folder.Differs;
+    Dir.TextAt = uint32_t(Out->Texts.size());
+    Dir.TextLength = uint16_t(Folder.Text.size());
+    Out->Texts += Folder.Text;
+    return Folder.Id = uint32_t(Out->Dirs.size() - 1);
+}
+
+// The directory Folder, from its collection record (the reader stands at its count):
+// its runs of hits are noted, its subdirectories walked where the file holds them.
+bool TLogWalk::SearchDirectory(int Depth, TFolder& Folder) {
     In.Ensure(6);
     if (In.Left() < 6) return false;
     const int Count = int16_t(Word(In.Pos));
@@ -244,11 +286,19 @@ bool TLogWalk::SearchDirectory(int Depth) {
     // Before item I, the reader's count of bytes promised is Above plus 27 for each
     // item after I: it is set from that when a subdirectory is walked.
     const size_t Above = Promised;
-    // Its block's place is taken now; the block is filled when the directory ends.
-    const size_t Id = Done.size();
-    Done.push_back({0, 0});
-    std::string& Own = Open[size_t(Depth)];
-    Own.clear();
+    std::vector<TLogHits::TRun>& Runs = Out->Runs;
+    // The run of hits being gathered: from entry RunStart, Run.Items entries so far.
+    TLogHits::TRun Run{};
+    int RunStart = -1;
+    bool AnyRun = false;
+    const auto EndRun = [&] {
+        if (RunStart < 0) return;
+        Runs.push_back(Run);
+        RunStart = -1;
+    };
+    // The places at the entry being walked, with the companion's names, should a run
+    // begin there.
+    std::optional<TCompanionPlaces> Before;
     // The loop keeps the position in a local and hands it back to the reader only
     // to refill the buffer and around a subdirectory.
     const uint8_t* P = In.Pos;
@@ -265,102 +315,51 @@ bool TLogWalk::SearchDirectory(int Depth) {
         const uint8_t NameLen = Item[2];
         const uint8_t NoteLen = Item[ItemHead - 1];
         if (NameLen > 12 || InBuffer - ItemHead < size_t(NoteLen) + 2) return false;
-        const std::string_view Name(reinterpret_cast<const char*>(Item + 3), NameLen);
         TRealNames::TFacts Facts;
         if (UseNames) {
+            Before = *Places;
             // A body out of rule is found out once the walk has passed: its names go then.
             if (!PlacesBroken && !Places->Next(Facts)) PlacesBroken = true;
             ++Items;
         }
-        const std::string_view Note{reinterpret_cast<const char*>(Item + ItemHead), size_t(NoteLen)};
-        if (HitCandidate(Item[15], Name, Note, Facts, Masks, Notes)) Hit(Item, NoteLen, Own, Facts);
         P += ItemHead + NoteLen;
         const uint16_t Sub = Word(P);
         P += 2;
+        if (HitTests.Candidate(Item, Facts) && HitTests.Accepted(Item, Facts, [](const TLogEntry&) {})) {
+            if (RunStart >= 0 && I - RunStart >= TLogHits::MaxRunItems) EndRun();
+            if (RunStart < 0) {
+                Run.Offset = In.OffsetOf(Item);
+                Run.Dir = DirOf(Folder);
+                Run.FirstOfDir = !AnyRun;
+                if (UseNames) {
+                    Run.Cursor = uint32_t(Out->Cursors.size());
+                    Out->Cursors.push_back(*Before);
+                }
+                AnyRun = true;
+                RunStart = I;
+            }
+            Run.Items = uint16_t(I - RunStart + 1);
+            Run.Bytes = uint32_t(In.OffsetOf(P) - Run.Offset);
+        }
         if (Sub == 0) continue;
         if (Sub != StreamType::Collection) return false;
-        const size_t Keep = Path.size(), KeepReal = RealPath.size();
-        Path.append(Name);
-        Path.push_back('\\');
+        EndRun();
+        TFolder Below;  // its name copied: the buffer moves on below
+        Below.Up = &Folder;
+        Below.NameLength = NameLen;
+        std::memcpy(Below.Name, Item + 3, NameLen);
         if (Detailed) {
-            RealPath += TRealNames::Apply(Facts.Form, Name, Facts.Text);
-            RealPath.push_back('/');
-            RealDiffers.push_back(uint8_t(RealDiffers.back() || Facts.Form != TRealNames::TForm::Same));
+            Below.Form = Facts.Form;
+            if (Facts.Form == TRealNames::TForm::Text) Below.Text = Facts.Text;
+            Below.Differs = Folder.Differs || Facts.Form != TRealNames::TForm::Same;
         }
         In.Pos = P;
         Promised = Above + size_t(Count - I - 1) * SmallestItem;
-        if (!SearchDirectory(Depth + 1)) return false;
+        if (!SearchDirectory(Depth + 1, Below)) return false;
         P = In.Pos;
-        Path.resize(Keep);
-        if (Detailed) {
-            RealPath.resize(KeepReal);
-            RealDiffers.pop_back();
-        }
     }
+    EndRun();
     In.Pos = P;
     Promised = Above;
-    if (!Own.empty()) {
-        Done[Id] = {uint32_t(Own.size()), Pool.size()};
-        Pool += Own;
-    }
     return true;
-}
-
-// An entry whose attribute and name fit; the command filter and the caller's test
-// have the last word.
-void TLogWalk::Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const TRealNames::TFacts& Facts) {
-    TLogEntry E;
-    std::memcpy(E.Name.Bytes.data(), Item + 2, E.Name.Width);
-    E.Attr = Item[15];
-    E.Time = Long(Item + 16);
-    E.Size = int32_t(Long(Item + 20));
-    const int64_t Size = Facts.FullSize ? int64_t(*Facts.FullSize) : E.Size;
-    if (NoteLen == 0) {
-        if (HitAccepted(E, Size, Also)) PutHit(E, Own, Facts);
-        return;
-    }
-    // An entry carries its note only inside a catalogue: build a one-entry one.
-    // Notes are rare (nothing this system writes has one).
-    TCatalogArena Arena;
-    TCatalogBuilder B(Arena);
-    B.BeginDirectory();
-    B.Add(E, {reinterpret_cast<const char*>(Item + ItemHead), NoteLen});
-    const TLogEntry& WithNote = *B.EndDirectory()->At(0);
-    if (HitAccepted(WithNote, Size, Also)) PutHit(WithNote, Own, Facts);
-}
-
-// The hit line is formatted in place, after the room for its length: nothing is
-// allocated for it but the block's own growth.
-void TLogWalk::PutHit(const TLogEntry& E, std::string& Own, const TRealNames::TFacts& Facts) {
-    if (Own.empty()) PutPath(Own);
-    const size_t At = Own.size();
-    Own.push_back('\0');
-    Own.push_back('\0');
-    AppendHitLine(Own, E);
-    const size_t N = Own.size() - At - 2;
-    Own[At] = char(N & 0xFF);
-    Own[At + 1] = char(N >> 8);
-    if (!Detailed) {
-        Own.push_back(char(0));
-        return;
-    }
-    // The line is in place already: its details follow it.
-    const std::string Whole = RealPath + TRealNames::Apply(Facts.Form, E.Name.Text(), Facts.Text);
-    TLineDetail Detail;
-    Detail.RealPath = Whole;
-    Detail.FullSize = Facts.FullSize ? *Facts.FullSize : uint64_t(uint32_t(E.Size));
-    Detail.Hit = true;
-    Detail.Differs = Facts.Any() || RealDiffers.back();
-    std::string Tail;
-    PutDetailedLine(Tail, {}, Detail);
-    Own.append(Tail, 2, std::string::npos);
-}
-
-void TLogWalk::PutPath(std::string& Own) {
-    const std::string_view Line = std::string_view(Path).substr(0, MaxPathLine);
-    if (!Detailed) return PutLine(Own, Line);
-    TLineDetail Detail;
-    Detail.RealPath = RealPath;
-    Detail.Differs = RealDiffers.back();
-    PutDetailedLine(Own, Line, Detail);
 }

@@ -13,9 +13,11 @@
 // judged.
 //
 // In the file a directory's own entries and the trees of its subdirectories are
-// interleaved, but its lines must come before theirs. So each directory gathers its
-// lines in a block of its own, numbered in the order the directories begin (the
-// order of the lines), and the blocks are put in that order once the file has passed.
+// interleaved, but its lines must come before theirs. So Index walks the file once to
+// judge it and to note where its hits lie (log_hits.h): the directories with hits, in
+// the order they begin (the order of the lines), and the stretches of entries that
+// hold them. The lines are made from those afterwards, a piece at a time (Search makes
+// them all), so a log of a million hits is never held as a million lines.
 //
 // Real names: when the log has a companion (companion_file.h) it is read before the
 // log, and an entry whose real name differs from its 8.3 name is a hit also when that
@@ -37,6 +39,7 @@
 #include "catalog/long_name_match.h"
 #include "catalog/real_names.h"
 #include "search/walk/detail/block_reader.h"
+#include "search/walk/detail/log_hits.h"
 #include "search/walk/hit_rule.h"
 #include "search/walk/name_filter.h"
 #include "search/walk/note_filter.h"
@@ -64,32 +67,47 @@ public:
     explicit TLogWalk(std::string_view Mask, std::string_view NoteText = {}, const THitTest* Also = nullptr,
                       TDetails Details = TDetails::None);
 
-    // The lines of the file at Path into Lines. OpenLock, when given, is held while the
-    // file is opened: the host's drive table is not to be walked by two threads at once.
+    // Judges the file at Path and notes where its hits lie, into Hits: Sound and its
+    // hits (with the file, left open to read them), or not sound (Hits.Notice may still
+    // tell of its companion). False, Hits cleared, when memory ran out: the file was not
+    // judged. OpenLock, when given, is held while the file is opened: the host's drive
+    // table is not to be walked by two threads at once.
+    bool Index(const std::string& Path, TLogHits& Hits, std::mutex* OpenLock = nullptr);
+    // The lines of a judged file, all of them or those of its runs First to End, as
+    // Search gives them: the header line before the first run, the notice after the
+    // last; for a file that is no sound log, "Not Log File: " FoundName and the notice.
+    void Lines(const TLogHits& Hits, std::string_view FoundName, size_t First, size_t End, std::string& Lines);
+
+    // The lines of the file at Path into Lines.
     bool Search(const std::string& Path, std::string_view FoundName, std::string& Lines,
                 std::mutex* OpenLock = nullptr);
 
+    const THitTests& Tests() const { return HitTests; }
+
 private:
-    // A piece of Pool: the lines of one directory (none: Length 0).
-    struct TBlock {
-        uint32_t Length;
-        size_t Offset;
+    // A directory being walked. It is noted among the hits' directories (its Id) only
+    // once a hit is found in it or below, with those above it first: so the directories
+    // noted are those with hits, in the order they begin.
+    struct TFolder {
+        TFolder* Up = nullptr;
+        uint32_t Id = TLogHits::NoDir;
+        uint8_t NameLength = 0;
+        char Name[12] = {};
+        TRealNames::TForm Form = TRealNames::TForm::Same;
+        std::string Text;  // its real name, for TForm::Text
+        bool Differs = false;
     };
+    uint32_t DirOf(TFolder& Folder);
 
     bool Walk(const std::string& Path, std::mutex* OpenLock);
     bool WalkDisk();
-    bool OptionalCollection(int Depth);
-    bool SearchDirectory(int Depth);
-    void Hit(const uint8_t* Item, uint8_t NoteLen, std::string& Own, const TRealNames::TFacts& Facts);
-    void PutHit(const TLogEntry& E, std::string& Own, const TRealNames::TFacts& Facts);
+    bool OptionalCollection(int Depth, TFolder& Folder);
+    bool SearchDirectory(int Depth, TFolder& Folder);
     // Reads the companion of the log at the host path HostPath; a notice when it is
     // there but not taken.
     void ReadCompanion(const std::string& HostPath, std::string& Notice);
-    void PutPath(std::string& Own);
 
-    TNameMasks Masks;
-    TNoteFilter Notes;
-    const THitTest* Also;
+    THitTests HitTests;
     const TDetails Details;
     // The companion, while the walk uses it: its bytes, the log it names, its places.
     std::vector<uint8_t> Companion;
@@ -101,13 +119,9 @@ private:
     bool PlacesBroken = false;
     uint32_t Items = 0;  // entries walked
     TContentHash Hash;
-    std::string RealPath;              // of the directory being walked, "C:/DOCS/"
-    std::vector<uint8_t> RealDiffers;  // by depth: the real path differs from the DOS one
     TBlockReader In;
     size_t Promised = 0;  // the least bytes of the items not yet begun in open collections
-    std::string LogName, VolumeLabel;
-    std::string Path;               // path text of the directory being walked
-    std::vector<std::string> Open;  // by depth: the block of each open directory
-    std::vector<TBlock> Done;       // the blocks, in the order their directories began
-    std::string Pool;
+    TLogHits* Out = nullptr;
+    TLogHits Own;  // for Search
+    TRunFormatter Formatter;
 };
