@@ -14,9 +14,11 @@
 
 namespace {
 
-// What is read at once around the entries asked for: the runs of a directory and of
-// those just below it mostly lie within it.
+// The most read at once for runs near each other: a directory's runs and those of the
+// directories just below it mostly lie within it.
 constexpr size_t ReadWindow = 32 * 1024;
+// Runs looked at ahead for those that one read may bring in too.
+constexpr size_t RunsAhead = 32;
 
 // The hit line, formatted in place after the room for its length, then what follows it.
 void PutHit(const TLogEntry& E, const TLogHits& Hits, uint32_t Dir, const TRealNames::TFacts& Facts,
@@ -114,10 +116,9 @@ std::string TLogHits::RealPathOf(uint32_t Dir) const {
     return Path;
 }
 
-const uint8_t* TRunFormatter::Read(const TLogHits& Hits, uint64_t Offset, size_t N) {
+const uint8_t* TRunFormatter::Read(const TLogHits& Hits, uint64_t Offset, size_t N, size_t Want) {
     if (From == &Hits && Offset >= BufferOffset && Offset + N <= BufferOffset + BufferLength)
         return Buffer.data() + (Offset - BufferOffset);
-    const size_t Want = std::max(N, ReadWindow);
     if (Buffer.size() < Want) Buffer.resize(Want);
     size_t Got = 0;
     while (Got < Want) {
@@ -138,7 +139,15 @@ void TRunFormatter::Lines(const TLogHits& Hits, size_t First, size_t End, std::s
     for (size_t R = First; R < End; ++R) {
         const TLogHits::TRun& Run = Hits.Runs[R];
         if (Run.FirstOfDir) PutPath(Hits, Run.Dir, Lines);
-        const uint8_t* P = Read(Hits, Run.Offset, Run.Bytes);
+        // The read takes in the runs due soon that lie just after this one: few bytes
+        // for hits far apart, one read for many close together.
+        size_t Want = Run.Bytes;
+        for (size_t Next = R + 1; Next < End && Next <= R + RunsAhead; ++Next) {
+            const TLogHits::TRun& Near = Hits.Runs[Next];
+            if (Near.Offset >= Run.Offset && Near.Offset + Near.Bytes <= Run.Offset + ReadWindow)
+                Want = std::max<size_t>(Want, size_t(Near.Offset + Near.Bytes - Run.Offset));
+        }
+        const uint8_t* P = Read(Hits, Run.Offset, Run.Bytes, Want);
         if (!P) continue;
         const uint8_t* const Stop = P + Run.Bytes;
         std::optional<TCompanionPlaces> Places;

@@ -115,8 +115,9 @@ public:
     void Lines(const TLogHits& Hits, size_t First, size_t End, std::string& Lines);
 
 private:
-    // Bytes Offset to Offset + N of the file; none when it holds fewer.
-    const uint8_t* Read(const TLogHits& Hits, uint64_t Offset, size_t N);
+    // Bytes Offset to Offset + N of the file, read with as many as Want after Offset;
+    // none when it holds fewer.
+    const uint8_t* Read(const TLogHits& Hits, uint64_t Offset, size_t N, size_t Want);
 
     const THitTests& Tests;
     std::vector<uint8_t> Buffer;

@@ -16,6 +16,16 @@ namespace {
 
 // Hits of a piece (at least; a run is never split): lines of some 100 KiB.
 constexpr size_t PieceItems = 2048;
+// What the notes of the hits of the logs walked ahead may take, beyond those of the
+// log the sink is at: a search that finds little walks far ahead, one that finds much
+// a log or two.
+constexpr size_t HitsAheadBytes = 8 << 20;
+
+// The memory a log's notes of its hits take.
+size_t HitsBytes(const TLogHits& Hits) {
+    return Hits.Runs.capacity() * sizeof(TLogHits::TRun) + Hits.Dirs.capacity() * sizeof(TLogHits::TDir) +
+           Hits.Texts.capacity() + Hits.Cursors.capacity() * sizeof(TCompanionPlaces) + Hits.Companion.capacity();
+}
 
 TSearchOutcome RanOutAt(const std::vector<TSearchedFile>& Files, size_t I) {
     TSearchOutcome Outcome;
@@ -77,6 +87,7 @@ struct TLogJob {
     bool Judged = false;  // false: memory ran out before it was
     TLogHits Hits;
     std::vector<size_t> Ends;  // of its pieces, in runs
+    size_t Bytes = 0;          // of its notes of its hits
     size_t NextPiece = 0;      // the next to hand to a worker
     std::vector<TPiece> Pieces;
 };
@@ -87,7 +98,7 @@ public:
         : Files(AFiles),
           Settings(ASettings),
           Logs(AFiles.size()),
-          LogsAhead(size_t(AWorkers) + 1),
+          LogsAhead(4 * size_t(AWorkers)),
           PiecesAhead(4 * size_t(AWorkers)) {}
 
     // False, nothing given to the sink, when no thread could be started. Throws
@@ -142,6 +153,7 @@ private:
                 if (!Going) return NoMemory ? RanOutAt(Files, I) : TSearchOutcome{};
             }
             // Every piece is in: no worker reads this log any more.
+            HitsAhead -= Log.Bytes;
             Log.Hits = TLogHits();
             Log.Ends = {};
             Log.Pieces = {};
@@ -190,6 +202,8 @@ private:
                     Job.Ends.clear();
                 }
                 Job.State = TLogJob::TState::Walked;
+                Job.Bytes = HitsBytes(Job.Hits);
+                HitsAhead += Job.Bytes;
                 Progressed.notify_all();
                 if (!Job.Ends.empty()) WorkReady.notify_all();
             } else {
@@ -230,6 +244,8 @@ private:
 
     bool TakeWalk(size_t& Log) {
         if (NextWalk >= Logs.size() || NextWalk - WriterLog >= LogsAhead) return false;
+        // Beyond the next few, only while the logs walked ahead hold little.
+        if (NextWalk > WriterLog + 1 && HitsAhead > HitsAheadBytes) return false;
         Log = NextWalk++;
         Logs[Log].State = TLogJob::TState::Walking;
         return true;
@@ -249,6 +265,7 @@ private:
     size_t WriterLog = 0;                // the log whose lines the sink is given
     size_t WriterPiece = 0;              // the piece of it the sink is given next
     size_t Outstanding = 0;              // pieces taken and not yet given to the sink
+    size_t HitsAhead = 0;                // bytes of the notes of the logs walked and not yet given
     bool Stop = false;
 };
 

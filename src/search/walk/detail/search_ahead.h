@@ -6,10 +6,11 @@
 //    hits lie) or makes the lines of the next piece of a walked log, pieces of a few
 //    thousand hits taken in the order of the lines; the first piece of a log carries
 //    its header line, the last its notice.
-// 2. At most LogsAhead logs are walked ahead of the one whose lines the sink is given,
+// 2. Logs are walked ahead of the one whose lines the sink is given only while the notes
+//    of their hits take a few megabytes (a search that finds little walks far ahead),
 //    and at most PiecesAhead pieces are made before the sink has them: a worker with
 //    nothing allowed to do waits for the sink. So memory holds a few pieces of lines
-//    and a few logs' notes of their hits, whatever the size of the output.
+//    and a few megabytes of notes of hits, whatever the size of the output.
 // 3. A sink that takes no more ends the search: the workers stop at the end of what
 //    they are doing, and all threads have ended when SearchLogsAhead returns.
 // 4. Memory that runs out for a log's walk or for a piece of its lines ends the search
