@@ -47,34 +47,50 @@ inline bool EnsureTree(const std::filesystem::path& Tree, long Entries, const st
 constexpr int FilesPerDir = 24;
 constexpr int DirsPerDir = 4;
 
-// A catalogue of Total entries in the same proportions, built without a disk: depth
-// first, each directory FilesPerDir files, then DirsPerDir subdirectories, nine levels
-// at most. Names keep the 8.3 lengths of a real disk.
-inline void BuildCatalogue(TDiskLog& D, long Total) {
-    TCatalogBuilder B(D.Arena());
+// The catalogues' shape, Total entries depth first: each directory FilesPerDir files,
+// then DirsPerDir subdirectories, nine levels at most. File(N) adds the entry numbered
+// N as a file, Dir(N) as a directory, whose entries follow between Begin and End.
+inline void FillShape(TCatalogBuilder& B, long Total, const std::function<void(long)>& File,
+                      const std::function<void(long)>& Dir) {
     long Made = 0;
     std::function<void(int)> Fill = [&](int Level) {
-        for (int I = 0; I < FilesPerDir && Made < Total; ++I, ++Made) {
-            char Name[16];
-            std::snprintf(Name, sizeof Name, "F%06ld.DAT", Made % 1000000);
-            B.Add(TLogEntry(0x20, 0x2B4A6C21, int32_t(Made % 100000), Name));
-        }
+        for (int I = 0; I < FilesPerDir && Made < Total; ++I, ++Made) File(Made);
         for (int I = 0; I < DirsPerDir && Made < Total && Level < 9; ++I) {
-            ++Made;
-            char Name[16];
-            std::snprintf(Name, sizeof Name, "D%07ld", Made % 10000000);
-            B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+            Dir(++Made);
             B.BeginDirectory();
             Fill(Level + 1);
             B.EndDirectory();
         }
     };
-    B.BeginDirectory();
     Fill(0);
-    D.Root = B.EndDirectory();
+}
+
+// The head every bench catalogue has.
+inline void NameBenchDisk(TDiskLog& D) {
     D.VolumeLabel.Assign("BENCH");
     D.Drive.Assign("C:");
     D.LogName.Assign("C:\\BENCH.LOG");
+}
+
+// A catalogue of Total entries in that shape, built without a disk. Names keep the 8.3
+// lengths of a real disk.
+inline void BuildCatalogue(TDiskLog& D, long Total) {
+    TCatalogBuilder B(D.Arena());
+    B.BeginDirectory();
+    FillShape(
+        B, Total,
+        [&](long N) {
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "F%06ld.DAT", N % 1000000);
+            B.Add(TLogEntry(0x20, 0x2B4A6C21, int32_t(N % 100000), Name));
+        },
+        [&](long N) {
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "D%07ld", N % 10000000);
+            B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+        });
+    D.Root = B.EndDirectory();
+    NameBenchDisk(D);
 }
 
 // Entries and the bytes of their names' texts.

@@ -54,15 +54,16 @@ void RecordName(TDiskLog& D, uint32_t& Place, const char* Short, long Made) {
 void Build(TDiskLog& D, long Total, TVariant Variant, bool Names) {
     TCatalogBuilder B(D.Arena());
     uint32_t Place = 0;
-    long Made = 0;
-    std::function<void(int)> Fill = [&](int Level) {
-        for (int I = 0; I < catbench::FilesPerDir && Made < Total; ++I, ++Made) {
+    B.BeginDirectory();
+    catbench::FillShape(
+        B, Total,
+        [&](long Made) {
             char Name[16];
             std::snprintf(Name, sizeof Name, "%c%06ld.DAT", Variant == TVariant::Renamed ? 'R' : 'F', Made % 1000000);
             int32_t Size = int32_t(Made % 100000);
             if (Variant == TVariant::Changed) {
                 if (Made % 1000 == 7) ++Size;
-                if (Made % 1000 == 500) continue;
+                if (Made % 1000 == 500) return;
                 if (Made % 1000 == 900) {
                     char Added[16];
                     std::snprintf(Added, sizeof Added, "N%06ld.DAT", Made % 1000000);
@@ -72,24 +73,15 @@ void Build(TDiskLog& D, long Total, TVariant Variant, bool Names) {
             }
             B.Add(TLogEntry(0x20, 0x2B4A6C21, Made % 1000 == 11 && Names ? 2147483647 : Size, Name));
             if (Names) RecordName(D, Place, Name, Made);
-        }
-        for (int I = 0; I < catbench::DirsPerDir && Made < Total && Level < 9; ++I) {
-            ++Made;
+        },
+        [&](long Made) {
             char Name[16];
             std::snprintf(Name, sizeof Name, "D%07ld", Made % 10000000);
             B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
             if (Names) RecordName(D, Place, Name, Made);
-            B.BeginDirectory();
-            Fill(Level + 1);
-            B.EndDirectory();
-        }
-    };
-    B.BeginDirectory();
-    Fill(0);
+        });
     D.Root = B.EndDirectory();
-    D.VolumeLabel.Assign("BENCH");
-    D.Drive.Assign("C:");
-    D.LogName.Assign("C:\\BENCH.LOG");
+    catbench::NameBenchDisk(D);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "catalog/catalog_builder.h"
 #include "catalog/disk_log.h"
 #include "catalog/log_save.h"
+#include "catalog_bench_util.h"
 #include "host/drives.h"
 #include "search/walk/search_logs.h"
 
@@ -75,29 +76,23 @@ int WriteLog(long Count, const std::string& File) {
     RegisterCatalogTypes();
     TDiskLog D;
     TCatalogBuilder B(D.Arena());
-    long Made = 0, Serial = 0;
-    std::function<void(int)> Fill = [&](int Level) {
-        for (int I = 0; I < 24 && Made < Count; ++I, ++Made, ++Serial) {
-            char Name[16];
-            std::snprintf(Name, sizeof Name, "F%06ld.%s", Serial % 1000000, Serial % 10000 == 0 ? "TXT" : "DAT");
-            B.Add(TLogEntry(0x20, 0x2B4A6C21, int32_t(Serial % 100000), Name));
-        }
-        for (int I = 0; I < 4 && Made < Count && Level < 9; ++I) {
-            ++Made;
-            char Name[16];
-            std::snprintf(Name, sizeof Name, "D%07ld", Serial++ % 10000000);
-            B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
-            B.BeginDirectory();
-            Fill(Level + 1);
-            B.EndDirectory();
-        }
-    };
     B.BeginDirectory();
-    Fill(0);
+    // Every 10,000th file is a .TXT, the rare mask's hits; a directory is named after
+    // the entry before it.
+    catbench::FillShape(
+        B, Count,
+        [&](long N) {
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "F%06ld.%s", N % 1000000, N % 10000 == 0 ? "TXT" : "DAT");
+            B.Add(TLogEntry(0x20, 0x2B4A6C21, int32_t(N % 100000), Name));
+        },
+        [&](long N) {
+            char Name[16];
+            std::snprintf(Name, sizeof Name, "D%07ld", (N - 1) % 10000000);
+            B.Add(TLogEntry(0x10, 0x2B4A6C21, 0, Name));
+        });
     D.Root = B.EndDirectory();
-    D.Drive.Assign("C:");
-    D.VolumeLabel.Assign("BENCH");
-    D.LogName.Assign("C:\\BENCH.LOG");
+    catbench::NameBenchDisk(D);
     return SaveDiskLog(D, File) ? 0 : 1;
 }
 
